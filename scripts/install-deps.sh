@@ -1,0 +1,20 @@
+#!/bin/bash
+# install-deps.sh [run|test|bench]: installs from Debian whatever the chosen task lacks.
+set -euo pipefail
+task=${1:-run}
+packages=(cmake g++ make qt6-base-dev libxtst-dev libx11-dev nlohmann-json3-dev xvfb)
+case "$task" in
+run) ;;
+test) packages+=(openbox xdotool xterm x11-xkb-utils x11-utils x11-apps imagemagick clang-format) ;;
+bench) packages+=(libbenchmark-dev) ;;
+*) echo "unknown task: $task" >&2; exit 2 ;;
+esac
+missing=()
+for p in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+((${#missing[@]} == 0)) && exit 0
+sudo=()
+((EUID == 0)) || sudo=(sudo)
+"${sudo[@]}" apt-get update -qq
+DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"

@@ -1,0 +1,1 @@
+#include "engine/json_store.h"

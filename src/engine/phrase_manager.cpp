@@ -1,0 +1,1 @@
+#include "engine/phrase_manager.h"

@@ -1,0 +1,1 @@
+#include "engine/word_suggestion.h"

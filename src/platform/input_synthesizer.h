@@ -1,0 +1,93 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <variant>
+
+// The non-character keys the keyboard sends.
+enum class SpecialKey {
+    Ctrl,
+    Alt,
+    Win,
+    Menu,
+    Esc,
+    Tab,
+    Enter,
+    Backspace,
+    Left,
+    Up,
+    Down,
+    Right,
+    Delete,
+    Home,
+    End,
+    Insert,
+    PrintScreen,
+    F1,
+    F2,
+    F3,
+    F4,
+    F5,
+    F6,
+    F7,
+    F8,
+    F9,
+    F10,
+    F11,
+    F12,
+};
+
+// A key request: one character (a Unicode code point) or one special key.
+using Key = std::variant<char32_t, SpecialKey>;
+
+enum class MouseButton { Left, Middle, Right };
+
+// Stable English name of a special key ("Ctrl", "F5", "PrintScreen").
+QString special_key_name(SpecialKey key);
+// A character as itself, a special key by its name.
+QString describe_key(const Key &key);
+
+// Every operation reports failure by returning false; it has injected its events when it returns.
+class KeyboardSide {
+public:
+    virtual ~KeyboardSide() = default;
+    [[nodiscard]] virtual bool key_down(const Key &key) = 0;
+    [[nodiscard]] virtual bool key_up(const Key &key) = 0;
+    // Enters exactly each character whatever the active layout; line feed goes out as Return,
+    // tab as Tab.
+    [[nodiscard]] virtual bool type_text(const QString &text) = 0;
+    // key_down, the action, key_up; the key is released even when the action fails, and then
+    // the failure is returned.
+    [[nodiscard]] bool hold_key(const Key &key, const std::function<bool()> &action);
+};
+
+class MouseSide {
+public:
+    virtual ~MouseSide() = default;
+    [[nodiscard]] virtual bool click_mouse(MouseButton button, int count) = 0;
+};
+
+// The platform's input facility: one object with a keyboard side and a mouse side.
+class InputSynthesizer : public KeyboardSide, public MouseSide {
+public:
+    ~InputSynthesizer() override = default;
+};
+
+// Every operation fails: used where there is no X11 connection (offscreen, pure Wayland).
+class NullInputSynthesizer final : public InputSynthesizer {
+public:
+    bool key_down(const Key &) override { return false; }
+    bool key_up(const Key &) override { return false; }
+    bool type_text(const QString &) override { return false; }
+    bool click_mouse(MouseButton, int) override { return false; }
+};
+
+// Drops WM_TAKE_FOCUS from a top-level window's WM_PROTOCOLS. Qt lists it even for a window
+// that does not accept focus, which invites some window managers (JWM, i3) to focus the window
+// on click. Does nothing off X11.
+void remove_take_focus(quintptr native_window);
+
+// The facility for the platform the application runs on (QGuiApplication::platformName()).
+std::unique_ptr<InputSynthesizer> create_input_synthesizer();

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "platform/input_synthesizer.h"
+
+#include <QStringList>
+
+// Records every call in order, for tests. Calls are numbered from 0 across all operations; the
+// call chosen with fail_at() records nothing and reports failure.
+class RecordingInputSynthesizer final : public InputSynthesizer {
+public:
+    bool key_down(const Key &key) override;
+    bool key_up(const Key &key) override;
+    bool type_text(const QString &text) override;
+    bool click_mouse(MouseButton button, int count) override;
+
+    // Events as "down Ctrl", "up c", "type Ação", "click Right 1".
+    QStringList events;
+    int calls = 0;
+    // Index of the call that fails, or -1.
+    int fail_call = -1;
+    // When true, every call from fail_call on fails.
+    bool fail_after = false;
+
+    void fail_at(int call_index, bool and_after = false)
+    {
+        fail_call = call_index;
+        fail_after = and_after;
+    }
+    void clear()
+    {
+        events.clear();
+        calls = 0;
+        fail_call = -1;
+        fail_after = false;
+    }
+
+private:
+    bool record(const QString &event);
+};

@@ -1,0 +1,107 @@
+#pragma once
+
+#include "platform/input_synthesizer.h"
+
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+class DwellButton;
+class KeyboardEngine;
+class QPushButton;
+
+// The modifier record read from the sticky Ctrl, Alt and Win keys.
+struct Modificadores {
+    bool ctrl = false;
+    bool alt = false;
+    bool win = false;
+    bool algum() const { return ctrl || alt || win; }
+};
+
+// The on-screen keyboard window: stays above every window and never takes the keyboard focus.
+class TecladoAjustado : public QWidget {
+    Q_OBJECT
+
+public:
+    // Uses the input facility of the platform the application runs on.
+    TecladoAjustado();
+    // For tests: the given input facility instead.
+    explicit TecladoAjustado(std::unique_ptr<InputSynthesizer> input);
+    ~TecladoAjustado() override;
+
+    std::unique_ptr<KeyboardEngine> engine;
+
+    QString palavra_atual;
+    QString frase_atual;
+    QList<DwellButton *> botoes_sugestao;
+    QList<DwellButton *> botoes_sugestao_frases;
+    QList<DwellButton *> dwell_buttons;
+
+    // Keyed by their own character; the maps keep the grid order through `ordem_*`.
+    QMap<QString, DwellButton *> botoes_numericos;
+    QMap<QString, DwellButton *> botoes_letras;
+    QStringList ordem_numericos;
+    QStringList ordem_letras;
+
+    DwellButton *btn_caps = nullptr;
+    DwellButton *btn_shift = nullptr;
+    DwellButton *btn_ctrl = nullptr;
+    DwellButton *btn_win = nullptr;
+    DwellButton *btn_alt = nullptr;
+    DwellButton *btn_fn = nullptr;
+    DwellButton *btn_falar = nullptr;
+    DwellButton *btn_dwell = nullptr;
+
+    bool win_usada_em_atalho = false;
+    bool dwell_ativo = false;
+    int dwell_duracao = 1150;
+
+    // Key actions.
+    Modificadores _obter_modificadores() const;
+    void _limpar_modificadores();
+    void _on_win_toggled(bool checked);
+    void escrever(const QString &texto);
+    void _pressionar_especial(SpecialKey tecla);
+    void _apagar();
+    void _pressionar_enter();
+    void _escrever_numerico(const QString &tecla_normal);
+    void _on_fn_toggled(bool ativo);
+    void _atualizar_display_letras();
+
+    // Suggestion bars (filled by the stores once they are wired in).
+    void _atualizar_sugestoes();
+    void _atualizar_sugestoes_frases();
+
+    // Tools panel.
+    void _toggle_dwell();
+    void abrir_opcoes();
+    void _atualizar_botao_dwell();
+    void _atualizar_botao_falar();
+    void abrir_frases();
+    void _aplicar_config_dwell();
+
+    // Label of a two-character key: the shifted character ("&&" for "&"), a line feed, its own.
+    static QString rotulo_duplo(const QString &normal);
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void construir();
+    void _aplicar_estilo();
+    void init_ui();
+    DwellButton *dwell_btn(const QString &txt, const QString &obj = QString(),
+                           std::function<void()> call = {});
+    DwellButton *repeat_btn(const QString &txt, const QString &obj = QString(),
+                            std::function<void()> call = {});
+    DwellButton *registrar(DwellButton *botao, const QString &obj, std::function<void()> call);
+    DwellButton *criar_sugestao(const QString &obj, std::function<void(int)> on_click, int idx);
+    void on_caps_shift_toggled();
+};
+
+// The window's style sheet.
+QString estilo_teclado();

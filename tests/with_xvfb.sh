@@ -1,0 +1,39 @@
+#!/bin/bash
+# with_xvfb.sh [--wm] COMMAND...
+# Runs COMMAND against a private Xvfb server (and openbox with --wm), torn down afterwards.
+# -noreset keeps setxkbmap's keymap when the last client leaves.
+set -euo pipefail
+wm=0
+if [[ "${1:-}" == "--wm" ]]; then
+    wm=1
+    shift
+fi
+tmp=$(mktemp -d)
+# -displayfd lets the server pick a free display, so parallel tests never collide.
+Xvfb -displayfd 3 -screen 0 1280x800x24 -noreset -nolisten tcp 3>"$tmp/display" >/dev/null 2>&1 &
+xvfb_pid=$!
+pids=("$xvfb_pid")
+cleanup() {
+    for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
+        kill "${pids[$i]}" 2>/dev/null || true
+    done
+    wait 2>/dev/null || true
+    rm -rf "$tmp"
+}
+trap cleanup EXIT
+for _ in $(seq 1 100); do
+    [[ -s "$tmp/display" ]] && break
+    sleep 0.1
+done
+display=:$(head -n1 "$tmp/display")
+export DISPLAY=$display
+for _ in $(seq 1 100); do
+    xdpyinfo >/dev/null 2>&1 && break
+    sleep 0.1
+done
+if ((wm)); then
+    openbox >/dev/null 2>&1 &
+    pids+=("$!")
+    sleep 0.5
+fi
+"$@"
