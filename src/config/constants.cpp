@@ -3,19 +3,25 @@
 #include <QDir>
 
 namespace {
-QString home_file(const char *name)
-{
+QString home_file(const char *name) {
     return QDir::homePath() + QLatin1Char('/') + QLatin1String(name);
 }
 }  // namespace
 
-QString CONFIG_PATH() { return home_file(".teclado_config.json"); }
-QString FRASES_PATH() { return home_file(".teclado_frases.json"); }
-QString PALAVRAS_PATH() { return home_file(".teclado_palavras.json"); }
-QString FRASES_SUGERIDAS_PATH() { return home_file(".teclado_frases_sugeridas.json"); }
+QString CONFIG_PATH() {
+    return home_file(".teclado_config.json");
+}
+QString FRASES_PATH() {
+    return home_file(".teclado_frases.json");
+}
+QString PALAVRAS_PATH() {
+    return home_file(".teclado_palavras.json");
+}
+QString FRASES_SUGERIDAS_PATH() {
+    return home_file(".teclado_frases_sugeridas.json");
+}
 
-QString shift_of(const QString &normal)
-{
+QString shift_of(const QString &normal) {
     for (const auto &pair : SHIFT_MAP) {
         if (normal == QStringView(pair.normal))
             return QString::fromUtf16(pair.shifted);
@@ -23,8 +29,7 @@ QString shift_of(const QString &normal)
     return QString();
 }
 
-QString fn_of(const QString &normal)
-{
+QString fn_of(const QString &normal) {
     for (const auto &pair : FN_MAP) {
         if (normal == QStringView(pair.normal))
             return QString::fromUtf16(pair.name);
@@ -32,21 +37,22 @@ QString fn_of(const QString &normal)
     return QString();
 }
 
-bool is_espaco(char32_t c)
-{
+bool is_espaco(char32_t c) {
     if ((c >= 0x09 && c <= 0x0D) || (c >= 0x1C && c <= 0x20))
         return true;
     if (c >= 0x2000 && c <= 0x200A)
         return true;
     switch (c) {
-    case 0x85:
-    case 0xA0:
-    case 0x1680:
-    case 0x2028:
-    case 0x2029:
-    case 0x202F:
-    case 0x205F:
-    case 0x3000: return true;
-    default: return false;
+        case 0x85:
+        case 0xA0:
+        case 0x1680:
+        case 0x2028:
+        case 0x2029:
+        case 0x202F:
+        case 0x205F:
+        case 0x3000:
+            return true;
+        default:
+            return false;
     }
 }

@@ -20,10 +20,10 @@ struct ShiftPair {
 };
 
 inline constexpr std::array<ShiftPair, 22> SHIFT_MAP{{
-    {u"1", u"!"},  {u"2", u"@"}, {u"3", u"#"},  {u"4", u"$"},      {u"5", u"%"},  {u"6", u"\u00A8"},
-    {u"7", u"&"},  {u"8", u"*"}, {u"9", u"("},  {u"0", u")"},      {u"-", u"_"},  {u"=", u"+"},
-    {u"\u00B4", u"`"}, {u"[", u"{"}, {u"]", u"}"}, {u"~", u"^"},   {u",", u"<"},  {u".", u">"},
-    {u";", u":"},  {u"\\", u"|"}, {u"?", u"/"}, {u"'", u"\""},
+    {u"1", u"!"},      {u"2", u"@"},  {u"3", u"#"}, {u"4", u"$"},  {u"5", u"%"}, {u"6", u"\u00A8"},
+    {u"7", u"&"},      {u"8", u"*"},  {u"9", u"("}, {u"0", u")"},  {u"-", u"_"}, {u"=", u"+"},
+    {u"\u00B4", u"`"}, {u"[", u"{"},  {u"]", u"}"}, {u"~", u"^"},  {u",", u"<"}, {u".", u">"},
+    {u";", u":"},      {u"\\", u"|"}, {u"?", u"/"}, {u"'", u"\""},
 }};
 
 struct FnPair {
@@ -32,8 +32,18 @@ struct FnPair {
 };
 
 inline constexpr std::array<FnPair, 12> FN_MAP{{
-    {u"1", u"F1"}, {u"2", u"F2"}, {u"3", u"F3"},  {u"4", u"F4"},   {u"5", u"F5"},   {u"6", u"F6"},
-    {u"7", u"F7"}, {u"8", u"F8"}, {u"9", u"F9"},  {u"0", u"F10"},  {u"-", u"F11"},  {u"=", u"F12"},
+    {u"1", u"F1"},
+    {u"2", u"F2"},
+    {u"3", u"F3"},
+    {u"4", u"F4"},
+    {u"5", u"F5"},
+    {u"6", u"F6"},
+    {u"7", u"F7"},
+    {u"8", u"F8"},
+    {u"9", u"F9"},
+    {u"0", u"F10"},
+    {u"-", u"F11"},
+    {u"=", u"F12"},
 }};
 
 // Shifted character of a two-character key, or an empty text when the key has none.
@@ -46,8 +56,8 @@ inline constexpr std::u16string_view FINALIZADORES = u"\t\n !\"'(),.:;?[]{}";
 inline constexpr std::u16string_view FINALIZADORES_FRASE = u"\n!.?";
 
 // The number row, in grid order.
-inline constexpr std::array<const char16_t *, 12> NUMBER_ROW{
-    u"1", u"2", u"3", u"4", u"5", u"6", u"7", u"8", u"9", u"0", u"-", u"="};
+inline constexpr std::array<const char16_t *, 12> NUMBER_ROW{u"1", u"2", u"3", u"4", u"5", u"6",
+                                                             u"7", u"8", u"9", u"0", u"-", u"="};
 // Letter rows of the grid, in order: row 1 q..p, row 2 a..ç, row 3 z..m.
 inline constexpr std::u16string_view LETTERS_ROW1 = u"qwertyuiop";
 inline constexpr std::u16string_view LETTERS_ROW2 = u"asdfghjkl\u00E7";

@@ -22,14 +22,11 @@ const std::array<std::pair<const char *, SpecialKey>, 12> KeyboardEngine::FN_KEY
 KeyboardEngine::KeyboardEngine() : KeyboardEngine(create_input_synthesizer()) {}
 
 KeyboardEngine::KeyboardEngine(std::unique_ptr<InputSynthesizer> input)
-    : input_(std::move(input)), keyboard(input_.get()), mouse(input_.get())
-{
-}
+    : input_(std::move(input)), keyboard(input_.get()), mouse(input_.get()) {}
 
 KeyboardEngine::~KeyboardEngine() = default;
 
-std::optional<SpecialKey> KeyboardEngine::fn_key(const QString &name)
-{
+std::optional<SpecialKey> KeyboardEngine::fn_key(const QString &name) {
     const QString lower = name.toLower();
     for (const auto &[fn, key] : FN_KEY_MAP) {
         if (lower == QLatin1String(fn))
@@ -38,8 +35,7 @@ std::optional<SpecialKey> KeyboardEngine::fn_key(const QString &name)
     return std::nullopt;
 }
 
-void KeyboardEngine::escrever(const QString &texto, bool ctrl, bool alt, bool win)
-{
+void KeyboardEngine::escrever(const QString &texto, bool ctrl, bool alt, bool win) {
     const QList<uint> pontos = texto.toUcs4();
     if (pontos.size() == 1) {
         if (ctrl || alt || win) {
@@ -53,38 +49,44 @@ void KeyboardEngine::escrever(const QString &texto, bool ctrl, bool alt, bool wi
 }
 
 void KeyboardEngine::_executar_com_modificadores(const QString &tecla, bool ctrl, bool alt,
-                                                 bool win)
-{
+                                                 bool win) {
     const QList<uint> pontos = tecla.toUcs4();
     if (pontos.size() != 1)
         return;
     (void)com_modificadores(Key{static_cast<char32_t>(pontos.front())}, ctrl, alt, win);
 }
 
-void KeyboardEngine::pressionar_tecla_especial(SpecialKey tecla, bool ctrl, bool alt, bool win)
-{
+void KeyboardEngine::pressionar_tecla_especial(SpecialKey tecla, bool ctrl, bool alt, bool win) {
     (void)com_modificadores(Key{tecla}, ctrl, alt, win);
 }
 
 void KeyboardEngine::pressionar_tecla_funcao(const QString &fn_key_name, bool ctrl, bool alt,
-                                             bool win)
-{
+                                             bool win) {
     if (const auto key = fn_key(fn_key_name))
         (void)com_modificadores(Key{*key}, ctrl, alt, win);
 }
 
-void KeyboardEngine::pressionar_win() { (void)tap(SpecialKey::Win); }
+void KeyboardEngine::pressionar_win() {
+    (void)tap(SpecialKey::Win);
+}
 
-void KeyboardEngine::pressionar_menu() { (void)tap(SpecialKey::Menu); }
+void KeyboardEngine::pressionar_menu() {
+    (void)tap(SpecialKey::Menu);
+}
 
-bool KeyboardEngine::copiar() { return atalho_ctrl(U'c'); }
+bool KeyboardEngine::copiar() {
+    return atalho_ctrl(U'c');
+}
 
-bool KeyboardEngine::colar() { return atalho_ctrl(U'v'); }
+bool KeyboardEngine::colar() {
+    return atalho_ctrl(U'v');
+}
 
-bool KeyboardEngine::clique_direito() { return mouse->click_mouse(MouseButton::Right, 1); }
+bool KeyboardEngine::clique_direito() {
+    return mouse->click_mouse(MouseButton::Right, 1);
+}
 
-bool KeyboardEngine::com_modificadores(const Key &key, bool ctrl, bool alt, bool win)
-{
+bool KeyboardEngine::com_modificadores(const Key &key, bool ctrl, bool alt, bool win) {
     // Whatever went down comes up again, in reverse, even when a step fails: a modifier left
     // held in the server would turn every later key the user presses into a shortcut.
     std::vector<Key> pressionadas;
@@ -113,15 +115,13 @@ bool KeyboardEngine::com_modificadores(const Key &key, bool ctrl, bool alt, bool
     return soltar();
 }
 
-bool KeyboardEngine::tap(SpecialKey key)
-{
+bool KeyboardEngine::tap(SpecialKey key) {
     if (!keyboard->key_down(key))
         return false;
     return keyboard->key_up(key);
 }
 
-bool KeyboardEngine::atalho_ctrl(char32_t letra)
-{
+bool KeyboardEngine::atalho_ctrl(char32_t letra) {
     return keyboard->hold_key(SpecialKey::Ctrl, [this, letra] {
         const Key key{letra};
         if (!keyboard->key_down(key))

@@ -1,7 +1,6 @@
 #include "platform/recording_input_synthesizer.h"
 
-bool RecordingInputSynthesizer::record(const QString &event)
-{
+bool RecordingInputSynthesizer::record(const QString &event) {
     const int index = calls++;
     if (fail_call >= 0 && (index == fail_call || (fail_after && index > fail_call)))
         return false;
@@ -9,25 +8,21 @@ bool RecordingInputSynthesizer::record(const QString &event)
     return true;
 }
 
-bool RecordingInputSynthesizer::key_down(const Key &key)
-{
+bool RecordingInputSynthesizer::key_down(const Key &key) {
     return record(QStringLiteral("down ") + describe_key(key));
 }
 
-bool RecordingInputSynthesizer::key_up(const Key &key)
-{
+bool RecordingInputSynthesizer::key_up(const Key &key) {
     return record(QStringLiteral("up ") + describe_key(key));
 }
 
-bool RecordingInputSynthesizer::type_text(const QString &text)
-{
+bool RecordingInputSynthesizer::type_text(const QString &text) {
     if (text.isEmpty())
         return record(QStringLiteral("type "));
     return record(QStringLiteral("type ") + text);
 }
 
-bool RecordingInputSynthesizer::click_mouse(MouseButton button, int count)
-{
+bool RecordingInputSynthesizer::click_mouse(MouseButton button, int count) {
     static const char *const names[] = {"Left", "Middle", "Right"};
     return record(QStringLiteral("click %1 %2")
                       .arg(QLatin1String(names[static_cast<int>(button)]))

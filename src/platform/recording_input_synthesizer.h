@@ -21,13 +21,11 @@ public:
     // When true, every call from fail_call on fails.
     bool fail_after = false;
 
-    void fail_at(int call_index, bool and_after = false)
-    {
+    void fail_at(int call_index, bool and_after = false) {
         fail_call = call_index;
         fail_after = and_after;
     }
-    void clear()
-    {
+    void clear() {
         events.clear();
         calls = 0;
         fail_call = -1;

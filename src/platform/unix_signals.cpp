@@ -3,24 +3,22 @@
 #include <QCoreApplication>
 #include <QSocketNotifier>
 
-#include <csignal>
 #include <fcntl.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <csignal>
 
 namespace {
 int signal_fds[2] = {-1, -1};
 
-void on_signal(int)
-{
+void on_signal(int) {
     const char byte = 1;
     // Only async-signal-safe work here; the event loop does the rest.
     [[maybe_unused]] const ssize_t n = ::write(signal_fds[0], &byte, 1);
 }
 }  // namespace
 
-void quit_on_termination_signals(QCoreApplication *app)
-{
+void quit_on_termination_signals(QCoreApplication *app) {
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, signal_fds) != 0)
         return;
     ::fcntl(signal_fds[0], F_SETFL, O_NONBLOCK);

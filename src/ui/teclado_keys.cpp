@@ -4,16 +4,16 @@
 #include "ui/teclado_widget.h"
 
 namespace {
-bool marcado(const QPushButton *botao) { return botao && botao->isChecked(); }
+bool marcado(const QPushButton *botao) {
+    return botao && botao->isChecked();
+}
 }  // namespace
 
-Modificadores TecladoAjustado::_obter_modificadores() const
-{
+Modificadores TecladoAjustado::_obter_modificadores() const {
     return {marcado(btn_ctrl), marcado(btn_alt), marcado(btn_win)};
 }
 
-void TecladoAjustado::_limpar_modificadores()
-{
+void TecladoAjustado::_limpar_modificadores() {
     if (marcado(btn_ctrl))
         btn_ctrl->setChecked(false);
     if (marcado(btn_alt))
@@ -25,8 +25,7 @@ void TecladoAjustado::_limpar_modificadores()
     }
 }
 
-void TecladoAjustado::_on_win_toggled(bool checked)
-{
+void TecladoAjustado::_on_win_toggled(bool checked) {
     if (checked)
         return;
     if (!win_usada_em_atalho)
@@ -34,8 +33,7 @@ void TecladoAjustado::_on_win_toggled(bool checked)
     win_usada_em_atalho = false;
 }
 
-void TecladoAjustado::escrever(const QString &texto)
-{
+void TecladoAjustado::escrever(const QString &texto) {
     const Modificadores mods = _obter_modificadores();
     if (mods.algum()) {
         engine->escrever(texto, mods.ctrl, mods.alt, mods.win);
@@ -47,16 +45,14 @@ void TecladoAjustado::escrever(const QString &texto)
     _atualizar_sugestoes_frases();
 }
 
-void TecladoAjustado::_pressionar_especial(SpecialKey tecla)
-{
+void TecladoAjustado::_pressionar_especial(SpecialKey tecla) {
     const Modificadores mods = _obter_modificadores();
     engine->pressionar_tecla_especial(tecla, mods.ctrl, mods.alt, mods.win);
     if (mods.algum())
         _limpar_modificadores();
 }
 
-void TecladoAjustado::_apagar()
-{
+void TecladoAjustado::_apagar() {
     const Modificadores mods = _obter_modificadores();
     engine->pressionar_tecla_especial(SpecialKey::Backspace, mods.ctrl, mods.alt, mods.win);
     if (mods.algum())
@@ -65,8 +61,7 @@ void TecladoAjustado::_apagar()
     _atualizar_sugestoes_frases();
 }
 
-void TecladoAjustado::_pressionar_enter()
-{
+void TecladoAjustado::_pressionar_enter() {
     const Modificadores mods = _obter_modificadores();
     engine->pressionar_tecla_especial(SpecialKey::Enter, mods.ctrl, mods.alt, mods.win);
     if (mods.algum())
@@ -75,8 +70,7 @@ void TecladoAjustado::_pressionar_enter()
     _atualizar_sugestoes_frases();
 }
 
-void TecladoAjustado::_escrever_numerico(const QString &tecla_normal)
-{
+void TecladoAjustado::_escrever_numerico(const QString &tecla_normal) {
     const Modificadores mods = _obter_modificadores();
     const QString funcao = fn_of(tecla_normal);
     if (marcado(btn_fn) && !funcao.isEmpty()) {
@@ -98,21 +92,18 @@ void TecladoAjustado::_escrever_numerico(const QString &tecla_normal)
         (void)engine->keyboard->type_text(tecla_normal);
 }
 
-void TecladoAjustado::on_caps_shift_toggled()
-{
+void TecladoAjustado::on_caps_shift_toggled() {
     engine->caps_lock_active = marcado(btn_caps) || marcado(btn_shift);
     _atualizar_display_letras();
 }
 
-void TecladoAjustado::_atualizar_display_letras()
-{
+void TecladoAjustado::_atualizar_display_letras() {
     const bool maiusculas = marcado(btn_caps) || marcado(btn_shift);
     for (auto it = botoes_letras.cbegin(); it != botoes_letras.cend(); ++it)
         it.value()->setText(maiusculas ? it.key().toUpper() : it.key());
 }
 
-void TecladoAjustado::_on_fn_toggled(bool ativo)
-{
+void TecladoAjustado::_on_fn_toggled(bool ativo) {
     for (auto it = botoes_numericos.cbegin(); it != botoes_numericos.cend(); ++it)
         it.value()->setText(ativo ? fn_of(it.key()) : rotulo_duplo(it.key()));
 }

@@ -8,8 +8,7 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
-QString TecladoAjustado::rotulo_duplo(const QString &normal)
-{
+QString TecladoAjustado::rotulo_duplo(const QString &normal) {
     QString shifted = shift_of(normal);
     // A lone "&" would be taken as a mnemonic mark and not shown.
     shifted.replace(QLatin1Char('&'), QStringLiteral("&&"));
@@ -17,8 +16,7 @@ QString TecladoAjustado::rotulo_duplo(const QString &normal)
 }
 
 DwellButton *TecladoAjustado::registrar(DwellButton *botao, const QString &obj,
-                                        std::function<void()> call)
-{
+                                        std::function<void()> call) {
     botao->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     if (!obj.isEmpty())
         botao->setObjectName(obj);
@@ -31,20 +29,17 @@ DwellButton *TecladoAjustado::registrar(DwellButton *botao, const QString &obj,
 }
 
 DwellButton *TecladoAjustado::dwell_btn(const QString &txt, const QString &obj,
-                                        std::function<void()> call)
-{
+                                        std::function<void()> call) {
     return registrar(new DwellButton(txt, this), obj, std::move(call));
 }
 
 DwellButton *TecladoAjustado::repeat_btn(const QString &txt, const QString &obj,
-                                         std::function<void()> call)
-{
+                                         std::function<void()> call) {
     return registrar(new RepeatButton(txt, this), obj, std::move(call));
 }
 
 DwellButton *TecladoAjustado::criar_sugestao(const QString &obj, std::function<void(int)> on_click,
-                                             int idx)
-{
+                                             int idx) {
     auto *botao = new DwellButton(QStringLiteral("..."), this);
     botao->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     botao->setEnabled(false);
@@ -52,14 +47,12 @@ DwellButton *TecladoAjustado::criar_sugestao(const QString &obj, std::function<v
     botao->set_dwell_enabled(dwell_ativo);
     botao->set_dwell_duration(dwell_duracao);
     dwell_buttons.append(botao);
-    connect(botao, &QPushButton::clicked, this, [on_click = std::move(on_click), idx] {
-        on_click(idx);
-    });
+    connect(botao, &QPushButton::clicked, this,
+            [on_click = std::move(on_click), idx] { on_click(idx); });
     return botao;
 }
 
-void TecladoAjustado::init_ui()
-{
+void TecladoAjustado::init_ui() {
     auto *principal = new QVBoxLayout(this);
     principal->setContentsMargins(4, 4, 4, 4);
     principal->setSpacing(4);
@@ -89,7 +82,9 @@ void TecladoAjustado::init_ui()
     auto *grade = new QGridLayout();
     grade->setSpacing(2);
 
-    auto especial = [this](SpecialKey tecla) { return [this, tecla] { _pressionar_especial(tecla); }; };
+    auto especial = [this](SpecialKey tecla) {
+        return [this, tecla] { _pressionar_especial(tecla); };
+    };
     auto numerico = [this](const QString &c) { return [this, c] { _escrever_numerico(c); }; };
     auto letra = [this](const QString &c) { return [this, c] { escrever(c); }; };
     auto duplo = [&](const QString &c, int row, int col) {
@@ -151,21 +146,21 @@ void TecladoAjustado::init_ui()
     btn_ctrl = alternavel(QStringLiteral("Ctrl"), 4, 1);
     btn_win = alternavel(QStringLiteral("Win"), 4, 2);
     btn_alt = alternavel(QStringLiteral("Alt"), 4, 3);
-    grade->addWidget(dwell_btn(QStringLiteral(" "), QString(), letra(QStringLiteral(" "))), 4, 4,
-                     1, 4);
+    grade->addWidget(dwell_btn(QStringLiteral(" "), QString(), letra(QStringLiteral(" "))), 4, 4, 1,
+                     4);
     grade->addWidget(dwell_btn(QStringLiteral("\u2190"), QString(), especial(SpecialKey::Left)), 4,
                      8);
     grade->addWidget(dwell_btn(QStringLiteral("\u2191"), QString(), especial(SpecialKey::Up)), 4,
                      9);
     grade->addWidget(dwell_btn(QStringLiteral("\u2193"), QString(), especial(SpecialKey::Down)), 4,
                      10);
-    grade->addWidget(dwell_btn(QStringLiteral("\u2192"), QString(), especial(SpecialKey::Right)),
-                     4, 11);
+    grade->addWidget(dwell_btn(QStringLiteral("\u2192"), QString(), especial(SpecialKey::Right)), 4,
+                     11);
     grade->addWidget(dwell_btn(QStringLiteral("Del"), QString(), especial(SpecialKey::Delete)), 4,
                      12);
     KeyboardEngine *eng = engine.get();
-    grade->addWidget(dwell_btn(QStringLiteral("\u2630"), QString(), [eng] { eng->pressionar_menu(); }),
-                     4, 13);
+    grade->addWidget(
+        dwell_btn(QStringLiteral("\u2630"), QString(), [eng] { eng->pressionar_menu(); }), 4, 13);
 
     connect(btn_caps, &QPushButton::toggled, this, [this] { on_caps_shift_toggled(); });
     connect(btn_shift, &QPushButton::toggled, this, [this] { on_caps_shift_toggled(); });
@@ -202,10 +197,8 @@ void TecladoAjustado::init_ui()
     ferramentas->addWidget(
         dwell_btn(QStringLiteral("PrtScn"), extra, especial(SpecialKey::PrintScreen)), 3, 1);
     ferramentas->addWidget(btn_dwell, 4, 0);
-    ferramentas->addWidget(dwell_btn(QStringLiteral("Op\u00E7\u00F5es"), extra, [this] {
-                               abrir_opcoes();
-                           }),
-                           4, 1);
+    ferramentas->addWidget(
+        dwell_btn(QStringLiteral("Op\u00E7\u00F5es"), extra, [this] { abrir_opcoes(); }), 4, 1);
 
     corpo->addLayout(grade, 4);
     corpo->addWidget(painel, 1);

@@ -1,7 +1,6 @@
 #include "ui/teclado_widget.h"
 
-QString estilo_teclado()
-{
+QString estilo_teclado() {
     // Order matters: of two equally specific rules the later wins, and the object-name rules
     // must outrank the checked look (the Falar key in phrase mode stays green).
     return QStringLiteral(
@@ -29,4 +28,6 @@ QString estilo_teclado()
         "QPushButton#shift_btn { font-size: 8px; padding: 1px 1px; line-height: 1.0; }\n");
 }
 
-void TecladoAjustado::_aplicar_estilo() { setStyleSheet(estilo_teclado()); }
+void TecladoAjustado::_aplicar_estilo() {
+    setStyleSheet(estilo_teclado());
+}

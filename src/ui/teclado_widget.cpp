@@ -6,22 +6,19 @@
 #include <QShowEvent>
 #include <QStyle>
 
-TecladoAjustado::TecladoAjustado() : QWidget(nullptr)
-{
+TecladoAjustado::TecladoAjustado() : QWidget(nullptr) {
     engine = std::make_unique<KeyboardEngine>();
     construir();
 }
 
-TecladoAjustado::TecladoAjustado(std::unique_ptr<InputSynthesizer> input) : QWidget(nullptr)
-{
+TecladoAjustado::TecladoAjustado(std::unique_ptr<InputSynthesizer> input) : QWidget(nullptr) {
     engine = std::make_unique<KeyboardEngine>(std::move(input));
     construir();
 }
 
 TecladoAjustado::~TecladoAjustado() = default;
 
-void TecladoAjustado::construir()
-{
+void TecladoAjustado::construir() {
     setWindowFlags(Qt::Window | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus);
     setWindowTitle(QStringLiteral("Teclado Virtual "));
     resize(680, 256);
@@ -32,15 +29,13 @@ void TecladoAjustado::construir()
     _aplicar_config_dwell();
 }
 
-void TecladoAjustado::showEvent(QShowEvent *event)
-{
+void TecladoAjustado::showEvent(QShowEvent *event) {
     QWidget::showEvent(event);
     if (!event->spontaneous())
         remove_take_focus(winId());
 }
 
-void TecladoAjustado::_aplicar_config_dwell()
-{
+void TecladoAjustado::_aplicar_config_dwell() {
     for (DwellButton *botao : std::as_const(dwell_buttons)) {
         botao->set_dwell_enabled(dwell_ativo);
         botao->set_dwell_duration(dwell_duracao);
@@ -49,15 +44,13 @@ void TecladoAjustado::_aplicar_config_dwell()
 
 namespace {
 // A new object name only restyles once the style matches the sheet again.
-void repolir(QWidget *widget)
-{
+void repolir(QWidget *widget) {
     widget->style()->unpolish(widget);
     widget->style()->polish(widget);
 }
 }  // namespace
 
-void TecladoAjustado::_atualizar_botao_dwell()
-{
+void TecladoAjustado::_atualizar_botao_dwell() {
     if (!btn_dwell)
         return;
     if (dwell_ativo) {
@@ -70,8 +63,7 @@ void TecladoAjustado::_atualizar_botao_dwell()
     repolir(btn_dwell);
 }
 
-void TecladoAjustado::_atualizar_botao_falar()
-{
+void TecladoAjustado::_atualizar_botao_falar() {
     if (!btn_falar)
         return;
     if (btn_falar->isChecked()) {

@@ -12,9 +12,7 @@ class TestKeyboardEngine : public QObject {
         KeyboardEngine engine;
         Fixture() : Fixture(new RecordingInputSynthesizer) {}
         explicit Fixture(RecordingInputSynthesizer *r)
-            : rec(r), engine(std::unique_ptr<InputSynthesizer>(r))
-        {
-        }
+            : rec(r), engine(std::unique_ptr<InputSynthesizer>(r)) {}
     };
 
     enum Op { Escrever, Especial, Funcao, Win, Menu, Copiar, Colar, Direito };
@@ -28,8 +26,7 @@ private slots:
 
 Q_DECLARE_METATYPE(SpecialKey)
 
-void TestKeyboardEngine::sequencias_data()
-{
+void TestKeyboardEngine::sequencias_data() {
     QTest::addColumn<int>("op");
     QTest::addColumn<QString>("texto");
     QTest::addColumn<SpecialKey>("tecla");
@@ -41,8 +38,8 @@ void TestKeyboardEngine::sequencias_data()
     const auto s = [](const char *t) { return QString::fromUtf8(t); };
     const SpecialKey k = SpecialKey::Esc;
 
-    QTest::newRow("letter lower case") << int(Escrever) << s("a") << k << false << none
-                                       << QStringList{"type a"};
+    QTest::newRow("letter lower case")
+        << int(Escrever) << s("a") << k << false << none << QStringList{"type a"};
     QTest::newRow("letter upper case with caps")
         << int(Escrever) << s("a") << k << true << none << QStringList{"type A"};
     QTest::newRow("upper-case letter without caps is lowered")
@@ -67,14 +64,14 @@ void TestKeyboardEngine::sequencias_data()
     QTest::newRow("all three modifiers nest in order")
         << int(Especial) << QString() << SpecialKey::Delete << false
         << QList<bool>{true, true, true}
-        << QStringList{"down Ctrl", "down Alt",  "down Win", "down Delete",
-                       "up Delete", "up Win",    "up Alt",   "up Ctrl"};
+        << QStringList{"down Ctrl", "down Alt", "down Win", "down Delete",
+                       "up Delete", "up Win",   "up Alt",   "up Ctrl"};
     QTest::newRow("ctrl win with a letter")
         << int(Escrever) << s("d") << k << false << QList<bool>{true, false, true}
         << QStringList{"down Ctrl", "down Win", "down d", "up d", "up Win", "up Ctrl"};
-    QTest::newRow("function key by name") << int(Funcao) << s("F4") << k << false
-                                          << QList<bool>{false, true, false}
-                                          << QStringList{"down Alt", "down F4", "up F4", "up Alt"};
+    QTest::newRow("function key by name")
+        << int(Funcao) << s("F4") << k << false << QList<bool>{false, true, false}
+        << QStringList{"down Alt", "down F4", "up F4", "up Alt"};
     QTest::newRow("function key name in lower case")
         << int(Funcao) << s("f12") << k << false << none << QStringList{"down F12", "up F12"};
     QTest::newRow("function key outside the table sends nothing")
@@ -93,8 +90,7 @@ void TestKeyboardEngine::sequencias_data()
                                  << QStringList{"click Right 1"};
 }
 
-void TestKeyboardEngine::sequencias()
-{
+void TestKeyboardEngine::sequencias() {
     QFETCH(int, op);
     QFETCH(QString, texto);
     QFETCH(SpecialKey, tecla);
@@ -106,28 +102,43 @@ void TestKeyboardEngine::sequencias()
     f.engine.caps_lock_active = caps;
     const bool c = mods[0], a = mods[1], w = mods[2];
     switch (Op(op)) {
-    case Escrever: f.engine.escrever(texto, c, a, w); break;
-    case Especial: f.engine.pressionar_tecla_especial(tecla, c, a, w); break;
-    case Funcao: f.engine.pressionar_tecla_funcao(texto, c, a, w); break;
-    case Win: f.engine.pressionar_win(); break;
-    case Menu: f.engine.pressionar_menu(); break;
-    case Copiar: QVERIFY(f.engine.copiar()); break;
-    case Colar: QVERIFY(f.engine.colar()); break;
-    case Direito: QVERIFY(f.engine.clique_direito()); break;
+        case Escrever:
+            f.engine.escrever(texto, c, a, w);
+            break;
+        case Especial:
+            f.engine.pressionar_tecla_especial(tecla, c, a, w);
+            break;
+        case Funcao:
+            f.engine.pressionar_tecla_funcao(texto, c, a, w);
+            break;
+        case Win:
+            f.engine.pressionar_win();
+            break;
+        case Menu:
+            f.engine.pressionar_menu();
+            break;
+        case Copiar:
+            QVERIFY(f.engine.copiar());
+            break;
+        case Colar:
+            QVERIFY(f.engine.colar());
+            break;
+        case Direito:
+            QVERIFY(f.engine.clique_direito());
+            break;
     }
     QCOMPARE(f.rec->events, esperado);
 }
 
 // A failing step stops the key, but whatever went down comes up again, in reverse order.
-void TestKeyboardEngine::falhas_data()
-{
+void TestKeyboardEngine::falhas_data() {
     QTest::addColumn<int>("op");
     QTest::addColumn<int>("falha");
     QTest::addColumn<QStringList>("esperado");
     QTest::addColumn<bool>("resultado");
 
-    QTest::newRow("ctrl refused: nothing else is sent") << int(Especial) << 0 << QStringList{}
-                                                        << true;
+    QTest::newRow("ctrl refused: nothing else is sent")
+        << int(Especial) << 0 << QStringList{} << true;
     QTest::newRow("alt refused: ctrl is released")
         << int(Especial) << 1 << QStringList{"down Ctrl", "up Ctrl"} << true;
     QTest::newRow("win refused: alt and ctrl are released")
@@ -136,23 +147,20 @@ void TestKeyboardEngine::falhas_data()
         << int(Especial) << 3
         << QStringList{"down Ctrl", "down Alt", "down Win", "up Win", "up Alt", "up Ctrl"} << true;
     QTest::newRow("key release refused: the modifiers still come up")
-        << int(Especial) << 4
-        << QStringList{"down Ctrl", "down Alt", "down Win", "down Delete", "up Win", "up Alt",
-                       "up Ctrl"}
+        << int(Especial) << 4 << QStringList{"down Ctrl", "down Alt", "down Win", "down Delete",
+                                             "up Win",    "up Alt",   "up Ctrl"}
         << true;
     QTest::newRow("copy: letter refused, ctrl released, failure reported")
         << int(Copiar) << 1 << QStringList{"down Ctrl", "up Ctrl"} << false;
     QTest::newRow("paste: letter release refused, ctrl released, failure reported")
         << int(Colar) << 2 << QStringList{"down Ctrl", "down v", "up Ctrl"} << false;
-    QTest::newRow("copy: ctrl refused, failure reported") << int(Copiar) << 0 << QStringList{}
-                                                          << false;
-    QTest::newRow("right click refused is reported") << int(Direito) << 0 << QStringList{}
-                                                     << false;
+    QTest::newRow("copy: ctrl refused, failure reported")
+        << int(Copiar) << 0 << QStringList{} << false;
+    QTest::newRow("right click refused is reported") << int(Direito) << 0 << QStringList{} << false;
     QTest::newRow("typing refused is swallowed") << int(Escrever) << 0 << QStringList{} << true;
 }
 
-void TestKeyboardEngine::falhas()
-{
+void TestKeyboardEngine::falhas() {
     QFETCH(int, op);
     QFETCH(int, falha);
     QFETCH(QStringList, esperado);
@@ -162,12 +170,23 @@ void TestKeyboardEngine::falhas()
     f.rec->fail_at(falha);
     bool ok = true;
     switch (Op(op)) {
-    case Especial: f.engine.pressionar_tecla_especial(SpecialKey::Delete, true, true, true); break;
-    case Copiar: ok = f.engine.copiar(); break;
-    case Colar: ok = f.engine.colar(); break;
-    case Direito: ok = f.engine.clique_direito(); break;
-    case Escrever: f.engine.escrever(QStringLiteral("a")); break;
-    default: QFAIL("no such case");
+        case Especial:
+            f.engine.pressionar_tecla_especial(SpecialKey::Delete, true, true, true);
+            break;
+        case Copiar:
+            ok = f.engine.copiar();
+            break;
+        case Colar:
+            ok = f.engine.colar();
+            break;
+        case Direito:
+            ok = f.engine.clique_direito();
+            break;
+        case Escrever:
+            f.engine.escrever(QStringLiteral("a"));
+            break;
+        default:
+            QFAIL("no such case");
     }
     QCOMPARE(f.rec->events, esperado);
     QCOMPARE(ok, resultado);
