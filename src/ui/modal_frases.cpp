@@ -1,0 +1,1 @@
+#include "ui/modal_frases.h"
