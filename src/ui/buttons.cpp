@@ -16,8 +16,10 @@ constexpr int ACTIVATION_FLASH_MS = 150;
 const char *const DWELL_LOOK_TAIL =
     "font-family: 'Segoe UI', Arial; font-size: 11px; font-weight: bold; border-radius: 0px; }";
 
-// Fixed decimals: the style sheet parser does not take every form QString::number can write.
-QString stop_position(int hundredths) { return QString::number(hundredths / 100.0, 'f', 2); }
+// Fixed decimals: the style sheet parser misreads exponent notation such as "1e-2".
+QString stop_position(int hundredths) {
+    return QString::number(hundredths / 100.0, 'f', 2);
+}
 
 }  // namespace
 
@@ -36,7 +38,9 @@ void DwellButton::set_dwell_enabled(bool enabled) {
     }
 }
 
-void DwellButton::set_dwell_duration(int duration_ms) { dwell_duration = duration_ms; }
+void DwellButton::set_dwell_duration(int duration_ms) {
+    dwell_duration = duration_ms;
+}
 
 QString DwellButton::progress_style(int p, const QString &fill, const QString &rest) {
     p = std::clamp(p, 0, 100);
