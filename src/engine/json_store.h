@@ -1,1 +1,52 @@
 #pragma once
+
+#include "engine/frequencia.h"
+#include "engine/mapa_ordenado.h"
+
+#include <QJsonValue>
+#include <QString>
+
+// The file layer of the four state files: each holds one JSON object with string keys.
+//
+// Load: a missing file, or one that cannot be read, decoded (UTF-8, a leading BOM allowed) or
+// parsed as exactly one JSON value, gives an empty map. The entries keep the file's order; a key
+// that occurs twice keeps the place of its first occurrence and the value of its last.
+//
+// Save: the whole object is written to a temporary file beside the old one and renamed over it,
+// so a crash or a full disk leaves the previous file whole. The layout is fixed to the byte:
+// "{}" when empty, otherwise "{", one `  "key": value` line per entry with a comma after all but
+// the last, and "}" with no line end after it. Strings escape only the quotation mark, the
+// reverse solidus and the control characters (\b \t \n \f \r, else \u00xx in lower case); all
+// else is raw UTF-8. A new file is made readable by its owner only; an existing one keeps its
+// mode. A failed save returns false and changes nothing on disk.
+//
+// Damaged files: a file that is present but could not be taken whole (the load gave up, or
+// entries of the wrong type were skipped) is copied aside as "<path>.danificado-<time>" before a
+// save replaces it, so nothing the user had is lost.
+
+enum class EstadoArquivo {
+    ausente,     // nothing at the path
+    inteiro,     // read and every entry taken
+    danificado,  // something is there that could not be taken whole
+};
+
+// The configuration file: every key with its value as found, unchecked, so that the caller sees
+// missing keys and values of the wrong type. `estado` is danificado only when the load gave up.
+MapaOrdenado<QJsonValue> carregar_objeto_json(const QString &path,
+                                              EstadoArquivo *estado = nullptr);
+
+// Writes the configuration object, `modo` first and then `duracao_slider`. A file at the path
+// that does not load as an object is set aside first.
+bool salvar_config_json(const QString &path, const QString &modo, int duracao_slider);
+
+// A learned word or phrase file. A count that is not a whole number of at least 1 is skipped.
+DicionarioFrequencia carregar_contagens(const QString &path, EstadoArquivo *estado);
+// The numbered phrase file. A value that is not a string is skipped; every key is kept.
+MapaOrdenado<QString> carregar_textos(const QString &path, EstadoArquivo *estado);
+
+// Store saves. When `guardar_original` is set, the file now at the path is set aside first and
+// the flag cleared; if that fails nothing is written and the flag stays for the next save.
+bool salvar_contagens(const QString &path, const DicionarioFrequencia &mapa,
+                      bool &guardar_original);
+bool salvar_textos(const QString &path, const MapaOrdenado<QString> &mapa,
+                   bool &guardar_original);

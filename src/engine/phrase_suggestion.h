@@ -1,1 +1,28 @@
 #pragma once
+
+#include "config/constants.h"
+#include "engine/frequencia.h"
+
+#include <QString>
+#include <QStringList>
+
+// Learns the whole phrases the user finishes and ranks them against the last words typed.
+// Every counted phrase rewrites the learned phrase file.
+class PhraseSuggestionEngine {
+public:
+    explicit PhraseSuggestionEngine(QString arquivo_path = FRASES_SUGERIDAS_PATH());
+
+    void registrar_frase(const QString &frase);
+    // The last three words of `texto_atual`, single-blank separated and lower-cased.
+    QString analisar_contexto(const QString &texto_atual) const;
+    QStringList obter_sugestoes_contextuais(const QString &contexto, int n = 3) const;
+
+    DicionarioFrequencia _carregar();
+    void _salvar();
+
+    QString arquivo_path;
+    DicionarioFrequencia frases;
+
+private:
+    bool guardar_original_ = false;
+};

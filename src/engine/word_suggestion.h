@@ -1,1 +1,26 @@
 #pragma once
+
+#include "config/constants.h"
+#include "engine/frequencia.h"
+
+#include <QString>
+#include <QStringList>
+
+// Learns the words the user finishes and offers the most used ones that begin with what is
+// being typed. Every counted word rewrites the word file.
+class WordSuggestionEngine {
+public:
+    explicit WordSuggestionEngine(QString arquivo_path = PALAVRAS_PATH());
+
+    void registrar_palavra(const QString &palavra);
+    QStringList obter_sugestoes(const QString &prefixo, int limite = 5) const;
+
+    DicionarioFrequencia _carregar_dicionario();
+    void _salvar_dicionario();
+
+    QString arquivo_path;
+    DicionarioFrequencia palavras;
+
+private:
+    bool guardar_original_ = false;
+};

@@ -1,12 +1,507 @@
 #include "platform/x11_input_synthesizer.h"
 
-struct X11InputSynthesizer::Impl {};
+#include "platform/x11_keymap.h"
+#include "platform/x11_keysyms.h"
+#include "platform/x11_spare_keys.h"
 
-std::unique_ptr<X11InputSynthesizer> X11InputSynthesizer::connect() { return nullptr; }
+#include <QByteArray>
+#include <QGuiApplication>
+#include <QTimer>
+#include <QtGui/qguiapplication_platform.h>
+
+// X11 last: its macros (None, Bool, Status) clash with Qt's headers.
+#include <X11/XKBlib.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+#include <algorithm>
+#include <array>
+#include <optional>
+#include <thread>
+#include <vector>
+
+namespace {
+
+// Bindings are undone once the keyboard has been idle this long.
+constexpr int IDLE_RESTORE_MS = 1500;
+
+// Catches what goes wrong on one connection while a call runs: protocol errors (BadValue,
+// BadWindow) and the loss of the connection, which Xlib's default handler answers with exit().
+// The handlers are global to the process, so they are only swapped in around our own calls and
+// pass every other connection's errors (Qt's) on to the handlers they replaced.
+class ErrorScope {
+public:
+    explicit ErrorScope(Display *display) : display(display)
+    {
+        Q_ASSERT(!active);
+        previous_error = XSetErrorHandler(on_error);
+        previous_io_error = XSetIOErrorHandler(on_io_error);
+        active = this;
+    }
+    ~ErrorScope()
+    {
+        XSetErrorHandler(previous_error);
+        XSetIOErrorHandler(previous_io_error);
+        active = nullptr;
+    }
+    ErrorScope(const ErrorScope &) = delete;
+    ErrorScope &operator=(const ErrorScope &) = delete;
+
+    // Waits until the server has handled every request sent so far; false if any failed.
+    bool sync()
+    {
+        if (!lost)
+            XSync(display, False);
+        return !failed();
+    }
+    bool failed() const { return error || lost; }
+
+    bool error = false;
+    bool lost = false;
+
+private:
+    static int on_error(Display *display, XErrorEvent *event)
+    {
+        if (display == active->display) {
+            active->error = true;
+            return 0;
+        }
+        return active->previous_error ? active->previous_error(display, event) : 0;
+    }
+    static int on_io_error(Display *display)
+    {
+        if (display == active->display) {
+            active->lost = true;
+            return 0;
+        }
+        return active->previous_io_error ? active->previous_io_error(display) : 0;
+    }
+
+    static inline ErrorScope *active = nullptr;
+    Display *display;
+    XErrorHandler previous_error = nullptr;
+    XIOErrorHandler previous_io_error = nullptr;
+};
+
+// Xlib calls this after the IO error handler returns and would exit() otherwise; returning hands
+// the lost connection back to the call as a failure.
+void keep_running(Display *, void *) {}
+
+// Our connections go to the server Qt talks to, even when it was picked with -display.
+Display *open_display()
+{
+    QByteArray name;
+    if (auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>()
+                            : nullptr) {
+        if (Display *qt = x11->display())
+            name = XDisplayString(qt);
+    }
+    Display *display = XOpenDisplay(name.isEmpty() ? nullptr : name.constData());
+    if (display)
+        XSetIOErrorExitHandler(display, keep_running, nullptr);
+    return display;
+}
+
+X11KeySym keysym_of(SpecialKey key)
+{
+    switch (key) {
+    case SpecialKey::Ctrl: return XK_Control_L;
+    case SpecialKey::Alt: return XK_Alt_L;
+    case SpecialKey::Win: return XK_Super_L;
+    case SpecialKey::Menu: return XK_Menu;
+    case SpecialKey::Esc: return XK_Escape;
+    case SpecialKey::Tab: return XK_Tab;
+    case SpecialKey::Enter: return XK_Return;
+    case SpecialKey::Backspace: return XK_BackSpace;
+    case SpecialKey::Left: return XK_Left;
+    case SpecialKey::Up: return XK_Up;
+    case SpecialKey::Down: return XK_Down;
+    case SpecialKey::Right: return XK_Right;
+    case SpecialKey::Delete: return XK_Delete;
+    case SpecialKey::Home: return XK_Home;
+    case SpecialKey::End: return XK_End;
+    case SpecialKey::Insert: return XK_Insert;
+    case SpecialKey::PrintScreen: return XK_Print;
+    case SpecialKey::F1: return XK_F1;
+    case SpecialKey::F2: return XK_F2;
+    case SpecialKey::F3: return XK_F3;
+    case SpecialKey::F4: return XK_F4;
+    case SpecialKey::F5: return XK_F5;
+    case SpecialKey::F6: return XK_F6;
+    case SpecialKey::F7: return XK_F7;
+    case SpecialKey::F8: return XK_F8;
+    case SpecialKey::F9: return XK_F9;
+    case SpecialKey::F10: return XK_F10;
+    case SpecialKey::F11: return XK_F11;
+    case SpecialKey::F12: return XK_F12;
+    }
+    return NoSymbol;
+}
+
+// A modifier bound to a spare keycode would act as no modifier at all.
+bool is_modifier(SpecialKey key)
+{
+    return key == SpecialKey::Ctrl || key == SpecialKey::Alt || key == SpecialKey::Win;
+}
+
+// Line feed and tab go out as their keys; every other character as the keysym that enters it.
+X11KeySym keysym_of_character(char32_t c)
+{
+    if (c == U'\n')
+        return XK_Return;
+    if (c == U'\t')
+        return XK_Tab;
+    return keysym_for_character(c);
+}
+
+}  // namespace
+
+struct X11InputSynthesizer::Impl {
+    Impl(Display *display, int xkb_event) : display(display), xkb_event(xkb_event)
+    {
+        restore_timer.setSingleShot(true);
+        restore_timer.setInterval(IDLE_RESTORE_MS);
+        QObject::connect(&restore_timer, &QTimer::timeout, &restore_timer,
+                         [this] { restore_when_idle(); });
+    }
+
+    bool usable() const { return display && !lost; }
+    bool is_down(X11KeyCode keycode) const { return down[keycode] > 0; }
+    X11SpareKeys::IsDown is_down_check() const
+    {
+        return [this](X11KeyCode keycode) { return is_down(keycode); };
+    }
+
+    bool finish(ErrorScope &scope)
+    {
+        const bool ok = scope.sync();
+        lost = lost || scope.lost;
+        return ok;
+    }
+
+    // Reads the keyboard state and, when the server said the map changed, the map.
+    bool refresh(ErrorScope &scope)
+    {
+        XkbStateRec xkb_state{};
+        const bool read = XkbGetState(display, XkbUseCoreKbd, &xkb_state) == Success;
+        // Map events sent before the state reply are queued by now.
+        while (!scope.lost && XPending(display) > 0) {
+            XEvent event;
+            XNextEvent(display, &event);
+            const int xkb_type = reinterpret_cast<XkbEvent *>(&event)->any.xkb_type;
+            if (event.type == MappingNotify ||
+                (event.type == xkb_event &&
+                 (xkb_type == XkbMapNotify || xkb_type == XkbNewKeyboardNotify)))
+                keymap_stale = true;
+        }
+        if (!read || scope.failed())
+            return false;
+        if (keymap_stale) {
+            if (!keymap.load(display))
+                return false;
+            spare.adopt(keymap);
+            keymap.exclude(spare.keycodes());
+            keymap_stale = false;
+        }
+        state.group = xkb_state.group;
+        state.mods = xkb_state.mods;
+        state.can_switch_group = xkb_state.base_group == 0 && xkb_state.latched_group == 0;
+        locked_group = xkb_state.locked_group;
+        locked_mods = xkb_state.locked_mods;
+        return true;
+    }
+
+    std::optional<X11Stroke> spare_stroke(X11KeySym keysym, ErrorScope &scope)
+    {
+        if (keysym == NoSymbol)
+            return std::nullopt;
+        const auto keycode = spare.bind(display, keysym, is_down_check());
+        if (!keycode || !scope.sync())
+            return std::nullopt;
+        restore_timer.start();
+        return X11Stroke{*keycode, {}, -1};
+    }
+
+    // The layout's own key when it has one. In text another group may be locked for the one
+    // key; a held key stays in the current group.
+    std::optional<X11Stroke> stroke_for_character(char32_t c, ErrorScope &scope, bool in_text)
+    {
+        const X11KeySym keysym = keysym_of_character(c);
+        const auto real = (c == U'\n' || c == U'\t')
+                              ? keymap.find_keysym(keysym, state, in_text)
+                              : keymap.find_character(c, state, in_text);
+        if (real)
+            return real;
+        return spare_stroke(keysym, scope);
+    }
+
+    std::optional<X11Stroke> stroke_for_key(const Key &key, ErrorScope &scope)
+    {
+        if (const auto *c = std::get_if<char32_t>(&key))
+            return stroke_for_character(*c, scope, false);
+        const SpecialKey special = std::get<SpecialKey>(key);
+        if (auto real = keymap.find_keysym(keysym_of(special), state, false))
+            return real;
+        if (is_modifier(special))
+            return std::nullopt;
+        return spare_stroke(keysym_of(special), scope);
+    }
+
+    // Keys are counted, so that a modifier shared by two held keys stays down for the other.
+    void press(X11KeyCode keycode)
+    {
+        if (down[keycode]++ == 0)
+            XTestFakeKeyEvent(display, keycode, True, CurrentTime);
+    }
+    void release(X11KeyCode keycode)
+    {
+        if (down[keycode] > 0 && --down[keycode] == 0)
+            XTestFakeKeyEvent(display, keycode, False, CurrentTime);
+    }
+
+    void tap(const X11Stroke &stroke)
+    {
+        if (stroke.group >= 0)
+            XkbLockGroup(display, XkbUseCoreKbd, stroke.group);
+        for (const X11KeyCode keycode : stroke.modifier_keys)
+            press(keycode);
+        if (is_down(stroke.keycode)) {
+            // Held through key_down: another press enters it again, as a held key repeats.
+            XTestFakeKeyEvent(display, stroke.keycode, True, CurrentTime);
+        } else {
+            press(stroke.keycode);
+            release(stroke.keycode);
+        }
+        for (auto it = stroke.modifier_keys.rbegin(); it != stroke.modifier_keys.rend(); ++it)
+            release(*it);
+        if (stroke.group >= 0)
+            XkbLockGroup(display, XkbUseCoreKbd, locked_group);
+    }
+
+    void release_held(std::vector<X11KeyCode> keycodes)
+    {
+        for (auto it = keycodes.rbegin(); it != keycodes.rend(); ++it)
+            release(*it);
+    }
+
+    void restore_when_idle()
+    {
+        if (!usable())
+            return;
+        ErrorScope scope(display);
+        if (!spare.restore(display, is_down_check()))
+            restore_timer.start();
+        finish(scope);
+    }
+
+    void shut_down()
+    {
+        restore_timer.stop();
+        if (!display)
+            return;
+        ErrorScope scope(display);
+        if (!lost) {
+            while (!held.empty()) {
+                release_held(held.back().keycodes);
+                held.pop_back();
+            }
+            for (int keycode = 0; keycode < int(down.size()); ++keycode) {
+                if (down[keycode] > 0) {
+                    down[keycode] = 1;
+                    release(X11KeyCode(keycode));
+                }
+            }
+            if (spare.has_bindings()) {
+                // Undoing a binding the application has not read yet would lose its character.
+                XFlush(display);
+                std::this_thread::sleep_for(spare.time_to_settle());
+                spare.restore(display, [](X11KeyCode) { return false; });
+            }
+            scope.sync();
+        }
+        XCloseDisplay(display);
+        display = nullptr;
+    }
+
+    struct Held {
+        Key key;
+        std::vector<X11KeyCode> keycodes;  // in press order, the key itself last
+    };
+
+    Display *display;
+    const int xkb_event;
+    bool lost = false;
+    bool keymap_stale = true;
+    X11Keymap keymap;
+    X11SpareKeys spare;
+    X11KeyboardState state;
+    int locked_group = 0;
+    unsigned locked_mods = 0;
+    std::array<int, 256> down{};
+    std::vector<Held> held;
+    QTimer restore_timer;
+};
+
+std::unique_ptr<X11InputSynthesizer> X11InputSynthesizer::connect()
+{
+    Display *display = open_display();
+    if (!display)
+        return nullptr;
+    int xkb_event = 0;
+    bool ok = false;
+    {
+        ErrorScope scope(display);
+        int event, error, major = XkbMajorVersion, minor = XkbMinorVersion, opcode;
+        ok = XTestQueryExtension(display, &event, &error, &major, &minor) &&
+             XkbQueryExtension(display, &opcode, &xkb_event, &error, &major, &minor);
+        if (ok) {
+            XkbSelectEvents(display, XkbUseCoreKbd, XkbNewKeyboardNotifyMask | XkbMapNotifyMask,
+                            XkbNewKeyboardNotifyMask | XkbMapNotifyMask);
+            ok = scope.sync();
+        }
+        if (!ok)
+            XCloseDisplay(display);
+    }
+    if (!ok)
+        return nullptr;
+    return std::unique_ptr<X11InputSynthesizer>(
+        new X11InputSynthesizer(std::make_unique<Impl>(display, xkb_event)));
+}
+
 X11InputSynthesizer::X11InputSynthesizer(std::unique_ptr<Impl> impl) : d(std::move(impl)) {}
-X11InputSynthesizer::~X11InputSynthesizer() = default;
-bool X11InputSynthesizer::key_down(const Key &) { return false; }
-bool X11InputSynthesizer::key_up(const Key &) { return false; }
-bool X11InputSynthesizer::type_text(const QString &) { return false; }
-bool X11InputSynthesizer::click_mouse(MouseButton, int) { return false; }
-void X11InputSynthesizer::remove_take_focus(quintptr) {}
+
+// Releases every key still held and empties the spare keycodes, also when SIGTERM or SIGINT
+// ends the program (they quit the event loop, so this runs).
+X11InputSynthesizer::~X11InputSynthesizer() { d->shut_down(); }
+
+bool X11InputSynthesizer::key_down(const Key &key)
+{
+    if (!d->usable())
+        return false;
+    ErrorScope scope(d->display);
+    if (!d->refresh(scope)) {
+        d->finish(scope);
+        return false;
+    }
+    for (const Impl::Held &held : d->held) {
+        if (held.key == key) {
+            XTestFakeKeyEvent(d->display, held.keycodes.back(), True, CurrentTime);
+            return d->finish(scope);
+        }
+    }
+    // A shortcut letter is the same key whether Caps Lock is on or not.
+    d->state.mods &= ~LockMask;
+    const auto stroke = d->stroke_for_key(key, scope);
+    if (!stroke) {
+        d->finish(scope);
+        return false;
+    }
+    Impl::Held held{key, stroke->modifier_keys};
+    held.keycodes.push_back(stroke->keycode);
+    for (const X11KeyCode keycode : held.keycodes)
+        d->press(keycode);
+    if (!d->finish(scope)) {
+        d->release_held(held.keycodes);
+        d->finish(scope);
+        return false;
+    }
+    d->held.push_back(std::move(held));
+    return true;
+}
+
+bool X11InputSynthesizer::key_up(const Key &key)
+{
+    if (!d->usable())
+        return false;
+    const auto held = std::ranges::find(d->held, key, &Impl::Held::key);
+    if (held == d->held.end())
+        return true;
+    ErrorScope scope(d->display);
+    d->release_held(held->keycodes);
+    d->held.erase(held);
+    return d->finish(scope);
+}
+
+bool X11InputSynthesizer::type_text(const QString &text)
+{
+    if (!d->usable())
+        return false;
+    const QList<uint> characters = text.toUcs4();
+    // A character no key can enter fails the whole text before any of it goes out.
+    for (const uint c : characters) {
+        if (keysym_of_character(c) == NoSymbol)
+            return false;
+    }
+    if (characters.isEmpty())
+        return true;
+
+    ErrorScope scope(d->display);
+    if (!d->refresh(scope)) {
+        d->finish(scope);
+        return false;
+    }
+    // A locked Caps Lock would turn "aA" into "Aa".
+    const bool caps_locked = d->locked_mods & LockMask;
+    if (caps_locked) {
+        XkbLockModifiers(d->display, XkbUseCoreKbd, LockMask, 0);
+        d->state.mods &= ~LockMask;
+    }
+    bool ok = true;
+    for (const uint c : characters) {
+        const auto stroke = d->stroke_for_character(c, scope, true);
+        if (!stroke) {
+            ok = false;
+            break;
+        }
+        d->tap(*stroke);
+    }
+    if (caps_locked)
+        XkbLockModifiers(d->display, XkbUseCoreKbd, LockMask, LockMask);
+    return d->finish(scope) && ok;
+}
+
+bool X11InputSynthesizer::click_mouse(MouseButton button, int count)
+{
+    if (!d->usable() || count < 0)
+        return false;
+    unsigned number = 1;
+    switch (button) {
+    case MouseButton::Left: number = 1; break;
+    case MouseButton::Middle: number = 2; break;
+    case MouseButton::Right: number = 3; break;
+    }
+    ErrorScope scope(d->display);
+    for (int i = 0; i < count; ++i) {
+        XTestFakeButtonEvent(d->display, number, True, CurrentTime);
+        XTestFakeButtonEvent(d->display, number, False, CurrentTime);
+    }
+    return d->finish(scope);
+}
+
+void X11InputSynthesizer::remove_take_focus(quintptr native_window)
+{
+    if (native_window == 0)
+        return;
+    Display *display = open_display();
+    if (!display)
+        return;
+    ErrorScope scope(display);
+    const Window window = native_window;
+    const Atom take_focus = XInternAtom(display, "WM_TAKE_FOCUS", False);
+    Atom *protocols = nullptr;
+    int count = 0;
+    if (XGetWMProtocols(display, window, &protocols, &count)) {
+        std::vector<Atom> kept;
+        for (int i = 0; i < count; ++i) {
+            if (protocols[i] != take_focus)
+                kept.push_back(protocols[i]);
+        }
+        if (int(kept.size()) != count)
+            XSetWMProtocols(display, window, kept.data(), int(kept.size()));
+        XFree(protocols);
+    }
+    scope.sync();
+    XCloseDisplay(display);
+}

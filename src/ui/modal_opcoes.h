@@ -1,1 +1,62 @@
 #pragma once
+
+#include "engine/mapa_ordenado.h"
+
+#include <QDialog>
+#include <QJsonValue>
+#include <QString>
+
+#include <optional>
+
+class QCheckBox;
+class QLabel;
+class QSlider;
+
+inline constexpr int DURACAO_SLIDER_PADRAO = 50;
+
+// The configuration as the keyboard reads it. A key that the file lacks, or holds with a value of
+// the wrong type, is missing here: `modo` is then a null text and `duracao_slider` empty, and a
+// reader takes them as "clicar" and DURACAO_SLIDER_PADRAO. A `duracao_slider` outside 0..100 is
+// held clamped into that range. `duracao_ms` is always the dwell time of the held position.
+struct ConfigRecord {
+    QString modo = QStringLiteral("clicar");
+    std::optional<int> duracao_slider = DURACAO_SLIDER_PADRAO;
+    int duracao_ms = 1150;
+    // The file's other keys with their values, in its order; never written back.
+    MapaOrdenado<QJsonValue> outras_chaves;
+};
+
+// The options dialog: the interaction mode and the dwell duration, saved in the configuration
+// file when closed with "FECHAR E SALVAR".
+class ModalOpcoes : public QDialog {
+    Q_OBJECT
+
+public:
+    explicit ModalOpcoes(QWidget *parent = nullptr);
+
+    QCheckBox *cb_clicar = nullptr;
+    QCheckBox *cb_focalizar = nullptr;
+    QCheckBox *cb_rastrear = nullptr;
+    QSlider *sli_dur = nullptr;
+    QSlider *sli_vel = nullptr;
+    QLabel *label_duracao = nullptr;
+    QLabel *label_vel = nullptr;
+    // The position read from the file when the dialog was built, clamped into 0..100.
+    int sli_dur_value = DURACAO_SLIDER_PADRAO;
+
+    void _carregar_config();
+    // Keeps exactly one mode check box checked, as a group of radio buttons would.
+    void garantir_selecao_unica(QCheckBox *clicado, bool estado);
+    void _salvar_config();
+    void _salvar_e_fechar();
+    // Mode, position and dwell time from the controls; no other keys.
+    ConfigRecord obter_config() const;
+
+    // 300 plus the whole part, toward zero, of valor × 17; unbounded.
+    static int _converter_slider_para_ms(double valor);
+    // The record the keyboard window starts with, read from the configuration file.
+    static ConfigRecord carregar_config_estatica();
+
+private:
+    QString modo_dos_controles() const;
+};

@@ -7,6 +7,10 @@ namespace {
 bool marcado(const QPushButton *botao) {
     return botao && botao->isChecked();
 }
+
+bool pertence(const QString &texto, std::u16string_view classe) {
+    return texto.size() == 1 && classe.find(texto[0].unicode()) != std::u16string_view::npos;
+}
 }  // namespace
 
 Modificadores TecladoAjustado::_obter_modificadores() const {
@@ -40,9 +44,18 @@ void TecladoAjustado::escrever(const QString &texto) {
         _limpar_modificadores();
         return;
     }
+    if (pertence(texto, FINALIZADORES_FRASE)) {
+        terminar_palavra();
+        terminar_frase();
+    } else if (pertence(texto, FINALIZADORES)) {
+        terminar_palavra();
+        frase_atual += texto;
+    } else {
+        palavra_atual += engine->caps_lock_active ? texto.toUpper() : texto.toLower();
+    }
+    // At a word end the word file is already written before the key goes out.
     engine->escrever(texto);
-    _atualizar_sugestoes();
-    _atualizar_sugestoes_frases();
+    atualizar_barras();
 }
 
 void TecladoAjustado::_pressionar_especial(SpecialKey tecla) {
@@ -54,24 +67,33 @@ void TecladoAjustado::_pressionar_especial(SpecialKey tecla) {
 
 void TecladoAjustado::_apagar() {
     const Modificadores mods = _obter_modificadores();
+    if (!mods.algum()) {
+        QString &alvo = !palavra_atual.isEmpty() ? palavra_atual : frase_atual;
+        if (!alvo.isEmpty())
+            alvo.chop(alvo.back().isLowSurrogate() && alvo.size() > 1 ? 2 : 1);
+    }
     engine->pressionar_tecla_especial(SpecialKey::Backspace, mods.ctrl, mods.alt, mods.win);
     if (mods.algum())
         _limpar_modificadores();
-    _atualizar_sugestoes();
-    _atualizar_sugestoes_frases();
+    atualizar_barras();
 }
 
 void TecladoAjustado::_pressionar_enter() {
     const Modificadores mods = _obter_modificadores();
+    if (!mods.algum()) {
+        terminar_palavra();
+        terminar_frase();
+    }
     engine->pressionar_tecla_especial(SpecialKey::Enter, mods.ctrl, mods.alt, mods.win);
     if (mods.algum())
         _limpar_modificadores();
-    _atualizar_sugestoes();
-    _atualizar_sugestoes_frases();
+    atualizar_barras();
 }
 
 void TecladoAjustado::_escrever_numerico(const QString &tecla_normal) {
     const Modificadores mods = _obter_modificadores();
+    if (modo_frase_digito(tecla_normal))
+        return;
     const QString funcao = fn_of(tecla_normal);
     if (marcado(btn_fn) && !funcao.isEmpty()) {
         engine->pressionar_tecla_funcao(funcao, mods.ctrl, mods.alt, mods.win);

@@ -61,7 +61,8 @@ void TecladoAjustado::init_ui() {
     linha_frases->setSpacing(4);
     for (int i = 0; i < 3; ++i) {
         auto *botao = criar_sugestao(
-            QStringLiteral("sugestao_frase"), [](int) {}, i);
+            QStringLiteral("sugestao_frase"), [this](int idx) { _on_sugestao_frase_click(idx); },
+            i);
         botoes_sugestao_frases.append(botao);
         linha_frases->addWidget(botao);
     }
@@ -71,7 +72,7 @@ void TecladoAjustado::init_ui() {
     linha_palavras->setSpacing(4);
     for (int i = 0; i < 5; ++i) {
         auto *botao = criar_sugestao(
-            QStringLiteral("sugestao"), [](int) {}, i);
+            QStringLiteral("sugestao"), [this](int idx) { _on_sugestao_click(idx); }, i);
         botoes_sugestao.append(botao);
         linha_palavras->addWidget(botao);
     }

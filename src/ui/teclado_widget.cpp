@@ -1,6 +1,9 @@
 #include "ui/teclado_widget.h"
 
 #include "engine/keyboard_engine.h"
+#include "engine/phrase_manager.h"
+#include "engine/phrase_suggestion.h"
+#include "engine/word_suggestion.h"
 #include "ui/buttons.h"
 
 #include <QShowEvent>
@@ -19,6 +22,13 @@ TecladoAjustado::TecladoAjustado(std::unique_ptr<InputSynthesizer> input) : QWid
 TecladoAjustado::~TecladoAjustado() = default;
 
 void TecladoAjustado::construir() {
+    suggestion_engine = std::make_unique<WordSuggestionEngine>();
+    phrase_engine = std::make_unique<PhraseSuggestionEngine>();
+    gerenciador_frases = std::make_unique<GerenciadorFrases>();
+    // Before the keys: each takes the dwell settings as it is made.
+    config = ModalOpcoes::carregar_config_estatica();
+    dwell_ativo = config.modo == QLatin1String("focalizar");
+    dwell_duracao = config.duracao_ms;
     setWindowFlags(Qt::Window | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus);
     setWindowTitle(QStringLiteral("Teclado Virtual "));
     resize(680, 256);
@@ -35,51 +45,7 @@ void TecladoAjustado::showEvent(QShowEvent *event) {
         remove_take_focus(winId());
 }
 
-void TecladoAjustado::_aplicar_config_dwell() {
-    for (DwellButton *botao : std::as_const(dwell_buttons)) {
-        botao->set_dwell_enabled(dwell_ativo);
-        botao->set_dwell_duration(dwell_duracao);
-    }
-}
-
-namespace {
-// A new object name only restyles once the style matches the sheet again.
 void repolir(QWidget *widget) {
     widget->style()->unpolish(widget);
     widget->style()->polish(widget);
 }
-}  // namespace
-
-void TecladoAjustado::_atualizar_botao_dwell() {
-    if (!btn_dwell)
-        return;
-    if (dwell_ativo) {
-        btn_dwell->setObjectName(QStringLiteral("dwell_on"));
-        btn_dwell->setText(QStringLiteral("Dwell \u2713"));
-    } else {
-        btn_dwell->setObjectName(QStringLiteral("extra_btn"));
-        btn_dwell->setText(QStringLiteral("Dwell"));
-    }
-    repolir(btn_dwell);
-}
-
-void TecladoAjustado::_atualizar_botao_falar() {
-    if (!btn_falar)
-        return;
-    if (btn_falar->isChecked()) {
-        btn_falar->setObjectName(QStringLiteral("dwell_on"));
-        btn_falar->setText(QStringLiteral("Falar \u2713"));
-    } else {
-        btn_falar->setObjectName(QStringLiteral("extra_btn"));
-        btn_falar->setText(QStringLiteral("Falar"));
-    }
-    repolir(btn_falar);
-}
-
-// The suggestion bars stay empty until the learned stores are wired in.
-void TecladoAjustado::_atualizar_sugestoes() {}
-void TecladoAjustado::_atualizar_sugestoes_frases() {}
-
-void TecladoAjustado::_toggle_dwell() {}
-void TecladoAjustado::abrir_opcoes() {}
-void TecladoAjustado::abrir_frases() {}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/input_synthesizer.h"
+#include "ui/modal_opcoes.h"
 
 #include <QList>
 #include <QMap>
@@ -11,8 +12,11 @@
 #include <memory>
 
 class DwellButton;
+class GerenciadorFrases;
 class KeyboardEngine;
+class PhraseSuggestionEngine;
 class QPushButton;
+class WordSuggestionEngine;
 
 // The modifier record read from the sticky Ctrl, Alt and Win keys.
 struct Modificadores {
@@ -34,6 +38,10 @@ public:
     ~TecladoAjustado() override;
 
     std::unique_ptr<KeyboardEngine> engine;
+    std::unique_ptr<WordSuggestionEngine> suggestion_engine;
+    std::unique_ptr<PhraseSuggestionEngine> phrase_engine;
+    std::unique_ptr<GerenciadorFrases> gerenciador_frases;
+    ConfigRecord config;
 
     QString palavra_atual;
     QString frase_atual;
@@ -72,9 +80,13 @@ public:
     void _on_fn_toggled(bool ativo);
     void _atualizar_display_letras();
 
-    // Suggestion bars (filled by the stores once they are wired in).
+    // Suggestion bars.
     void _atualizar_sugestoes();
     void _atualizar_sugestoes_frases();
+    void _on_sugestao_click(int idx);
+    void _on_sugestao_frase_click(int idx);
+    void _selecionar_sugestao(const QString &palavra);
+    void _selecionar_sugestao_frase(const QString &frase);
 
     // Tools panel.
     void _toggle_dwell();
@@ -101,7 +113,16 @@ private:
     DwellButton *registrar(DwellButton *botao, const QString &obj, std::function<void()> call);
     DwellButton *criar_sugestao(const QString &obj, std::function<void(int)> on_click, int idx);
     void on_caps_shift_toggled();
+    // The word being typed ends: counted, moved into the phrase. Returns whether there was one.
+    bool terminar_palavra();
+    // The phrase ends: counted when it holds more than white space, then emptied.
+    void terminar_frase();
+    void atualizar_barras();
+    bool modo_frase_digito(const QString &tecla_normal);
 };
 
 // The window's style sheet.
 QString estilo_teclado();
+
+// Matches the style sheets against a widget anew, after its object name changed.
+void repolir(QWidget *widget);

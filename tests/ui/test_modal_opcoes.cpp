@@ -1,6 +1,578 @@
+#include "config/constants.h"
+#include "ui/modal_opcoes.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QSlider>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QVBoxLayout>
 #include <QtTest>
-class Vazio : public QObject {
-    Q_OBJECT
+
+namespace {
+
+// HOME points into a fresh folder while this lives, and is put back even when a check fails.
+class CasaTemporaria {
+public:
+    CasaTemporaria()
+        : tinha_home_(qEnvironmentVariableIsSet("HOME")), home_antigo_(qgetenv("HOME")) {
+        qputenv("HOME", QFile::encodeName(pasta_.path()));
+    }
+    ~CasaTemporaria() {
+        if (tinha_home_)
+            qputenv("HOME", home_antigo_);
+        else
+            qunsetenv("HOME");
+    }
+    CasaTemporaria(const CasaTemporaria &) = delete;
+    CasaTemporaria &operator=(const CasaTemporaria &) = delete;
+
+    bool valida() const { return pasta_.isValid(); }
+
+private:
+    QTemporaryDir pasta_;
+    bool tinha_home_;
+    QByteArray home_antigo_;
 };
-QTEST_MAIN(Vazio)
+
+// A null text stands for no file at all.
+bool escrever_config(const QByteArray &conteudo) {
+    if (conteudo.isNull())
+        return true;
+    QFile arquivo(CONFIG_PATH());
+    return arquivo.open(QIODevice::WriteOnly) && arquivo.write(conteudo) == conteudo.size();
+}
+
+// The file's bytes, or a null text when there is no file.
+QByteArray ler_config() {
+    QFile arquivo(CONFIG_PATH());
+    if (!arquivo.open(QIODevice::ReadOnly))
+        return QByteArray();
+    QByteArray bytes = arquivo.readAll();
+    return bytes.isNull() ? QByteArray("") : bytes;
+}
+
+QByteArray config_gravada(const QByteArray &modo, int duracao_slider) {
+    return QByteArray("{\n  \"modo\": \"") + modo +
+           "\",\n  \"duracao_slider\": " + QByteArray::number(duracao_slider) + "\n}";
+}
+
+QString texto_duracao(int posicao) {
+    return QStringLiteral("Dura\u00E7\u00E3o da focaliza\u00E7\u00E3o: ") +
+           QString::number(posicao);
+}
+
+// The three mode boxes by their mode name; any other name is a check box's own text.
+QCheckBox *caixa(ModalOpcoes &d, const QString &nome) {
+    if (nome == QLatin1String("clicar"))
+        return d.cb_clicar;
+    if (nome == QLatin1String("focalizar"))
+        return d.cb_focalizar;
+    if (nome == QLatin1String("rastrear"))
+        return d.cb_rastrear;
+    for (QCheckBox *cb : d.findChildren<QCheckBox *>()) {
+        if (cb->text() == nome)
+            return cb;
+    }
+    return nullptr;
+}
+
+// The mode box that is checked, "" for none, "varias" for more than one.
+QString modo_marcado(const ModalOpcoes &d) {
+    QStringList marcados;
+    if (d.cb_clicar->isChecked())
+        marcados << QStringLiteral("clicar");
+    if (d.cb_focalizar->isChecked())
+        marcados << QStringLiteral("focalizar");
+    if (d.cb_rastrear->isChecked())
+        marcados << QStringLiteral("rastrear");
+    return marcados.size() > 1 ? QStringLiteral("varias") : marcados.value(0);
+}
+
+QPushButton *botao_salvar(ModalOpcoes &d) {
+    for (QPushButton *b : d.findChildren<QPushButton *>()) {
+        if (b->text() == QLatin1String("FECHAR E SALVAR"))
+            return b;
+    }
+    return nullptr;
+}
+
+// Each item of a box layout as "Class text #name"; a nested row as its items in brackets.
+QStringList descrever(QLayout *layout) {
+    QStringList itens;
+    for (int i = 0; i < layout->count(); ++i) {
+        QLayoutItem *item = layout->itemAt(i);
+        if (QLayout *filho = item->layout()) {
+            itens << QLatin1Char('[') + descrever(filho).join(QStringLiteral(" | ")) +
+                         QLatin1Char(']');
+        } else if (QWidget *w = item->widget()) {
+            QString texto;
+            if (auto *label = qobject_cast<QLabel *>(w))
+                texto = label->text();
+            else if (auto *botao = qobject_cast<QAbstractButton *>(w))
+                texto = botao->text();
+            QString d = QString::fromLatin1(w->metaObject()->className());
+            if (!texto.isEmpty())
+                d += QLatin1Char(' ') + texto;
+            if (!w->objectName().isEmpty())
+                d += QStringLiteral(" #") + w->objectName();
+            itens << d;
+        } else if (item->spacerItem()) {
+            itens << QStringLiteral("stretch");
+        }
+    }
+    return itens;
+}
+
+}  // namespace
+
+class TestModalOpcoes : public QObject {
+    Q_OBJECT
+
+private slots:
+    void carregar_data();
+    void carregar();
+    void exclusividade_data();
+    void exclusividade();
+    void salvar_e_fechar_data();
+    void salvar_e_fechar();
+    void escrita_falha_ainda_aceita();
+    void rejeitar_nao_escreve_data();
+    void rejeitar_nao_escreve();
+    void converter_slider_para_ms_data();
+    void converter_slider_para_ms();
+    void sliders_atualizam_o_seu_rotulo_data();
+    void sliders_atualizam_o_seu_rotulo();
+    void disposicao();
+    void captura();
+};
+
+void TestModalOpcoes::carregar_data() {
+    QTest::addColumn<QByteArray>("arquivo");
+    // Expected record; an invalid QVariant is a missing key.
+    QTest::addColumn<QVariant>("modo");
+    QTest::addColumn<QVariant>("duracao_slider");
+    QTest::addColumn<int>("duracao_ms");
+    // Expected dialog.
+    QTest::addColumn<QString>("marcada");
+    QTest::addColumn<int>("posicao");
+    QTest::addColumn<QStringList>("outras_chaves");
+
+    const QVariant falta;
+    const QString clicar = QStringLiteral("clicar");
+    const QString focalizar = QStringLiteral("focalizar");
+    const auto linha = [](const char *nome, const QByteArray &arquivo, const QVariant &modo,
+                          const QVariant &duracao, int ms, const QString &marcada, int posicao,
+                          const QStringList &outras = {}) {
+        QTest::newRow(nome) << arquivo << modo << duracao << ms << marcada << posicao << outras;
+    };
+    // A stored "focalizar" with the given JSON text as its position.
+    const auto com_posicao = [&](const char *nome, const char *valor, const QVariant &duracao,
+                                 int ms, int posicao) {
+        linha(nome, QByteArray(R"({"modo": "focalizar", "duracao_slider": )") + valor + '}',
+              focalizar, duracao, ms, focalizar, posicao);
+    };
+    // An unreadable file gives the defaults of a missing one.
+    const auto padroes = [&](const char *nome, const QByteArray &arquivo) {
+        linha(nome, arquivo, clicar, 50, 1150, clicar, 50);
+    };
+
+    padroes("sem_arquivo_padroes", QByteArray());
+    padroes("json_invalido_padroes", R"({"modo": "focalizar", "duracao_slider": 0,)");
+    padroes("raiz_que_nao_e_objeto_padroes", R"(["focalizar", 0])");
+    padroes("arquivo_vazio_padroes", "");
+
+    com_posicao("focalizar_com_zero", "0", 0, 300, 0);
+    linha("rastrear_no_maximo", R"({"modo": "rastrear", "duracao_slider": 100})",
+          QStringLiteral("rastrear"), 100, 2000, QStringLiteral("rastrear"), 100);
+
+    // A key the file lacks is missing from the record and defaults in the dialog.
+    linha("so_modo", R"({"modo": "focalizar"})", focalizar, falta, 1150, focalizar, 50);
+    linha("so_duracao", R"({"duracao_slider": 80})", falta, 80, 1660, clicar, 80);
+    linha("objeto_vazio", "{}", falta, falta, 1150, clicar, 50);
+
+    // The mode is compared exactly; any other name leaves every mode box unchecked.
+    linha("modo_fora_dos_tres", R"({"modo": "teclar", "duracao_slider": 30})",
+          QStringLiteral("teclar"), 30, 810, QString(), 30);
+    linha("modo_com_maiuscula_fora_dos_tres", R"({"modo": "Focalizar", "duracao_slider": 30})",
+          QStringLiteral("Focalizar"), 30, 810, QString(), 30);
+
+    linha("chave_extra_fica_no_registro",
+          R"({"tema": "claro", "modo": "focalizar", "duracao_slider": 20})", focalizar, 20, 640,
+          focalizar, 20, {QStringLiteral("tema")});
+    linha("duracao_ms_do_arquivo_substituida",
+          R"({"modo": "clicar", "duracao_slider": 10, "duracao_ms": 5000})", clicar, 10, 470,
+          clicar, 10);
+
+    // A value of the wrong type counts as missing.
+    linha("modo_de_tipo_errado_falta", R"({"modo": 1, "duracao_slider": 20})", falta, 20, 640,
+          clicar, 20);
+    linha("modo_lista_falta", R"({"modo": ["focalizar"], "duracao_slider": 20})", falta, 20, 640,
+          clicar, 20);
+    com_posicao("duracao_texto_falta", R"("80")", falta, 1150, 50);
+    com_posicao("duracao_booleana_falta", "true", falta, 1150, 50);
+    com_posicao("duracao_fracionaria_falta", "40.5", falta, 1150, 50);
+    com_posicao("duracao_inteira_com_ponto_vale", "40.0", 40, 980, 40);
+
+    // Out of range is clamped for the slider and the dwell time alike.
+    com_posicao("duracao_acima_limitada", "150", 100, 2000, 100);
+    com_posicao("duracao_abaixo_limitada", "-20", 0, 300, 0);
+    com_posicao("duracao_enorme_limitada", "1e300", 100, 2000, 100);
+}
+
+void TestModalOpcoes::carregar() {
+    QFETCH(QByteArray, arquivo);
+    QFETCH(QVariant, modo);
+    QFETCH(QVariant, duracao_slider);
+    QFETCH(int, duracao_ms);
+    QFETCH(QString, marcada);
+    QFETCH(int, posicao);
+    QFETCH(QStringList, outras_chaves);
+
+    CasaTemporaria casa;
+    QVERIFY(casa.valida());
+    QVERIFY(escrever_config(arquivo));
+
+    const ConfigRecord record = ModalOpcoes::carregar_config_estatica();
+    if (modo.isValid())
+        QCOMPARE(record.modo, modo.toString());
+    else
+        QVERIFY2(record.modo.isNull(), qPrintable(record.modo));
+    QCOMPARE(record.duracao_slider.has_value(), duracao_slider.isValid());
+    if (duracao_slider.isValid())
+        QCOMPARE(*record.duracao_slider, duracao_slider.toInt());
+    QCOMPARE(record.duracao_ms, duracao_ms);
+    QCOMPARE(record.outras_chaves.keys(), outras_chaves);
+
+    const ModalOpcoes d;
+    QCOMPARE(modo_marcado(d), marcada);
+    QCOMPARE(d.sli_dur_value, posicao);
+    QCOMPARE(d.sli_dur->value(), posicao);
+    QCOMPARE(d.label_duracao->text(), texto_duracao(posicao));
+
+    // Reading never writes.
+    QCOMPARE(ler_config(), arquivo);
+}
+
+void TestModalOpcoes::exclusividade_data() {
+    QTest::addColumn<QByteArray>("arquivo");
+    QTest::addColumn<QStringList>("cliques");
+    QTest::addColumn<QString>("marcada");
+
+    const QByteArray clicar = R"({"modo": "clicar", "duracao_slider": 50})";
+    const QByteArray focalizar = R"({"modo": "focalizar", "duracao_slider": 50})";
+    const QByteArray fora = R"({"modo": "teclar", "duracao_slider": 50})";
+
+    QTest::newRow("desmarcar_a_unica_marcada_a_mantem")
+        << clicar << QStringList{QStringLiteral("clicar")} << QStringLiteral("clicar");
+    QTest::newRow("desmarcar_focalizar_a_mantem")
+        << focalizar << QStringList{QStringLiteral("focalizar"), QStringLiteral("focalizar")}
+        << QStringLiteral("focalizar");
+    QTest::newRow("marcar_rastrear_desmarca_as_outras")
+        << clicar << QStringList{QStringLiteral("rastrear")} << QStringLiteral("rastrear");
+    QTest::newRow("marcar_clicar_desmarca_focalizar")
+        << focalizar << QStringList{QStringLiteral("clicar")} << QStringLiteral("clicar");
+    QTest::newRow("sequencia_fica_com_a_ultima")
+        << clicar
+        << QStringList{QStringLiteral("focalizar"), QStringLiteral("rastrear"),
+                       QStringLiteral("rastrear"), QStringLiteral("clicar")}
+        << QStringLiteral("clicar");
+    QTest::newRow("sem_marcada_marcar_uma")
+        << fora << QStringList{QStringLiteral("focalizar")} << QStringLiteral("focalizar");
+    QTest::newRow("opcoes_gerais_nao_mexem_no_modo")
+        << focalizar
+        << QStringList{QStringLiteral("Usar som de clique"),
+                       QStringLiteral("Inserir espa\u00E7o ap\u00F3s palavras previstas")}
+        << QStringLiteral("focalizar");
+}
+
+void TestModalOpcoes::exclusividade() {
+    QFETCH(QByteArray, arquivo);
+    QFETCH(QStringList, cliques);
+    QFETCH(QString, marcada);
+
+    CasaTemporaria casa;
+    QVERIFY(casa.valida());
+    QVERIFY(escrever_config(arquivo));
+
+    ModalOpcoes d;
+    for (const QString &nome : cliques) {
+        QCheckBox *cb = caixa(d, nome);
+        QVERIFY2(cb, qPrintable(nome));
+        cb->click();
+    }
+    QCOMPARE(modo_marcado(d), marcada);
+    QCOMPARE(d.obter_config().modo, marcada);
+    // Nothing is written before "FECHAR E SALVAR".
+    QCOMPARE(ler_config(), arquivo);
+}
+
+void TestModalOpcoes::salvar_e_fechar_data() {
+    QTest::addColumn<QByteArray>("arquivo");
+    QTest::addColumn<QStringList>("cliques");
+    QTest::addColumn<int>("posicao");  // -1 leaves the slider alone
+    QTest::addColumn<QString>("modo");
+    QTest::addColumn<int>("duracao_slider");
+    QTest::addColumn<int>("duracao_ms");
+
+    const QStringList nenhum;
+
+    QTest::newRow("sem_arquivo_grava_os_padroes")
+        << QByteArray() << nenhum << -1 << QStringLiteral("clicar") << 50 << 1150;
+    QTest::newRow("focalizar_com_zero_regravado")
+        << QByteArray(R"({"modo":"focalizar","duracao_slider":0})") << nenhum << -1
+        << QStringLiteral("focalizar") << 0 << 300;
+    QTest::newRow("rastrear_e_nova_posicao")
+        << QByteArray() << QStringList{QStringLiteral("rastrear")} << 73
+        << QStringLiteral("rastrear") << 73 << 1541;
+    QTest::newRow("focalizar_no_maximo") << QByteArray() << QStringList{QStringLiteral("focalizar")}
+                                         << 100 << QStringLiteral("focalizar") << 100 << 2000;
+    QTest::newRow("modo_fora_dos_tres_grava_clicar")
+        << QByteArray(R"({"modo": "teclar", "duracao_slider": 30})") << nenhum << -1
+        << QStringLiteral("clicar") << 30 << 810;
+    QTest::newRow("chaves_extras_desaparecem")
+        << QByteArray(R"({"tema": "claro", "modo": "focalizar", "duracao_slider": 20,)"
+                      R"( "duracao_ms": 999})")
+        << nenhum << -1 << QStringLiteral("focalizar") << 20 << 640;
+    QTest::newRow("fora_do_intervalo_grava_limitado")
+        << QByteArray(R"({"modo": "focalizar", "duracao_slider": 150})") << nenhum << -1
+        << QStringLiteral("focalizar") << 100 << 2000;
+    QTest::newRow("json_invalido_grava_os_padroes")
+        << QByteArray(R"({"modo": "focalizar")") << nenhum << -1 << QStringLiteral("clicar") << 50
+        << 1150;
+    QTest::newRow("opcoes_gerais_e_velocidade_nao_sao_gravadas")
+        << QByteArray() << QStringList{QStringLiteral("Usar som de clique")} << -1
+        << QStringLiteral("clicar") << 50 << 1150;
+}
+
+void TestModalOpcoes::salvar_e_fechar() {
+    QFETCH(QByteArray, arquivo);
+    QFETCH(QStringList, cliques);
+    QFETCH(int, posicao);
+    QFETCH(QString, modo);
+    QFETCH(int, duracao_slider);
+    QFETCH(int, duracao_ms);
+
+    CasaTemporaria casa;
+    QVERIFY(casa.valida());
+    QVERIFY(escrever_config(arquivo));
+
+    ModalOpcoes d;
+    QPushButton *salvar = botao_salvar(d);
+    QVERIFY(salvar);
+    QTimer::singleShot(0, &d, [&] {
+        for (const QString &nome : cliques) {
+            if (QCheckBox *cb = caixa(d, nome))
+                cb->click();
+        }
+        if (posicao >= 0)
+            d.sli_dur->setValue(posicao);
+        d.sli_vel->setValue(10);
+        salvar->click();
+    });
+    QCOMPARE(d.exec(), int(QDialog::Accepted));
+
+    QCOMPARE(ler_config(), config_gravada(modo.toUtf8(), duracao_slider));
+    // The closed dialog still answers for the window.
+    const ConfigRecord record = d.obter_config();
+    QCOMPARE(record.modo, modo);
+    QCOMPARE(record.duracao_slider, std::optional<int>(duracao_slider));
+    QCOMPARE(record.duracao_ms, duracao_ms);
+    QVERIFY(record.outras_chaves.empty());
+}
+
+void TestModalOpcoes::escrita_falha_ainda_aceita() {
+    CasaTemporaria casa;
+    QVERIFY(casa.valida());
+    // A folder in the file's place makes the write fail.
+    QVERIFY(QDir().mkpath(CONFIG_PATH()));
+
+    ModalOpcoes d;
+    QPushButton *salvar = botao_salvar(d);
+    QVERIFY(salvar);
+    QTimer::singleShot(0, &d, [&] {
+        d.cb_focalizar->click();
+        d.sli_dur->setValue(10);
+        salvar->click();
+    });
+    QCOMPARE(d.exec(), int(QDialog::Accepted));
+
+    QVERIFY(QFileInfo(CONFIG_PATH()).isDir());
+    const ConfigRecord record = d.obter_config();
+    QCOMPARE(record.modo, QStringLiteral("focalizar"));
+    QCOMPARE(record.duracao_slider, std::optional<int>(10));
+    QCOMPARE(record.duracao_ms, 470);
+}
+
+void TestModalOpcoes::rejeitar_nao_escreve_data() {
+    QTest::addColumn<QByteArray>("arquivo");
+    QTest::addColumn<bool>("por_esc");
+    QTest::addColumn<QString>("marcada");
+    QTest::addColumn<int>("posicao");
+
+    const QByteArray focalizar = config_gravada("focalizar", 20);
+    QTest::newRow("esc_sem_arquivo_nao_cria")
+        << QByteArray() << true << QStringLiteral("clicar") << 50;
+    QTest::newRow("esc_com_arquivo_nao_muda")
+        << focalizar << true << QStringLiteral("focalizar") << 20;
+    QTest::newRow("fechar_janela_com_arquivo_nao_muda")
+        << focalizar << false << QStringLiteral("focalizar") << 20;
+}
+
+void TestModalOpcoes::rejeitar_nao_escreve() {
+    QFETCH(QByteArray, arquivo);
+    QFETCH(bool, por_esc);
+    QFETCH(QString, marcada);
+    QFETCH(int, posicao);
+
+    CasaTemporaria casa;
+    QVERIFY(casa.valida());
+    QVERIFY(escrever_config(arquivo));
+
+    {
+        ModalOpcoes d;
+        QTimer::singleShot(0, &d, [&] {
+            d.cb_rastrear->click();
+            d.sli_dur->setValue(90);
+            if (por_esc)
+                QTest::keyClick(&d, Qt::Key_Escape);
+            else
+                d.close();
+        });
+        QCOMPARE(d.exec(), int(QDialog::Rejected));
+    }
+    QCOMPARE(ler_config(), arquivo);
+
+    // The next opening shows what is stored, not what was left unsaved.
+    const ModalOpcoes d;
+    QCOMPARE(modo_marcado(d), marcada);
+    QCOMPARE(d.sli_dur->value(), posicao);
+}
+
+void TestModalOpcoes::converter_slider_para_ms_data() {
+    QTest::addColumn<double>("valor");
+    QTest::addColumn<int>("ms");
+
+    QTest::newRow("minimo") << 0.0 << 300;
+    QTest::newRow("um_passo") << 1.0 << 317;
+    QTest::newRow("meio") << 50.0 << 1150;
+    QTest::newRow("maximo") << 100.0 << 2000;
+    QTest::newRow("fracao_truncada") << 0.5 << 308;
+    QTest::newRow("fracao_perto_do_proximo_truncada") << 99.99 << 1999;
+    QTest::newRow("negativo_truncado_para_zero") << -0.5 << 292;
+    QTest::newRow("acima_do_intervalo_sem_limite") << 150.0 << 2850;
+}
+
+void TestModalOpcoes::converter_slider_para_ms() {
+    QFETCH(double, valor);
+    QFETCH(int, ms);
+    QCOMPARE(ModalOpcoes::_converter_slider_para_ms(valor), ms);
+}
+
+void TestModalOpcoes::sliders_atualizam_o_seu_rotulo_data() {
+    QTest::addColumn<bool>("duracao");  // otherwise the tracking-speed slider
+    QTest::addColumn<QList<int>>("posicoes");
+
+    QTest::newRow("duracao_so_o_seu_rotulo") << true << QList<int>{51, 52, 0, 100};
+    QTest::newRow("velocidade_so_o_seu_rotulo") << false << QList<int>{49, 0, 100};
+}
+
+void TestModalOpcoes::sliders_atualizam_o_seu_rotulo() {
+    QFETCH(bool, duracao);
+    QFETCH(QList<int>, posicoes);
+
+    CasaTemporaria casa;
+    QVERIFY(casa.valida());
+
+    ModalOpcoes d;
+    const QString velocidade = QStringLiteral("Velocidade de rastreamento: ");
+    QCOMPARE(d.label_vel->text(), velocidade + QLatin1String("50"));
+    for (int p : posicoes) {
+        (duracao ? d.sli_dur : d.sli_vel)->setValue(p);
+        QCOMPARE(d.label_duracao->text(), texto_duracao(duracao ? p : 50));
+        QCOMPARE(d.label_vel->text(), velocidade + QString::number(duracao ? 50 : p));
+    }
+    QCOMPARE(d.sli_dur->value(), duracao ? posicoes.last() : 50);
+}
+
+void TestModalOpcoes::disposicao() {
+    CasaTemporaria casa;
+    QVERIFY(casa.valida());
+
+    ModalOpcoes d;
+    QCOMPARE(d.windowTitle(), QStringLiteral("Op\u00E7\u00F5es"));
+    QCOMPARE(d.minimumSize(), QSize(450, 720));
+    QCOMPARE(d.maximumSize(), QSize(450, 720));
+    QCOMPARE(d.windowType(), Qt::Dialog);
+    QVERIFY(d.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+
+    auto *layout = qobject_cast<QVBoxLayout *>(d.layout());
+    QVERIFY(layout);
+    QCOMPARE(layout->contentsMargins(), QMargins(25, 20, 25, 20));
+    QCOMPARE(layout->spacing(), 8);
+
+    const QString extremos = QStringLiteral(" #label_extremos");
+    const QStringList esperado{
+        QStringLiteral("QLabel OP\u00C7\u00D5ES #titulo_principal"),
+        QStringLiteral("QLabel GERAL #sub_titulo"),
+        QStringLiteral("QCheckBox Usar som de clique"),
+        QStringLiteral(
+            "QCheckBox Mostrar teclas para facilitar a movimenta\u00E7\u00E3o pela tela"),
+        QStringLiteral("QCheckBox Ativar teclado num\u00E9rico"),
+        QStringLiteral("QLabel PREVIS\u00C3O DE TEXTO #sub_titulo"),
+        QStringLiteral("QCheckBox Usar previs\u00E3o de tempo"),
+        QStringLiteral("QCheckBox Inserir espa\u00E7o ap\u00F3s palavras previstas"),
+        QStringLiteral("QLabel PARA USAR O TECLADO VIRTUAL #sub_titulo"),
+        QStringLiteral("QCheckBox Clicar em tecla"),
+        QStringLiteral("QCheckBox Focalizar teclas"),
+        QStringLiteral("QLabel ") + texto_duracao(50) + QStringLiteral(" #label_comum"),
+        QStringLiteral("[QLabel Menor") + extremos + QStringLiteral(" | QSlider | QLabel Maior") +
+            extremos + QLatin1Char(']'),
+        QStringLiteral("QCheckBox Rastrear teclas"),
+        QStringLiteral("QLabel Velocidade de rastreamento: 50 #label_comum"),
+        QStringLiteral("[QLabel Mais R\u00E1pido") + extremos +
+            QStringLiteral(" | QSlider | QLabel Mais Lento") + extremos + QLatin1Char(']'),
+        QStringLiteral("stretch"),
+        QStringLiteral("QPushButton FECHAR E SALVAR"),
+    };
+    QCOMPARE(descrever(layout), esperado);
+
+    const QLayoutItem *titulo = layout->itemAt(0);
+    QCOMPARE(qobject_cast<QLabel *>(titulo->widget())->alignment(), Qt::AlignCenter);
+    QCOMPARE(layout->itemAt(12)->layout()->itemAt(1)->widget(), d.sli_dur);
+    QCOMPARE(layout->itemAt(15)->layout()->itemAt(1)->widget(), d.sli_vel);
+    for (QSlider *s : {d.sli_dur, d.sli_vel}) {
+        QCOMPARE(s->orientation(), Qt::Horizontal);
+        QCOMPARE(s->minimum(), 0);
+        QCOMPARE(s->maximum(), 100);
+    }
+    // Every option outside the mode group starts unchecked.
+    for (QCheckBox *cb : d.findChildren<QCheckBox *>()) {
+        if (cb != d.cb_clicar)
+            QVERIFY2(!cb->isChecked(), qPrintable(cb->text()));
+    }
+}
+
+// Kept as an artifact for looking at, not compared.
+void TestModalOpcoes::captura() {
+    CasaTemporaria casa;
+    QVERIFY(casa.valida());
+    QVERIFY(escrever_config(R"({"modo": "focalizar", "duracao_slider": 30})"));
+
+    ModalOpcoes d;
+    d.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&d));
+
+    const QString pasta =
+        QDir::cleanPath(QFileInfo(QStringLiteral(__FILE__)).absolutePath() + "/../../artifacts");
+    QVERIFY(QDir().mkpath(pasta));
+    QVERIFY(d.grab().save(pasta + QStringLiteral("/modal_opcoes.png")));
+}
+
+QTEST_MAIN(TestModalOpcoes)
 #include "test_modal_opcoes.moc"

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+
+// The keyboard's text rules: white space is the 29 characters of is_espaco, lengths count code
+// points, and casing follows the Unicode mappings.
+
+qsizetype comprimento(QStringView texto);
+QString aparar(const QString &texto);
+// Cuts at every run of white space; no piece is empty.
+QStringList dividir(QStringView texto);
+// First character in title case, the rest in lower case: the form a learned word is kept in.
+QString capitalizar(const QString &texto);
+// First character upper-cased, the rest exactly as it was: the form a learned phrase is kept in.
+QString inicial_maiuscula(const QString &texto);

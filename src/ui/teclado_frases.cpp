@@ -1,0 +1,39 @@
+#include "engine/keyboard_engine.h"
+#include "engine/phrase_manager.h"
+#include "ui/buttons.h"
+#include "ui/modal_frases.h"
+#include "ui/teclado_widget.h"
+
+void TecladoAjustado::_atualizar_botao_falar() {
+    if (!btn_falar)
+        return;
+    if (btn_falar->isChecked()) {
+        btn_falar->setObjectName(QStringLiteral("dwell_on"));
+        btn_falar->setText(QStringLiteral("Falar \u2713"));
+    } else {
+        btn_falar->setObjectName(QStringLiteral("extra_btn"));
+        btn_falar->setText(QStringLiteral("Falar"));
+    }
+    repolir(btn_falar);
+}
+
+bool TecladoAjustado::modo_frase_digito(const QString &tecla_normal) {
+    if (!btn_falar || !btn_falar->isChecked())
+        return false;
+    if (tecla_normal.size() != 1 || tecla_normal[0] < u'0' || tecla_normal[0] > u'9')
+        return false;
+    const std::optional<QString> frase = gerenciador_frases->obter_frase(tecla_normal);
+    if (frase && !frase->isEmpty()) {
+        // On a failure phrase mode stays on, so the user can press the digit again.
+        if (engine->keyboard->type_text(*frase))
+            btn_falar->setChecked(false);
+        return true;
+    }
+    btn_falar->setChecked(false);
+    return false;
+}
+
+void TecladoAjustado::abrir_frases() {
+    ModalFrases dialogo(gerenciador_frases.get(), this);
+    dialogo.exec();
+}

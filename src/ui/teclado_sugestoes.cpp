@@ -1,0 +1,107 @@
+#include "engine/keyboard_engine.h"
+#include "engine/phrase_suggestion.h"
+#include "engine/texto.h"
+#include "engine/word_suggestion.h"
+#include "ui/buttons.h"
+#include "ui/teclado_widget.h"
+
+namespace {
+const QString RETICENCIAS = QStringLiteral("...");
+
+bool so_espacos(const QString &texto) {
+    return aparar(texto).isEmpty();
+}
+
+// Code points [inicio, inicio + n) of a text, never cutting a surrogate pair.
+QString trecho(const QString &texto, qsizetype inicio, qsizetype n = -1) {
+    const QList<uint> pontos = texto.toUcs4().mid(inicio, n);
+    return QString::fromUcs4(reinterpret_cast<const char32_t *>(pontos.constData()), pontos.size());
+}
+}  // namespace
+
+bool TecladoAjustado::terminar_palavra() {
+    if (palavra_atual.isEmpty())
+        return false;
+    suggestion_engine->registrar_palavra(palavra_atual);
+    frase_atual += palavra_atual;
+    palavra_atual.clear();
+    return true;
+}
+
+void TecladoAjustado::terminar_frase() {
+    if (!so_espacos(frase_atual))
+        phrase_engine->registrar_frase(aparar(frase_atual));
+    frase_atual.clear();
+}
+
+void TecladoAjustado::atualizar_barras() {
+    _atualizar_sugestoes();
+    _atualizar_sugestoes_frases();
+}
+
+void TecladoAjustado::_atualizar_sugestoes() {
+    const QStringList palavras = suggestion_engine->obter_sugestoes(palavra_atual, 5);
+    for (int i = 0; i < botoes_sugestao.size(); ++i) {
+        const QString palavra = palavras.value(i);
+        botoes_sugestao[i]->setText(palavra.isEmpty() ? RETICENCIAS : palavra);
+        botoes_sugestao[i]->setEnabled(!palavra.isEmpty());
+    }
+}
+
+void TecladoAjustado::_atualizar_sugestoes_frases() {
+    const QString contexto = phrase_engine->analisar_contexto(frase_atual + palavra_atual);
+    const QStringList frases = phrase_engine->obter_sugestoes_contextuais(contexto, 3);
+    for (int i = 0; i < botoes_sugestao_frases.size(); ++i) {
+        DwellButton *botao = botoes_sugestao_frases[i];
+        const QString frase = frases.value(i);
+        if (frase.isEmpty()) {
+            botao->setText(RETICENCIAS);
+            botao->setToolTip(QString());
+            botao->setEnabled(false);
+            continue;
+        }
+        const bool cabe = comprimento(frase) <= 30;
+        botao->setText(cabe ? frase : trecho(frase, 0, 27) + RETICENCIAS);
+        botao->setToolTip(frase);
+        botao->setEnabled(true);
+    }
+}
+
+void TecladoAjustado::_on_sugestao_click(int idx) {
+    if (idx < 0 || idx >= botoes_sugestao.size())
+        return;
+    const QString palavra = botoes_sugestao[idx]->text();
+    if (!palavra.isEmpty() && palavra != RETICENCIAS)
+        _selecionar_sugestao(palavra);
+}
+
+void TecladoAjustado::_on_sugestao_frase_click(int idx) {
+    if (idx < 0 || idx >= botoes_sugestao_frases.size())
+        return;
+    const DwellButton *botao = botoes_sugestao_frases[idx];
+    const QString frase = botao->toolTip().isEmpty() ? botao->text() : botao->toolTip();
+    if (!frase.isEmpty() && frase != RETICENCIAS)
+        _selecionar_sugestao_frase(frase);
+}
+
+void TecladoAjustado::_selecionar_sugestao(const QString &palavra) {
+    QString complemento = palavra;
+    if (!palavra_atual.isEmpty() && palavra.toLower().startsWith(palavra_atual.toLower()))
+        complemento = trecho(palavra, comprimento(palavra_atual));
+    // A failed injection leaves the word untouched, so the user can simply try again.
+    if (!engine->keyboard->type_text(complemento + QLatin1Char(' ')))
+        return;
+    suggestion_engine->registrar_palavra(palavra);
+    frase_atual += palavra + QLatin1Char(' ');
+    palavra_atual.clear();
+    atualizar_barras();
+}
+
+void TecladoAjustado::_selecionar_sugestao_frase(const QString &frase) {
+    if (!engine->keyboard->type_text(frase + QLatin1Char(' ')))
+        return;
+    phrase_engine->registrar_frase(frase);
+    palavra_atual.clear();
+    frase_atual.clear();
+    atualizar_barras();
+}

@@ -1,0 +1,206 @@
+#include "engine/json_store.h"
+#include "engine/word_suggestion.h"
+#include "test_arquivos.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+// Learning words (normalisation, counting, the file after each word) and ranking them.
+class TestWordSuggestion : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() { QVERIFY(dir_.isValid()); }
+    void cleanup() { QFile::remove(caminho()); }
+
+    void registrar_data();
+    void registrar();
+    void sugestoes_data();
+    void sugestoes();
+    void falha_ao_salvar_continua_em_memoria_data();
+    void falha_ao_salvar_continua_em_memoria();
+    void arquivo_danificado_guarda_original();
+    void arquivo_grande();
+
+private:
+    QTemporaryDir dir_;
+    QString caminho() const { return dir_.filePath(QStringLiteral("palavras.json")); }
+};
+
+void TestWordSuggestion::registrar_data()
+{
+    QTest::addColumn<QStringList>("palavras");
+    QTest::addColumn<QStringList>("esperado");
+
+    const QString espacos = todos_os_espacos();
+    QCOMPARE(espacos.size(), 29);
+    const auto u = [](const char *s) { return QString::fromUtf8(s); };
+
+    QTest::newRow("single letter not counted") << QStringList{"a"} << QStringList{};
+    QTest::newRow("blank and one letter counted as the capital")
+        << QStringList{" a"} << QStringList{"A=1"};
+    QTest::newRow("astral character is one character, not counted")
+        << QStringList{u("🙂")} << QStringList{};
+    QTest::newRow("empty text not counted") << QStringList{""} << QStringList{};
+    QTest::newRow("blanks alone not counted") << QStringList{"  ", "    "} << QStringList{};
+    QTest::newRow("white space of all 29 kinds alone not counted")
+        << QStringList{espacos} << QStringList{};
+    QTest::newRow("white space of all 29 kinds trimmed")
+        << QStringList{espacos + "casa" + espacos} << QStringList{"Casa=1"};
+    QTest::newRow("casa, CASA, cASA and Casa are one entry")
+        << QStringList{"casa", "CASA", "cASA", "Casa"} << QStringList{"Casa=4"};
+    QTest::newRow("cedilla takes its capital")
+        << QStringList{u("ça"), u("ÇA"), u("çÃO")} << QStringList{u("Ça=2"), u("Ção=1")};
+    QTest::newRow("accented capitals lowered after the first")
+        << QStringList{u("AÇÃO")} << QStringList{u("Ação=1")};
+    QTest::newRow("counting again keeps the first place")
+        << QStringList{"bola", "casa", "BOLA", "dado", "bola"}
+        << QStringList{"Bola=3", "Casa=1", "Dado=1"};
+}
+
+void TestWordSuggestion::registrar()
+{
+    QFETCH(QStringList, palavras);
+    QFETCH(QStringList, esperado);
+    WordSuggestionEngine engine(caminho());
+    for (const QString &p : palavras)
+        engine.registrar_palavra(p);
+    QCOMPARE(descrever(engine.palavras), esperado);
+
+    // Every counted word is in the file at once; nothing counted, no file.
+    QCOMPARE(QFileInfo::exists(caminho()), !esperado.isEmpty());
+    QCOMPARE(descrever(WordSuggestionEngine(caminho()).palavras), esperado);
+}
+
+void TestWordSuggestion::sugestoes_data()
+{
+    QTest::addColumn<QStringList>("aprendidas");
+    QTest::addColumn<QString>("prefixo");
+    QTest::addColumn<int>("limite");
+    QTest::addColumn<bool>("recarregar");
+    QTest::addColumn<QStringList>("esperado");
+
+    const auto u = [](const char *s) { return QString::fromUtf8(s); };
+    const QStringList varias{"bola", "casa", "caminho", "casa", "dado", "caminho", "casa",
+                             "elo",  "fio",  "gato",    "gato"};
+
+    QTest::newRow("empty prefix gives the most used of all, up to the limit")
+        << varias << QString() << 3 << false << QStringList{"Casa", "Caminho", "Gato"};
+    QTest::newRow("prefix in capitals matches Casa and Caminho")
+        << varias << "CA" << 5 << false << QStringList{"Casa", "Caminho"};
+    QTest::newRow("word equal to the prefix is a candidate")
+        << varias << "casa" << 5 << false << QStringList{"Casa"};
+    QTest::newRow("no match gives an empty list")
+        << varias << "xi" << 5 << false << QStringList{};
+    QTest::newRow("no accent folding")
+        << QStringList{u("ação"), "acaso"} << "aca" << 5 << false << QStringList{"Acaso"};
+    QTest::newRow("cedilla prefix matches either case")
+        << QStringList{u("çapa"), "capa"} << u("Ç") << 5 << false << QStringList{u("Çapa")};
+    QTest::newRow("equal counts in the order first learned")
+        << QStringList{"zebra", "abelha", "mala", "abelha", "zebra"} << QString() << 5 << false
+        << QStringList{"Zebra", "Abelha", "Mala"};
+    QTest::newRow("equal counts in the order first learned, after a restart")
+        << QStringList{"zebra", "abelha", "mala", "abelha", "zebra"} << QString() << 5 << true
+        << QStringList{"Zebra", "Abelha", "Mala"};
+    // Enough ties that an unstable sort would show: forty words once each, two of them twice.
+    QStringList muitas;
+    QStringList ordem;
+    for (int i = 0; i < 40; ++i) {
+        const int n = (i * 17) % 40;
+        muitas << QStringLiteral("w%1").arg(n);
+        if (n != 5 && n != 9)
+            ordem << QStringLiteral("W%1").arg(n);
+    }
+    QTest::newRow("equal counts in the order first learned, in a large dictionary")
+        << muitas + QStringList{"w5", "w9"} << QString() << 40 << true
+        << QStringList{"W5", "W9"} + ordem;
+    QTest::newRow("limit 0 gives an empty list")
+        << varias << QString() << 0 << false << QStringList{};
+    QTest::newRow("fewer matches than the limit")
+        << QStringList{"casa", "caminho", "cama", "dado"} << "ca" << 5 << false
+        << QStringList{"Casa", "Caminho", "Cama"};
+    QTest::newRow("empty dictionary") << QStringList{} << QString() << 5 << false
+                                      << QStringList{};
+}
+
+void TestWordSuggestion::sugestoes()
+{
+    QFETCH(QStringList, aprendidas);
+    QFETCH(QString, prefixo);
+    QFETCH(int, limite);
+    QFETCH(bool, recarregar);
+    QFETCH(QStringList, esperado);
+    WordSuggestionEngine engine(caminho());
+    for (const QString &p : aprendidas)
+        engine.registrar_palavra(p);
+    if (recarregar)
+        engine = WordSuggestionEngine(caminho());
+    QCOMPARE(engine.obter_sugestoes(prefixo, limite), esperado);
+}
+
+void TestWordSuggestion::falha_ao_salvar_continua_em_memoria_data()
+{
+    QTest::addColumn<QString>("relativo");
+    QTest::newRow("folder of the file missing") << QStringLiteral("falta/palavras.json");
+    QTest::newRow("folder where the file should be") << QStringLiteral("pasta");
+}
+
+void TestWordSuggestion::falha_ao_salvar_continua_em_memoria()
+{
+    QFETCH(QString, relativo);
+    const QString path = dir_.filePath(relativo);
+    if (relativo == QLatin1String("pasta"))
+        QVERIFY(QDir().mkpath(path));
+
+    WordSuggestionEngine engine(path);
+    engine.registrar_palavra(QStringLiteral("casa"));
+    engine.registrar_palavra(QStringLiteral("casa"));
+    engine.registrar_palavra(QStringLiteral("cama"));
+    QCOMPARE(engine.obter_sugestoes(QStringLiteral("ca")), (QStringList{"Casa", "Cama"}));
+    QCOMPARE(QFileInfo(path).isDir(), relativo == QLatin1String("pasta"));
+    QVERIFY(!QFileInfo(path).isFile());
+}
+
+void TestWordSuggestion::arquivo_danificado_guarda_original()
+{
+    const QByteArray original = R"({"Casa": 2, "Ruim": "x", "Bola": 1})";
+    QVERIFY(escrever_arquivo(caminho(), original));
+    WordSuggestionEngine engine(caminho());
+    QCOMPARE(descrever(engine.palavras), (QStringList{"Casa=2", "Bola=1"}));
+    engine.registrar_palavra(QStringLiteral("dado"));
+
+    const QStringList copias = postos_de_lado(caminho());
+    QCOMPARE(copias.size(), 1);
+    QCOMPARE(ler_arquivo(dir_.filePath(copias.first())), original);
+    QVERIFY(QFile::remove(dir_.filePath(copias.first())));
+    QCOMPARE(descrever(WordSuggestionEngine(caminho()).palavras),
+             (QStringList{"Casa=2", "Bola=1", "Dado=1"}));
+}
+
+void TestWordSuggestion::arquivo_grande()
+{
+    // Made in the exact layout, so one more word must give exactly one more line.
+    constexpr int N = 100000;
+    QByteArray conteudo = "{\n";
+    for (int i = 0; i < N; ++i) {
+        conteudo += "  \"Palavra" + QByteArray::number(i) + "\": " +
+                    QByteArray::number(qint64(i % 977) * 1000003 + 1) + ",\n";
+    }
+    conteudo.chop(2);
+    conteudo += "\n}";
+    QVERIFY(escrever_arquivo(caminho(), conteudo));
+
+    WordSuggestionEngine engine(caminho());
+    QCOMPARE(engine.palavras.size(), N);
+    QCOMPARE(engine.palavras.entradas().last(),
+             std::pair(QStringLiteral("Palavra99999"), qint64(99999 % 977) * 1000003 + 1));
+    engine.registrar_palavra(QStringLiteral("novidade"));
+
+    conteudo.chop(2);
+    QCOMPARE(ler_arquivo(caminho()), conteudo + ",\n  \"Novidade\": 1\n}");
+}
+
+QTEST_GUILESS_MAIN(TestWordSuggestion)
+#include "test_word_suggestion.moc"
