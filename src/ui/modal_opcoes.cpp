@@ -20,8 +20,8 @@ const QString CHAVE_MODO = QStringLiteral("modo");
 const QString CHAVE_DURACAO = QStringLiteral("duracao_slider");
 const QString CHAVE_DURACAO_MS = QStringLiteral("duracao_ms");
 
-// Qt 6.4 takes a border whose top edge has no style as the native one, so the sub-titles'
-// border-bottom is not drawn.
+// Qt 6.4 treats a border whose top edge has no style as the native one and draws nothing, so
+// the sub-titles' border-bottom does not show.
 QString estilo_opcoes() {
     return QStringLiteral(
         "QDialog { background-color: #1a1b26; border: 1px solid #414868; }"
@@ -211,7 +211,7 @@ ConfigRecord ModalOpcoes::obter_config() const {
 }
 
 int ModalOpcoes::_converter_slider_para_ms(double valor) {
-    return 300 + static_cast<int>(std::floor(valor * 17));
+    return 300 + static_cast<int>(std::trunc(valor * 17));
 }
 
 ConfigRecord ModalOpcoes::carregar_config_estatica() {

@@ -1,0 +1,187 @@
+#include "janela_teste.h"
+#include "ui/modal_opcoes.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QEnterEvent>
+#include <QSlider>
+#include <QTimer>
+
+// The window's dwell mode: from the configuration file at start, through the Dwell key and the
+// options dialog, to every button.
+class TestTecladoDwell : public QObject {
+    Q_OBJECT
+
+private slots:
+    void configuracao_data();
+    void configuracao();
+    void dwell_na_tecla_dwell_desliga();
+    void opcoes_data();
+    void opcoes();
+};
+
+namespace {
+QByteArray config(const char *modo, int slider) {
+    return QStringLiteral("{\n  \"modo\": \"%1\",\n  \"duracao_slider\": %2\n}")
+        .arg(QLatin1String(modo))
+        .arg(slider)
+        .toUtf8();
+}
+
+void verificar_botoes(TecladoAjustado &w, bool ativo, int duracao) {
+    QCOMPARE(w.dwell_ativo, ativo);
+    QCOMPARE(w.dwell_duracao, duracao);
+    QCOMPARE(w.dwell_buttons.size(), 84);
+    for (DwellButton *b : w.dwell_buttons) {
+        QCOMPARE(b->dwell_enabled, ativo);
+        QCOMPARE(b->dwell_duration, duracao);
+    }
+    QCOMPARE(w.btn_dwell->text(), ativo ? QStringLiteral("Dwell \u2713") : QStringLiteral("Dwell"));
+    QCOMPARE(w.btn_dwell->objectName(),
+             ativo ? QStringLiteral("dwell_on") : QStringLiteral("extra_btn"));
+}
+}  // namespace
+
+// A configuration file → the state at start; then the Dwell key → the file it writes.
+void TestTecladoDwell::configuracao_data() {
+    QTest::addColumn<QByteArray>("arquivo");
+    QTest::addColumn<bool>("ativo");
+    QTest::addColumn<int>("duracao");
+    QTest::addColumn<QByteArray>("gravado");
+
+    QTest::newRow("no file: click mode at 1150 ms")
+        << QByteArray() << false << 1150 << config("focalizar", 50);
+    QTest::newRow("dwell with the slider at 0")
+        << config("focalizar", 0) << true << 300 << config("clicar", 0);
+    QTest::newRow("only the mode: 1150 ms, and 50 is written")
+        << QByteArray(R"({"modo": "focalizar"})") << true << 1150 << config("clicar", 50);
+    QTest::newRow("track mode starts off and the key writes dwell, not track")
+        << config("rastrear", 20) << false << 640 << config("focalizar", 20);
+    QTest::newRow("a mode outside the three is not dwell")
+        << QByteArray(R"({"modo": "voar", "duracao_slider": 10})") << false << 470
+        << config("focalizar", 10);
+    QTest::newRow("an extra key is dropped at the next write")
+        << QByteArray(R"({"modo": "clicar", "duracao_slider": 30, "tema": "escuro"})") << false
+        << 810 << config("focalizar", 30);
+    QTest::newRow("a slider of the wrong type counts as missing")
+        << QByteArray(R"({"modo": "focalizar", "duracao_slider": "70"})") << true << 1150
+        << config("clicar", 50);
+    QTest::newRow("a mode of the wrong type counts as missing")
+        << QByteArray(R"({"modo": 1, "duracao_slider": 100})") << false << 2000
+        << config("focalizar", 100);
+    QTest::newRow("a slider above the range is held at 100")
+        << QByteArray(R"({"modo": "focalizar", "duracao_slider": 250})") << true << 2000
+        << config("clicar", 100);
+    QTest::newRow("a slider below the range is held at 0")
+        << QByteArray(R"({"modo": "clicar", "duracao_slider": -4})") << false << 300
+        << config("focalizar", 0);
+    QTest::newRow("not JSON: the defaults")
+        << QByteArray("{modo: focalizar") << false << 1150 << config("focalizar", 50);
+}
+
+void TestTecladoDwell::configuracao() {
+    QFETCH(QByteArray, arquivo);
+    QFETCH(bool, ativo);
+    QFETCH(int, duracao);
+    QFETCH(QByteArray, gravado);
+
+    Janela j;
+    if (!arquivo.isNull()) {
+        QVERIFY(j.home.escrever(".teclado_config.json", arquivo));
+        j.reiniciar();
+    }
+    TecladoAjustado &w = j.atual();
+    verificar_botoes(w, ativo, duracao);
+    // Nothing is written at start.
+    QCOMPARE(j.home.ler(".teclado_config.json"), arquivo);
+
+    w.btn_dwell->click();
+    verificar_botoes(w, !ativo, duracao);
+    QCOMPARE(j.home.ler(".teclado_config.json"), gravado);
+    w.btn_dwell->click();
+    verificar_botoes(w, ativo, duracao);
+    QVERIFY(j.rec->events.isEmpty());
+
+    // A file that could not be read is kept aside before the first write replaces it.
+    if (arquivo.startsWith("{modo")) {
+        const QStringList lado =
+            QDir(QFileInfo(j.home.arquivo(".teclado_config.json")).path())
+                .entryList({".teclado_config.json.*"}, QDir::Files | QDir::Hidden);
+        QCOMPARE(lado.size(), 1);
+        QCOMPARE(j.home.ler(qPrintable(lado.first())), arquivo);
+    }
+}
+
+void TestTecladoDwell::dwell_na_tecla_dwell_desliga() {
+    Janela j;
+    j.w.btn_dwell->click();
+    QVERIFY(j.w.dwell_ativo);
+    // Switching dwell on does not arm the key under the pointer.
+    QVERIFY(!j.w.btn_dwell->is_hovering);
+
+    QEnterEvent entrada(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+    QCoreApplication::sendEvent(j.w.btn_dwell, &entrada);
+    QVERIFY(j.w.btn_dwell->is_hovering);
+    j.w.btn_dwell->_on_dwell_timeout();
+    // Switching off resets every button, this one included: its activation look goes at once.
+    verificar_botoes(j.w, false, 1150);
+    QVERIFY(j.w.btn_dwell->styleSheet().isEmpty());
+    QVERIFY(!j.w.btn_dwell->is_hovering);
+    QCOMPARE(j.home.ler(".teclado_config.json"), config("clicar", 50));
+}
+
+// The options dialog: accepted applies what it saved, anything else changes nothing.
+void TestTecladoDwell::opcoes_data() {
+    QTest::addColumn<bool>("aceitar");
+    QTest::addColumn<bool>("focalizar");
+    QTest::addColumn<int>("slider");
+    QTest::addColumn<bool>("ativo");
+    QTest::addColumn<int>("duracao");
+    QTest::addColumn<QByteArray>("gravado");
+
+    QTest::newRow("accepted with dwell")
+        << true << true << 100 << true << 2000 << config("focalizar", 100);
+    QTest::newRow("accepted with click")
+        << true << false << 10 << false << 470 << config("clicar", 10);
+    QTest::newRow("rejected changes nothing")
+        << false << true << 100 << false << 810 << config("rastrear", 30);
+}
+
+void TestTecladoDwell::opcoes() {
+    QFETCH(bool, aceitar);
+    QFETCH(bool, focalizar);
+    QFETCH(int, slider);
+    QFETCH(bool, ativo);
+    QFETCH(int, duracao);
+    QFETCH(QByteArray, gravado);
+
+    Janela j;
+    QVERIFY(j.home.escrever(".teclado_config.json", config("rastrear", 30)));
+    j.reiniciar();
+    TecladoAjustado &w = j.atual();
+    bool visto = false;
+    QTimer::singleShot(0, &w, [&] {
+        auto *dialogo = qobject_cast<ModalOpcoes *>(QApplication::activeModalWidget());
+        if (!dialogo)
+            return;
+        visto = true;
+        dialogo->sli_dur->setValue(slider);
+        (focalizar ? dialogo->cb_focalizar : dialogo->cb_clicar)->click();
+        if (aceitar)
+            dialogo->_salvar_e_fechar();
+        else
+            dialogo->reject();
+    });
+    w.abrir_opcoes();
+    QVERIFY(visto);
+    verificar_botoes(w, ativo, duracao);
+    QCOMPARE(j.home.ler(".teclado_config.json"), gravado);
+    QCOMPARE(w.config.duracao_ms, duracao);
+    // The Dwell key afterwards still writes exactly the two keys.
+    w.btn_dwell->click();
+    QCOMPARE(j.home.ler(".teclado_config.json"),
+             config(ativo ? "clicar" : "focalizar", aceitar ? slider : 30));
+}
+
+QTEST_MAIN(TestTecladoDwell)
+#include "test_teclado_dwell.moc"
