@@ -30,38 +30,35 @@ public:
     bool null() { return valor(QJsonValue(QJsonValue::Null)); }
     bool boolean(bool b) { return valor(QJsonValue(b)); }
     bool number_integer(json::number_integer_t n) { return valor(QJsonValue(qint64(n))); }
-    bool number_unsigned(json::number_unsigned_t n)
-    {
+    bool number_unsigned(json::number_unsigned_t n) {
         if (n <= std::uint64_t(std::numeric_limits<qint64>::max()))
             return valor(QJsonValue(qint64(n)));
         return valor(QJsonValue(double(n)));
     }
-    bool number_float(json::number_float_t x, const json::string_t &) { return valor(QJsonValue(x)); }
+    bool number_float(json::number_float_t x, const json::string_t &) {
+        return valor(QJsonValue(x));
+    }
     bool string(json::string_t &s) { return valor(QJsonValue(texto(s))); }
     bool binary(json::binary_t &) { return false; }
 
-    bool start_object(std::size_t)
-    {
+    bool start_object(std::size_t) {
         if (profundidade_++ > 0)
             niveis_.push_back({false, {}, {}, {}});
         return true;
     }
-    bool key(json::string_t &k)
-    {
+    bool key(json::string_t &k) {
         (niveis_.empty() ? chave_ : niveis_.back().chave) = texto(k);
         return true;
     }
     bool end_object() { return fechar(); }
-    bool start_array(std::size_t)
-    {
+    bool start_array(std::size_t) {
         if (profundidade_++ == 0)
             return false;  // the top level must be an object
         niveis_.push_back({true, {}, {}, {}});
         return true;
     }
     bool end_array() { return fechar(); }
-    bool parse_error(std::size_t, const std::string &, const nlohmann::detail::exception &)
-    {
+    bool parse_error(std::size_t, const std::string &, const nlohmann::detail::exception &) {
         return false;
     }
 
@@ -76,13 +73,11 @@ private:
     QString chave_;
     std::vector<Nivel> niveis_;
 
-    static QString texto(const json::string_t &s)
-    {
+    static QString texto(const json::string_t &s) {
         return QString::fromUtf8(s.data(), qsizetype(s.size()));
     }
 
-    bool valor(QJsonValue v)
-    {
+    bool valor(QJsonValue v) {
         if (profundidade_ == 0)
             return false;  // a lone value at the top level
         if (niveis_.empty()) {
@@ -95,8 +90,7 @@ private:
         return true;
     }
 
-    bool fechar()
-    {
+    bool fechar() {
         --profundidade_;
         if (niveis_.empty())
             return true;
@@ -111,8 +105,7 @@ struct Leitura {
     EstadoArquivo estado = EstadoArquivo::ausente;
 };
 
-Leitura ler(const QString &path)
-{
+Leitura ler(const QString &path) {
     const QFileInfo info(path);
     if (!info.exists())
         return {};
@@ -135,8 +128,7 @@ Leitura ler(const QString &path)
 
 // Keeps only the entries whose value `converter` accepts; skipping any marks the file damaged.
 template <typename V, typename Converter>
-MapaOrdenado<V> carregar_como(const QString &path, EstadoArquivo *estado, Converter converter)
-{
+MapaOrdenado<V> carregar_como(const QString &path, bool &guardar_original, Converter converter) {
     Leitura leitura = ler(path);
     MapaOrdenado<V> mapa;
     mapa.reserve(leitura.objeto.size());
@@ -146,23 +138,24 @@ MapaOrdenado<V> carregar_como(const QString &path, EstadoArquivo *estado, Conver
         else
             leitura.estado = EstadoArquivo::danificado;
     }
-    if (estado)
-        *estado = leitura.estado;
+    guardar_original = leitura.estado == EstadoArquivo::danificado;
     return mapa;
 }
 
-void texto_json(QByteArray &saida, const QString &texto)
-{
+void texto_json(QByteArray &saida, const QString &texto) {
     // Not ensure_ascii: accents and the cedilla are written as themselves, in UTF-8.
     const std::string escrito =
         json(texto.toStdString()).dump(-1, ' ', false, json::error_handler_t::replace);
     saida.append(escrito.data(), qsizetype(escrito.size()));
 }
 
-void valor_json(QByteArray &saida, qint64 n) { saida += QByteArray::number(n); }
-void valor_json(QByteArray &saida, const QString &texto) { texto_json(saida, texto); }
-void valor_json(QByteArray &saida, const QJsonValue &v)
-{
+void valor_json(QByteArray &saida, qint64 n) {
+    saida += QByteArray::number(n);
+}
+void valor_json(QByteArray &saida, const QString &texto) {
+    texto_json(saida, texto);
+}
+void valor_json(QByteArray &saida, const QJsonValue &v) {
     if (v.isString())
         texto_json(saida, v.toString());
     else
@@ -170,8 +163,7 @@ void valor_json(QByteArray &saida, const QJsonValue &v)
 }
 
 template <typename V>
-QByteArray formatar(const MapaOrdenado<V> &mapa)
-{
+QByteArray formatar(const MapaOrdenado<V> &mapa) {
     if (mapa.empty())
         return "{}";
     QByteArray saida = "{\n";
@@ -189,8 +181,7 @@ QByteArray formatar(const MapaOrdenado<V> &mapa)
     return saida;
 }
 
-QString nome_livre(const QString &base)
-{
+QString nome_livre(const QString &base) {
     QString nome = base;
     for (int n = 2; QFileInfo::exists(nome); ++n)
         nome = base + QLatin1Char('-') + QString::number(n);
@@ -199,14 +190,13 @@ QString nome_livre(const QString &base)
 
 // A save would replace what is at the path; keep it beside, byte for byte, under a name that
 // says why it was kept.
-bool por_de_lado(const QString &path)
-{
+bool por_de_lado(const QString &path) {
     const QFileInfo info(path);
     if (!info.exists() || info.isDir())
         return true;  // nothing there that a save could replace
-    const QString destino = nome_livre(
-        path + QStringLiteral(".danificado-") +
-        QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")));
+    const QString destino =
+        nome_livre(path + QStringLiteral(".danificado-") +
+                   QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")));
     // A copy leaves the original in place should the save itself fail; what cannot be read is
     // moved instead.
     if (info.isFile() && QFile::copy(path, destino))
@@ -214,8 +204,7 @@ bool por_de_lado(const QString &path)
     return QFile::rename(path, destino);
 }
 
-bool gravar(const QString &path, const QByteArray &conteudo, bool &guardar_original)
-{
+bool gravar(const QString &path, const QByteArray &conteudo, bool &guardar_original) {
     if (guardar_original) {
         if (!por_de_lado(path))
             return false;
@@ -234,16 +223,14 @@ bool gravar(const QString &path, const QByteArray &conteudo, bool &guardar_origi
 
 }  // namespace
 
-MapaOrdenado<QJsonValue> carregar_objeto_json(const QString &path, EstadoArquivo *estado)
-{
+MapaOrdenado<QJsonValue> carregar_objeto_json(const QString &path, EstadoArquivo *estado) {
     Leitura leitura = ler(path);
     if (estado)
         *estado = leitura.estado;
     return std::move(leitura.objeto);
 }
 
-bool salvar_config_json(const QString &path, const QString &modo, int duracao_slider)
-{
+bool salvar_config_json(const QString &path, const QString &modo, int duracao_slider) {
     EstadoArquivo estado;
     carregar_objeto_json(path, &estado);
     bool guardar_original = estado == EstadoArquivo::danificado;
@@ -254,29 +241,28 @@ bool salvar_config_json(const QString &path, const QString &modo, int duracao_sl
     return gravar(path, formatar(config), guardar_original);
 }
 
-DicionarioFrequencia carregar_contagens(const QString &path, EstadoArquivo *estado)
-{
-    return carregar_como<qint64>(path, estado, [](const QJsonValue &v) -> std::optional<qint64> {
-        // toInteger gives 0 for anything that is not a whole number within range.
-        const qint64 n = v.toInteger(0);
-        return n >= 1 ? std::optional(n) : std::nullopt;
-    });
+DicionarioFrequencia carregar_contagens(const QString &path, bool &guardar_original) {
+    return carregar_como<qint64>(path, guardar_original,
+                                 [](const QJsonValue &v) -> std::optional<qint64> {
+                                     // toInteger gives 0 for anything that is not a whole number
+                                     // within range.
+                                     const qint64 n = v.toInteger(0);
+                                     return n >= 1 ? std::optional(n) : std::nullopt;
+                                 });
 }
 
-MapaOrdenado<QString> carregar_textos(const QString &path, EstadoArquivo *estado)
-{
-    return carregar_como<QString>(path, estado, [](const QJsonValue &v) -> std::optional<QString> {
-        return v.isString() ? std::optional(v.toString()) : std::nullopt;
-    });
+MapaOrdenado<QString> carregar_textos(const QString &path, bool &guardar_original) {
+    return carregar_como<QString>(
+        path, guardar_original, [](const QJsonValue &v) -> std::optional<QString> {
+            return v.isString() ? std::optional(v.toString()) : std::nullopt;
+        });
 }
 
 bool salvar_contagens(const QString &path, const DicionarioFrequencia &mapa,
-                      bool &guardar_original)
-{
+                      bool &guardar_original) {
     return gravar(path, formatar(mapa), guardar_original);
 }
 
-bool salvar_textos(const QString &path, const MapaOrdenado<QString> &mapa, bool &guardar_original)
-{
+bool salvar_textos(const QString &path, const MapaOrdenado<QString> &mapa, bool &guardar_original) {
     return gravar(path, formatar(mapa), guardar_original);
 }

@@ -21,8 +21,9 @@
 // mode. A failed save returns false and changes nothing on disk.
 //
 // Damaged files: a file that is present but could not be taken whole (the load gave up, or
-// entries of the wrong type were skipped) is copied aside as "<path>.danificado-<time>" before a
-// save replaces it, so nothing the user had is lost.
+// entries of the wrong type were skipped) is kept as "<path>.danificado-<time>" before a save
+// replaces it, so nothing the user had is lost: copied byte for byte, or moved when it cannot
+// be read. A folder at the path is left alone; the save then fails.
 
 enum class EstadoArquivo {
     ausente,     // nothing at the path
@@ -32,21 +33,21 @@ enum class EstadoArquivo {
 
 // The configuration file: every key with its value as found, unchecked, so that the caller sees
 // missing keys and values of the wrong type. `estado` is danificado only when the load gave up.
-MapaOrdenado<QJsonValue> carregar_objeto_json(const QString &path,
-                                              EstadoArquivo *estado = nullptr);
+MapaOrdenado<QJsonValue> carregar_objeto_json(const QString &path, EstadoArquivo *estado = nullptr);
 
 // Writes the configuration object, `modo` first and then `duracao_slider`. A file at the path
 // that does not load as an object is set aside first.
 bool salvar_config_json(const QString &path, const QString &modo, int duracao_slider);
 
-// A learned word or phrase file. A count that is not a whole number of at least 1 is skipped.
-DicionarioFrequencia carregar_contagens(const QString &path, EstadoArquivo *estado);
+// Store loads. `guardar_original` is set when the file is present but could not be taken whole,
+// so that the store's first save sets it aside.
+// The learned word and phrase files: a count that is not a whole number of at least 1 is skipped.
+DicionarioFrequencia carregar_contagens(const QString &path, bool &guardar_original);
 // The numbered phrase file. A value that is not a string is skipped; every key is kept.
-MapaOrdenado<QString> carregar_textos(const QString &path, EstadoArquivo *estado);
+MapaOrdenado<QString> carregar_textos(const QString &path, bool &guardar_original);
 
 // Store saves. When `guardar_original` is set, the file now at the path is set aside first and
 // the flag cleared; if that fails nothing is written and the flag stays for the next save.
 bool salvar_contagens(const QString &path, const DicionarioFrequencia &mapa,
                       bool &guardar_original);
-bool salvar_textos(const QString &path, const MapaOrdenado<QString> &mapa,
-                   bool &guardar_original);
+bool salvar_textos(const QString &path, const MapaOrdenado<QString> &mapa, bool &guardar_original);

@@ -5,13 +5,11 @@
 
 #include <algorithm>
 
-GerenciadorFrases::GerenciadorFrases(QString arquivo_path) : arquivo_path(std::move(arquivo_path))
-{
+GerenciadorFrases::GerenciadorFrases(QString arquivo_path) : arquivo_path(std::move(arquivo_path)) {
     frases = _carregar();
 }
 
-bool GerenciadorFrases::adicionar_frase(const QString &numero, const QString &texto)
-{
+bool GerenciadorFrases::adicionar_frase(const QString &numero, const QString &texto) {
     if (numero.size() != 1 || numero[0] < QLatin1Char('0') || numero[0] > QLatin1Char('9'))
         return false;
     const QString frase = aparar(texto);
@@ -22,23 +20,20 @@ bool GerenciadorFrases::adicionar_frase(const QString &numero, const QString &te
     return true;
 }
 
-bool GerenciadorFrases::remover_frase(const QString &numero)
-{
+bool GerenciadorFrases::remover_frase(const QString &numero) {
     if (!frases.remove(numero))
         return false;
     _salvar();
     return true;
 }
 
-std::optional<QString> GerenciadorFrases::obter_frase(const QString &numero) const
-{
+std::optional<QString> GerenciadorFrases::obter_frase(const QString &numero) const {
     if (const QString *frase = frases.find(numero))
         return *frase;
     return std::nullopt;
 }
 
-QList<std::pair<QString, QString>> GerenciadorFrases::listar_frases() const
-{
+QList<std::pair<QString, QString>> GerenciadorFrases::listar_frases() const {
     QList<std::pair<QString, QString>> lista = frases.entradas();
     // By code point, which is what UTF-16 order gets wrong above the basic plane.
     std::sort(lista.begin(), lista.end(),
@@ -46,12 +41,10 @@ QList<std::pair<QString, QString>> GerenciadorFrases::listar_frases() const
     return lista;
 }
 
-MapaOrdenado<QString> GerenciadorFrases::_carregar()
-{
-    EstadoArquivo estado;
-    MapaOrdenado<QString> lidas = carregar_textos(arquivo_path, &estado);
-    guardar_original_ = estado == EstadoArquivo::danificado;
-    return lidas;
+MapaOrdenado<QString> GerenciadorFrases::_carregar() {
+    return carregar_textos(arquivo_path, guardar_original_);
 }
 
-void GerenciadorFrases::_salvar() { salvar_textos(arquivo_path, frases, guardar_original_); }
+void GerenciadorFrases::_salvar() {
+    salvar_textos(arquivo_path, frases, guardar_original_);
+}

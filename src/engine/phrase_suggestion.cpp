@@ -11,8 +11,7 @@ constexpr int CONTEXTO_PALAVRAS = 3;
 
 // 3: begins with the whole context; 2: begins with its first word; 1: holds one of its words
 // longer than two characters; 0: no candidate. Plain text tests, no word boundaries.
-int camada(const QString &frase, const QString &contexto, const QStringList &palavras)
-{
+int camada(const QString &frase, const QString &contexto, const QStringList &palavras) {
     if (frase.startsWith(contexto))
         return 3;
     if (!palavras.isEmpty() && frase.startsWith(palavras.first()))
@@ -25,13 +24,11 @@ int camada(const QString &frase, const QString &contexto, const QStringList &pal
 }  // namespace
 
 PhraseSuggestionEngine::PhraseSuggestionEngine(QString arquivo_path)
-    : arquivo_path(std::move(arquivo_path))
-{
+    : arquivo_path(std::move(arquivo_path)) {
     frases = _carregar();
 }
 
-void PhraseSuggestionEngine::registrar_frase(const QString &frase)
-{
+void PhraseSuggestionEngine::registrar_frase(const QString &frase) {
     const QString aparada = aparar(frase);
     if (comprimento(aparada) < 3)
         return;
@@ -39,8 +36,7 @@ void PhraseSuggestionEngine::registrar_frase(const QString &frase)
     _salvar();
 }
 
-QString PhraseSuggestionEngine::analisar_contexto(const QString &texto_atual) const
-{
+QString PhraseSuggestionEngine::analisar_contexto(const QString &texto_atual) const {
     const QStringList pedacos = dividir(texto_atual);
     return pedacos.mid(std::max<qsizetype>(0, pedacos.size() - CONTEXTO_PALAVRAS))
         .join(QLatin1Char(' '))
@@ -48,8 +44,7 @@ QString PhraseSuggestionEngine::analisar_contexto(const QString &texto_atual) co
 }
 
 QStringList PhraseSuggestionEngine::obter_sugestoes_contextuais(const QString &contexto,
-                                                                 int n) const
-{
+                                                                int n) const {
     if (n <= 0 || frases.empty())
         return {};
     if (contexto.isEmpty())
@@ -88,12 +83,10 @@ QStringList PhraseSuggestionEngine::obter_sugestoes_contextuais(const QString &c
     return resultado;
 }
 
-DicionarioFrequencia PhraseSuggestionEngine::_carregar()
-{
-    EstadoArquivo estado;
-    DicionarioFrequencia lidas = carregar_contagens(arquivo_path, &estado);
-    guardar_original_ = estado == EstadoArquivo::danificado;
-    return lidas;
+DicionarioFrequencia PhraseSuggestionEngine::_carregar() {
+    return carregar_contagens(arquivo_path, guardar_original_);
 }
 
-void PhraseSuggestionEngine::_salvar() { salvar_contagens(arquivo_path, frases, guardar_original_); }
+void PhraseSuggestionEngine::_salvar() {
+    salvar_contagens(arquivo_path, frases, guardar_original_);
+}

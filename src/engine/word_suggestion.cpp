@@ -6,13 +6,11 @@
 #include <utility>
 
 WordSuggestionEngine::WordSuggestionEngine(QString arquivo_path)
-    : arquivo_path(std::move(arquivo_path))
-{
+    : arquivo_path(std::move(arquivo_path)) {
     palavras = _carregar_dicionario();
 }
 
-void WordSuggestionEngine::registrar_palavra(const QString &palavra)
-{
+void WordSuggestionEngine::registrar_palavra(const QString &palavra) {
     // Measured before trimming, so a blank and one letter still counts.
     if (comprimento(palavra) < 2)
         return;
@@ -23,8 +21,7 @@ void WordSuggestionEngine::registrar_palavra(const QString &palavra)
     _salvar_dicionario();
 }
 
-QStringList WordSuggestionEngine::obter_sugestoes(const QString &prefixo, int limite) const
-{
+QStringList WordSuggestionEngine::obter_sugestoes(const QString &prefixo, int limite) const {
     if (limite <= 0)
         return {};
     if (prefixo.isEmpty())
@@ -40,15 +37,10 @@ QStringList WordSuggestionEngine::obter_sugestoes(const QString &prefixo, int li
     return primeiras_chaves(candidatas, limite);
 }
 
-DicionarioFrequencia WordSuggestionEngine::_carregar_dicionario()
-{
-    EstadoArquivo estado;
-    DicionarioFrequencia lidas = carregar_contagens(arquivo_path, &estado);
-    guardar_original_ = estado == EstadoArquivo::danificado;
-    return lidas;
+DicionarioFrequencia WordSuggestionEngine::_carregar_dicionario() {
+    return carregar_contagens(arquivo_path, guardar_original_);
 }
 
-void WordSuggestionEngine::_salvar_dicionario()
-{
+void WordSuggestionEngine::_salvar_dicionario() {
     salvar_contagens(arquivo_path, palavras, guardar_original_);
 }

@@ -4,8 +4,7 @@
 
 #include <cstdio>
 
-int main(int argc, char **argv)
-{
+int main(int argc, char **argv) {
     if (argc != 2)
         return 2;
     WordSuggestionEngine engine(QString::fromLocal8Bit(argv[1]));

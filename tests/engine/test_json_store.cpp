@@ -50,8 +50,7 @@ private:
 
 private slots:
     void init() { QVERIFY(dir_.isValid()); }
-    void cleanup()
-    {
+    void cleanup() {
         QDir(dir_.path()).removeRecursively();
         QDir().mkpath(dir_.path());
     }
@@ -63,8 +62,7 @@ namespace {
 const QByteArray SEM_ARQUIVO;  // null: the row creates no file
 
 // Config values as compact JSON, so that a wrong type shows.
-QStringList descrever_json(const MapaOrdenado<QJsonValue> &mapa)
-{
+QStringList descrever_json(const MapaOrdenado<QJsonValue> &mapa) {
     QStringList out;
     for (const auto &[chave, valor] : mapa) {
         out << chave + '=' +
@@ -75,8 +73,7 @@ QStringList descrever_json(const MapaOrdenado<QJsonValue> &mapa)
 }
 }  // namespace
 
-void TestJsonStore::layout_textos_data()
-{
+void TestJsonStore::layout_textos_data() {
     QTest::addColumn<QStringList>("pares");
     QTest::addColumn<QByteArray>("esperado");
 
@@ -101,8 +98,7 @@ void TestJsonStore::layout_textos_data()
         << QStringList{"a\"\n", "x"} << QByteArray("{\n  \"a\\\"\\n\": \"x\"\n}");
 }
 
-void TestJsonStore::layout_textos()
-{
+void TestJsonStore::layout_textos() {
     QFETCH(QStringList, pares);
     QFETCH(QByteArray, esperado);
     MapaOrdenado<QString> mapa;
@@ -112,13 +108,12 @@ void TestJsonStore::layout_textos()
     QVERIFY(salvar_textos(caminho(), mapa, guardar));
     QCOMPARE(ler_arquivo(caminho()), esperado);
 
-    EstadoArquivo estado;
-    QCOMPARE(carregar_textos(caminho(), &estado), mapa);
-    QCOMPARE(estado, EstadoArquivo::inteiro);
+    bool danificado = true;
+    QCOMPARE(carregar_textos(caminho(), danificado), mapa);
+    QVERIFY(!danificado);
 }
 
-void TestJsonStore::layout_contagens_data()
-{
+void TestJsonStore::layout_contagens_data() {
     QTest::addColumn<QStringList>("chaves");
     QTest::addColumn<QList<qint64>>("contagens");
     QTest::addColumn<QByteArray>("esperado");
@@ -132,8 +127,7 @@ void TestJsonStore::layout_contagens_data()
         << QByteArray("{\n  \"Muito\": 9223372036854775807\n}");
 }
 
-void TestJsonStore::layout_contagens()
-{
+void TestJsonStore::layout_contagens() {
     QFETCH(QStringList, chaves);
     QFETCH(QList<qint64>, contagens);
     QFETCH(QByteArray, esperado);
@@ -143,27 +137,26 @@ void TestJsonStore::layout_contagens()
     bool guardar = false;
     QVERIFY(salvar_contagens(caminho(), mapa, guardar));
     QCOMPARE(ler_arquivo(caminho()), esperado);
-    QCOMPARE(carregar_contagens(caminho(), nullptr), mapa);
+    QCOMPARE(carregar_contagens(caminho(), guardar), mapa);
 }
 
-void TestJsonStore::layout_config()
-{
-    QVERIFY(escrever_arquivo(caminho(), R"({"duracao_ms": 1150, "extra": 1, "duracao_slider": 10, "modo": "x"})"));
+void TestJsonStore::layout_config() {
+    QVERIFY(escrever_arquivo(
+        caminho(), R"({"duracao_ms": 1150, "extra": 1, "duracao_slider": 10, "modo": "x"})"));
     QVERIFY(salvar_config_json(caminho(), QStringLiteral("focalizar"), 50));
-    QCOMPARE(ler_arquivo(caminho()), QByteArray("{\n  \"modo\": \"focalizar\",\n  \"duracao_slider\": 50\n}"));
+    QCOMPARE(ler_arquivo(caminho()),
+             QByteArray("{\n  \"modo\": \"focalizar\",\n  \"duracao_slider\": 50\n}"));
     QVERIFY(guardados().isEmpty());
 }
 
-void TestJsonStore::leitura_contagens_data()
-{
+void TestJsonStore::leitura_contagens_data() {
     QTest::addColumn<QByteArray>("conteudo");
     QTest::addColumn<QStringList>("esperado");
-    QTest::addColumn<EstadoArquivo>("estado");
+    QTest::addColumn<bool>("danificado");
 
-    const auto inteiro = EstadoArquivo::inteiro;
-    const auto danificado = EstadoArquivo::danificado;
-    QTest::newRow("no file is an empty dictionary")
-        << SEM_ARQUIVO << QStringList{} << EstadoArquivo::ausente;
+    const bool inteiro = false;
+    const bool danificado = true;
+    QTest::newRow("no file is an empty dictionary") << SEM_ARQUIVO << QStringList{} << false;
     QTest::newRow("empty object") << QByteArray("{}") << QStringList{} << inteiro;
     QTest::newRow("file order is kept, not key order")
         << QByteArray(R"({"Zeta": 1, "Alfa": 3, "Meio": 2})")
@@ -179,9 +172,8 @@ void TestJsonStore::leitura_contagens_data()
         << QByteArray(R"({"a\"b\\c\u00e7\ud83d\ude42": 1, "Ação": 2})")
         << QStringList{QString::fromUtf8("a\"b\\cç🙂=1"), QString::fromUtf8("Ação=2")}
         << inteiro;
-    QTest::newRow("largest 64-bit count kept")
-        << QByteArray(R"({"A": 9223372036854775807})") << QStringList{"A=9223372036854775807"}
-        << inteiro;
+    QTest::newRow("largest 64-bit count kept") << QByteArray(R"({"A": 9223372036854775807})")
+                                               << QStringList{"A=9223372036854775807"} << inteiro;
     QTest::newRow("whole number written with a point kept")
         << QByteArray(R"({"A": 3.0})") << QStringList{"A=3"} << inteiro;
 
@@ -192,8 +184,7 @@ void TestJsonStore::leitura_contagens_data()
     QTest::newRow("fractional count skipped")
         << QByteArray(R"({"A": 1.5, "B": 1})") << QStringList{"B=1"} << danificado;
     QTest::newRow("count beyond 64 bits skipped")
-        << QByteArray(R"({"A": 9223372036854775808, "B": 1e300})") << QStringList{}
-        << danificado;
+        << QByteArray(R"({"A": 9223372036854775808, "B": 1e300})") << QStringList{} << danificado;
     QTest::newRow("count of another type skipped")
         << QByteArray(R"({"A": "3", "B": true, "C": null, "D": [1], "E": {"x": 1}, "F": 1})")
         << QStringList{"F=1"} << danificado;
@@ -219,52 +210,45 @@ void TestJsonStore::leitura_contagens_data()
     QTest::newRow("top level is a string") << QByteArray("\"A\"") << QStringList{} << danificado;
 }
 
-void TestJsonStore::leitura_contagens()
-{
+void TestJsonStore::leitura_contagens() {
     QFETCH(QByteArray, conteudo);
     QFETCH(QStringList, esperado);
-    QFETCH(EstadoArquivo, estado);
+    QFETCH(bool, danificado);
     if (!conteudo.isNull())
         QVERIFY(escrever_arquivo(caminho(), conteudo));
 
-    EstadoArquivo lido;
-    QCOMPARE(descrever(carregar_contagens(caminho(), &lido)), esperado);
-    QCOMPARE(lido, estado);
+    bool guardar = !danificado;
+    QCOMPARE(descrever(carregar_contagens(caminho(), guardar)), esperado);
+    QCOMPARE(guardar, danificado);
     if (!conteudo.isNull())
         QCOMPARE(ler_arquivo(caminho()), conteudo);  // a load never writes
 }
 
-void TestJsonStore::leitura_textos_data()
-{
+void TestJsonStore::leitura_textos_data() {
     QTest::addColumn<QByteArray>("conteudo");
     QTest::addColumn<QStringList>("esperado");
-    QTest::addColumn<EstadoArquivo>("estado");
+    QTest::addColumn<bool>("danificado");
 
     QTest::newRow("phrases taken as they are, blanks included")
-        << QByteArray(R"({"3": "  Oi  ", "1": ""})") << QStringList{"3=  Oi  ", "1="}
-        << EstadoArquivo::inteiro;
-    QTest::newRow("key that is not a digit is kept")
-        << QByteArray(R"({"x": "algo", "12": "doze"})") << QStringList{"x=algo", "12=doze"}
-        << EstadoArquivo::inteiro;
+        << QByteArray(R"({"3": "  Oi  ", "1": ""})") << QStringList{"3=  Oi  ", "1="} << false;
+    QTest::newRow("key that is not a digit is kept") << QByteArray(R"({"x": "algo", "12": "doze"})")
+                                                     << QStringList{"x=algo", "12=doze"} << false;
     QTest::newRow("phrase that is not a string skipped")
-        << QByteArray(R"({"1": 5, "2": "dois", "3": ["a"]})") << QStringList{"2=dois"}
-        << EstadoArquivo::danificado;
+        << QByteArray(R"({"1": 5, "2": "dois", "3": ["a"]})") << QStringList{"2=dois"} << true;
 }
 
-void TestJsonStore::leitura_textos()
-{
+void TestJsonStore::leitura_textos() {
     QFETCH(QByteArray, conteudo);
     QFETCH(QStringList, esperado);
-    QFETCH(EstadoArquivo, estado);
+    QFETCH(bool, danificado);
     QVERIFY(escrever_arquivo(caminho(), conteudo));
 
-    EstadoArquivo lido;
-    QCOMPARE(descrever(carregar_textos(caminho(), &lido)), esperado);
-    QCOMPARE(lido, estado);
+    bool guardar = !danificado;
+    QCOMPARE(descrever(carregar_textos(caminho(), guardar)), esperado);
+    QCOMPARE(guardar, danificado);
 }
 
-void TestJsonStore::leitura_config_data()
-{
+void TestJsonStore::leitura_config_data() {
     QTest::addColumn<QByteArray>("conteudo");
     QTest::addColumn<QStringList>("esperado");
     QTest::addColumn<EstadoArquivo>("estado");
@@ -284,8 +268,7 @@ void TestJsonStore::leitura_config_data()
                               << EstadoArquivo::danificado;
 }
 
-void TestJsonStore::leitura_config()
-{
+void TestJsonStore::leitura_config() {
     QFETCH(QByteArray, conteudo);
     QFETCH(QStringList, esperado);
     QFETCH(EstadoArquivo, estado);
@@ -297,8 +280,7 @@ void TestJsonStore::leitura_config()
     QCOMPARE(lido, estado);
 }
 
-void TestJsonStore::original_posto_de_lado_data()
-{
+void TestJsonStore::original_posto_de_lado_data() {
     QTest::addColumn<QByteArray>("conteudo");
     QTest::addColumn<bool>("posto_de_lado");
 
@@ -311,22 +293,20 @@ void TestJsonStore::original_posto_de_lado_data()
         << QByteArray(R"({"A": 1, "B": "muitas"})") << true;
 }
 
-void TestJsonStore::original_posto_de_lado()
-{
+void TestJsonStore::original_posto_de_lado() {
     QFETCH(QByteArray, conteudo);
     QFETCH(bool, posto_de_lado);
     QVERIFY(escrever_arquivo(caminho(), conteudo));
 
-    EstadoArquivo estado;
-    DicionarioFrequencia mapa = carregar_contagens(caminho(), &estado);
-    bool guardar = estado == EstadoArquivo::danificado;
+    bool guardar = !posto_de_lado;
+    DicionarioFrequencia mapa = carregar_contagens(caminho(), guardar);
     QCOMPARE(guardar, posto_de_lado);
     QVERIFY(guardados().isEmpty());  // nothing is set aside before a save needs it
 
     contar(mapa, QStringLiteral("Nova"));
     QVERIFY(salvar_contagens(caminho(), mapa, guardar));
     QVERIFY(!guardar);
-    QCOMPARE(carregar_contagens(caminho(), nullptr), mapa);
+    QCOMPARE(carregar_contagens(caminho(), guardar), mapa);
 
     const QStringList copias = guardados();
     QCOMPARE(copias.size(), posto_de_lado ? 1 : 0);
@@ -339,8 +319,7 @@ void TestJsonStore::original_posto_de_lado()
     QCOMPARE(guardados(), copias);
 }
 
-void TestJsonStore::config_posta_de_lado_data()
-{
+void TestJsonStore::config_posta_de_lado_data() {
     QTest::addColumn<QByteArray>("conteudo");
     QTest::addColumn<bool>("posto_de_lado");
 
@@ -350,22 +329,21 @@ void TestJsonStore::config_posta_de_lado_data()
     QTest::newRow("configuration that is not an object is kept aside") << QByteArray("[]") << true;
 }
 
-void TestJsonStore::config_posta_de_lado()
-{
+void TestJsonStore::config_posta_de_lado() {
     QFETCH(QByteArray, conteudo);
     QFETCH(bool, posto_de_lado);
     QVERIFY(escrever_arquivo(caminho(), conteudo));
 
     QVERIFY(salvar_config_json(caminho(), QStringLiteral("clicar"), 7));
-    QCOMPARE(ler_arquivo(caminho()), QByteArray("{\n  \"modo\": \"clicar\",\n  \"duracao_slider\": 7\n}"));
+    QCOMPARE(ler_arquivo(caminho()),
+             QByteArray("{\n  \"modo\": \"clicar\",\n  \"duracao_slider\": 7\n}"));
     const QStringList copias = guardados();
     QCOMPARE(copias.size(), posto_de_lado ? 1 : 0);
     if (posto_de_lado)
         QCOMPARE(ler_arquivo(dir_.filePath(copias.first())), conteudo);
 }
 
-void TestJsonStore::nao_arquivo_data()
-{
+void TestJsonStore::nao_arquivo_data() {
     QTest::addColumn<QString>("tipo");
     QTest::addColumn<bool>("salva");
 
@@ -376,8 +354,7 @@ void TestJsonStore::nao_arquivo_data()
     QTest::newRow("file that cannot be read") << QStringLiteral("ilegivel") << true;
 }
 
-void TestJsonStore::nao_arquivo()
-{
+void TestJsonStore::nao_arquivo() {
     QFETCH(QString, tipo);
     QFETCH(bool, salva);
     const QByteArray path = QFile::encodeName(caminho());
@@ -393,17 +370,16 @@ void TestJsonStore::nao_arquivo()
         QCOMPARE(::chmod(path.constData(), 0), 0);
     }
 
-    EstadoArquivo estado;
-    DicionarioFrequencia mapa = carregar_contagens(caminho(), &estado);
+    bool guardar = false;
+    DicionarioFrequencia mapa = carregar_contagens(caminho(), guardar);
     QVERIFY(mapa.empty());
-    QCOMPARE(estado, EstadoArquivo::danificado);
+    QVERIFY(guardar);
 
-    bool guardar = true;
     contar(mapa, QStringLiteral("Nova"));
     QCOMPARE(salvar_contagens(caminho(), mapa, guardar), salva);
     if (salva) {
         QCOMPARE(guardados().size(), 1);
-        QCOMPARE(carregar_contagens(caminho(), nullptr), mapa);
+        QCOMPARE(carregar_contagens(caminho(), guardar), mapa);
     } else {
         QVERIFY(QFileInfo(caminho()).isDir());
         QVERIFY(guardados().isEmpty());
@@ -411,8 +387,7 @@ void TestJsonStore::nao_arquivo()
     }
 }
 
-void TestJsonStore::falha_ao_salvar()
-{
+void TestJsonStore::falha_ao_salvar() {
     // The system creates no folder, so a path inside a missing one cannot be written.
     const QString path = dir_.filePath(QStringLiteral("falta/store.json"));
     DicionarioFrequencia mapa;
@@ -424,8 +399,7 @@ void TestJsonStore::falha_ao_salvar()
     QVERIFY(!QFileInfo::exists(dir_.filePath(QStringLiteral("falta"))));
 }
 
-void TestJsonStore::permissoes_data()
-{
+void TestJsonStore::permissoes_data() {
     QTest::addColumn<int>("modo_anterior");
     QTest::addColumn<int>("esperado");
 
@@ -433,8 +407,7 @@ void TestJsonStore::permissoes_data()
     QTest::newRow("existing file keeps its mode") << 0644 << 0644;
 }
 
-void TestJsonStore::permissoes()
-{
+void TestJsonStore::permissoes() {
     QFETCH(int, modo_anterior);
     QFETCH(int, esperado);
     const QByteArray path = QFile::encodeName(caminho());
@@ -452,8 +425,7 @@ void TestJsonStore::permissoes()
     QCOMPARE(int(info.st_mode & 07777), esperado);
 }
 
-void TestJsonStore::morte_no_meio_do_salvamento()
-{
+void TestJsonStore::morte_no_meio_do_salvamento() {
     // The child fills a large word file and saves it again and again. Whenever we look, and
     // after it is killed in the middle of a save, the file holds one whole earlier save.
     QProcess filho;
@@ -461,18 +433,18 @@ void TestJsonStore::morte_no_meio_do_salvamento()
     QVERIFY(filho.waitForStarted());
     QVERIFY(filho.waitForReadyRead(-1));
     for (int vez = 0; vez < 100; ++vez) {
-        EstadoArquivo estado;
-        carregar_contagens(caminho(), &estado);
-        QCOMPARE(estado, EstadoArquivo::inteiro);
+        bool danificado = true;
+        QVERIFY(carregar_contagens(caminho(), danificado).size() > STORE_SAVE_LOOP_BASE);
+        QVERIFY(!danificado);
     }
     QCOMPARE(filho.state(), QProcess::Running);
     filho.kill();
     QVERIFY(filho.waitForFinished(-1));
     const int salvos = filho.readAllStandardOutput().count('\n');
 
-    EstadoArquivo estado;
-    const DicionarioFrequencia mapa = carregar_contagens(caminho(), &estado);
-    QCOMPARE(estado, EstadoArquivo::inteiro);
+    bool danificado = true;
+    const DicionarioFrequencia mapa = carregar_contagens(caminho(), danificado);
+    QVERIFY(!danificado);
     const auto &entradas = mapa.entradas();
     QVERIFY(entradas.size() >= STORE_SAVE_LOOP_BASE + salvos);
     for (qsizetype i = 0; i < entradas.size(); ++i) {

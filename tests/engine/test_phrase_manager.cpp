@@ -25,35 +25,39 @@ private:
     QString caminho() const { return dir_.filePath(QStringLiteral("frases.json")); }
 };
 
-void TestPhraseManager::adicionar_data()
-{
+void TestPhraseManager::adicionar_data() {
     QTest::addColumn<QString>("numero");
     QTest::addColumn<QString>("texto");
     QTest::addColumn<bool>("aceito");
     QTest::addColumn<QString>("guardado");
 
     QTest::newRow("blanks around the phrase trimmed")
-        << "3" << "  Estou com sede  " << true << "Estou com sede";
+        << "3"
+        << "  Estou com sede  " << true << "Estou com sede";
     QTest::newRow("white space of all 29 kinds trimmed")
         << "0" << todos_os_espacos() + "Oi" + todos_os_espacos() << true << "Oi";
     QTest::newRow("case, inner blanks and every character kept")
         << "9" << QString::fromUtf8("pReciso  de\tAJUDA ção \"já\" \\") << true
         << QString::fromUtf8("pReciso  de\tAJUDA ção \"já\" \\");
     QTest::newRow("empty phrase rejected") << "1" << QString() << false << QString();
-    QTest::newRow("blanks alone rejected") << "1" << "    " << false << QString();
+    QTest::newRow("blanks alone rejected") << "1"
+                                           << "    " << false << QString();
     QTest::newRow("white space of all kinds alone rejected")
         << "1" << todos_os_espacos() << false << QString();
     QTest::newRow("empty number rejected") << QString() << "Oi" << false << QString();
-    QTest::newRow("two digits rejected") << "10" << "Oi" << false << QString();
-    QTest::newRow("letter rejected") << "a" << "Oi" << false << QString();
-    QTest::newRow("minus sign before a digit rejected") << "-1" << "Oi" << false << QString();
-    QTest::newRow("digit with a blank rejected") << " 1" << "Oi" << false << QString();
+    QTest::newRow("two digits rejected") << "10"
+                                         << "Oi" << false << QString();
+    QTest::newRow("letter rejected") << "a"
+                                     << "Oi" << false << QString();
+    QTest::newRow("minus sign before a digit rejected") << "-1"
+                                                        << "Oi" << false << QString();
+    QTest::newRow("digit with a blank rejected") << " 1"
+                                                 << "Oi" << false << QString();
     QTest::newRow("digit of another script rejected")
         << QString::fromUtf8("٣") << "Oi" << false << QString();
 }
 
-void TestPhraseManager::adicionar()
-{
+void TestPhraseManager::adicionar() {
     QFETCH(QString, numero);
     QFETCH(QString, texto);
     QFETCH(bool, aceito);
@@ -67,8 +71,7 @@ void TestPhraseManager::adicionar()
     QCOMPARE(GerenciadorFrases(caminho()).obter_frase(numero), frases.obter_frase(numero));
 }
 
-void TestPhraseManager::sequencias_data()
-{
+void TestPhraseManager::sequencias_data() {
     // "+n texto" adds, "-n" removes.
     QTest::addColumn<QStringList>("operacoes");
     QTest::addColumn<QByteArray>("arquivo");
@@ -89,12 +92,12 @@ void TestPhraseManager::sequencias_data()
     QTest::newRow("removing the last phrase writes an empty object")
         << QStringList{"+5 cinco", "-5"} << QByteArray("{}") << QStringList{};
     QTest::newRow("quotation mark and reverse solidus escaped")
-        << QStringList{"+1 diz \"oi\" \\ fim"} << QByteArray("{\n  \"1\": \"diz \\\"oi\\\" \\\\ fim\"\n}")
+        << QStringList{"+1 diz \"oi\" \\ fim"}
+        << QByteArray("{\n  \"1\": \"diz \\\"oi\\\" \\\\ fim\"\n}")
         << QStringList{"1=diz \"oi\" \\ fim"};
 }
 
-void TestPhraseManager::sequencias()
-{
+void TestPhraseManager::sequencias() {
     QFETCH(QStringList, operacoes);
     QFETCH(QByteArray, arquivo);
     QFETCH(QStringList, listagem);
@@ -112,8 +115,7 @@ void TestPhraseManager::sequencias()
     QCOMPARE(GerenciadorFrases(caminho()).frases, frases.frases);
 }
 
-void TestPhraseManager::remover_data()
-{
+void TestPhraseManager::remover_data() {
     QTest::addColumn<QByteArray>("anterior");
     QTest::addColumn<QString>("numero");
     QTest::addColumn<bool>("removido");
@@ -130,8 +132,7 @@ void TestPhraseManager::remover_data()
         << QByteArray("{\n  \"1\": \"um\"\n}");
 }
 
-void TestPhraseManager::remover()
-{
+void TestPhraseManager::remover() {
     QFETCH(QByteArray, anterior);
     QFETCH(QString, numero);
     QFETCH(bool, removido);

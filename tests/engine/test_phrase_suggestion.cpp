@@ -25,8 +25,7 @@ private:
     QString caminho() const { return dir_.filePath(QStringLiteral("frases.json")); }
 };
 
-void TestPhraseSuggestion::registrar_data()
-{
+void TestPhraseSuggestion::registrar_data() {
     QTest::addColumn<QStringList>("frases");
     QTest::addColumn<QStringList>("esperado");
 
@@ -52,42 +51,37 @@ void TestPhraseSuggestion::registrar_data()
         << QStringList{"tchau", "oi tudo", "tchau"} << QStringList{"Tchau=2", "Oi tudo=1"};
 }
 
-void TestPhraseSuggestion::registrar()
-{
+void TestPhraseSuggestion::registrar() {
     QFETCH(QStringList, frases);
     QFETCH(QStringList, esperado);
-    PhraseSuggestionEngine engine(caminho());
-    for (const QString &f : frases)
-        engine.registrar_frase(f);
-    QCOMPARE(descrever(engine.frases), esperado);
-    QCOMPARE(QFileInfo::exists(caminho()), !esperado.isEmpty());
-    QCOMPARE(descrever(PhraseSuggestionEngine(caminho()).frases), esperado);
+    conferir_aprendidas(caminho(), frases, &PhraseSuggestionEngine::registrar_frase,
+                        &PhraseSuggestionEngine::frases, esperado);
 }
 
-void TestPhraseSuggestion::analisar_contexto_data()
-{
+void TestPhraseSuggestion::analisar_contexto_data() {
     QTest::addColumn<QString>("texto");
     QTest::addColumn<QString>("contexto");
 
-    QTest::newRow("last three words") << "eu vou para casa agora" << "para casa agora";
-    QTest::newRow("one word lower-cased") << "Eu" << "eu";
+    QTest::newRow("last three words") << "eu vou para casa agora"
+                                      << "para casa agora";
+    QTest::newRow("one word lower-cased") << "Eu"
+                                          << "eu";
     QTest::newRow("empty text") << QString() << QString();
     QTest::newRow("blanks alone") << "   " << QString();
     QTest::newRow("white space of all kinds between and around words")
         << todos_os_espacos() + "Bom" + todos_os_espacos() + "DIA" + todos_os_espacos()
         << "bom dia";
-    QTest::newRow("punctuation stays with its word") << "Oi, tudo bem?" << "oi, tudo bem?";
+    QTest::newRow("punctuation stays with its word") << "Oi, tudo bem?"
+                                                     << "oi, tudo bem?";
 }
 
-void TestPhraseSuggestion::analisar_contexto()
-{
+void TestPhraseSuggestion::analisar_contexto() {
     QFETCH(QString, texto);
     QFETCH(QString, contexto);
     QCOMPARE(PhraseSuggestionEngine(caminho()).analisar_contexto(texto), contexto);
 }
 
-void TestPhraseSuggestion::sugestoes_data()
-{
+void TestPhraseSuggestion::sugestoes_data() {
     // "phrase=count" in dictionary order.
     QTest::addColumn<QStringList>("dicionario");
     QTest::addColumn<QString>("contexto");
@@ -122,8 +116,7 @@ void TestPhraseSuggestion::sugestoes_data()
     QTest::newRow("context words of two characters never give tier 1")
         << QStringList{"Oi=9", "Vou de ônibus=1"} << "eu de" << 1 << QStringList{"Oi"};
     QTest::newRow("tier 1 against a phrase in capitals")
-        << QStringList{"Oi=9", "ESTOU EM CASA=1"} << "na casa" << 1
-        << QStringList{"ESTOU EM CASA"};
+        << QStringList{"Oi=9", "ESTOU EM CASA=1"} << "na casa" << 1 << QStringList{"ESTOU EM CASA"};
     QTest::newRow("context in capitals compared in lower case")
         << QStringList{"Oi=9", "Bom dia=1"} << "BOM DIA" << 1 << QStringList{"Bom dia"};
     // Enough ties that an unstable sort would show.
@@ -140,8 +133,7 @@ void TestPhraseSuggestion::sugestoes_data()
     QTest::newRow("empty dictionary") << QStringList{} << "bom" << 3 << QStringList{};
 }
 
-void TestPhraseSuggestion::sugestoes()
-{
+void TestPhraseSuggestion::sugestoes() {
     QFETCH(QStringList, dicionario);
     QFETCH(QString, contexto);
     QFETCH(int, n);
@@ -154,8 +146,7 @@ void TestPhraseSuggestion::sugestoes()
     QCOMPARE(engine.obter_sugestoes_contextuais(contexto, n), esperado);
 }
 
-void TestPhraseSuggestion::empate_sobrevive_ao_reinicio()
-{
+void TestPhraseSuggestion::empate_sobrevive_ao_reinicio() {
     {
         PhraseSuggestionEngine engine(caminho());
         for (const char *f : {"volto logo", "bom dia", "até mais", "bom dia", "volto logo"})

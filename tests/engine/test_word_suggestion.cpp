@@ -1,4 +1,3 @@
-#include "engine/json_store.h"
 #include "engine/word_suggestion.h"
 #include "test_arquivos.h"
 
@@ -6,6 +5,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <unistd.h>
 
 // Learning words (normalisation, counting, the file after each word) and ranking them.
 class TestWordSuggestion : public QObject {
@@ -29,8 +30,7 @@ private:
     QString caminho() const { return dir_.filePath(QStringLiteral("palavras.json")); }
 };
 
-void TestWordSuggestion::registrar_data()
-{
+void TestWordSuggestion::registrar_data() {
     QTest::addColumn<QStringList>("palavras");
     QTest::addColumn<QStringList>("esperado");
 
@@ -60,22 +60,14 @@ void TestWordSuggestion::registrar_data()
         << QStringList{"Bola=3", "Casa=1", "Dado=1"};
 }
 
-void TestWordSuggestion::registrar()
-{
+void TestWordSuggestion::registrar() {
     QFETCH(QStringList, palavras);
     QFETCH(QStringList, esperado);
-    WordSuggestionEngine engine(caminho());
-    for (const QString &p : palavras)
-        engine.registrar_palavra(p);
-    QCOMPARE(descrever(engine.palavras), esperado);
-
-    // Every counted word is in the file at once; nothing counted, no file.
-    QCOMPARE(QFileInfo::exists(caminho()), !esperado.isEmpty());
-    QCOMPARE(descrever(WordSuggestionEngine(caminho()).palavras), esperado);
+    conferir_aprendidas(caminho(), palavras, &WordSuggestionEngine::registrar_palavra,
+                        &WordSuggestionEngine::palavras, esperado);
 }
 
-void TestWordSuggestion::sugestoes_data()
-{
+void TestWordSuggestion::sugestoes_data() {
     QTest::addColumn<QStringList>("aprendidas");
     QTest::addColumn<QString>("prefixo");
     QTest::addColumn<int>("limite");
@@ -83,8 +75,8 @@ void TestWordSuggestion::sugestoes_data()
     QTest::addColumn<QStringList>("esperado");
 
     const auto u = [](const char *s) { return QString::fromUtf8(s); };
-    const QStringList varias{"bola", "casa", "caminho", "casa", "dado", "caminho", "casa",
-                             "elo",  "fio",  "gato",    "gato"};
+    const QStringList varias{"bola", "casa", "caminho", "casa", "dado", "caminho",
+                             "casa", "elo",  "fio",     "gato", "gato"};
 
     QTest::newRow("empty prefix gives the most used of all, up to the limit")
         << varias << QString() << 3 << false << QStringList{"Casa", "Caminho", "Gato"};
@@ -92,8 +84,7 @@ void TestWordSuggestion::sugestoes_data()
         << varias << "CA" << 5 << false << QStringList{"Casa", "Caminho"};
     QTest::newRow("word equal to the prefix is a candidate")
         << varias << "casa" << 5 << false << QStringList{"Casa"};
-    QTest::newRow("no match gives an empty list")
-        << varias << "xi" << 5 << false << QStringList{};
+    QTest::newRow("no match gives an empty list") << varias << "xi" << 5 << false << QStringList{};
     QTest::newRow("no accent folding")
         << QStringList{u("ação"), "acaso"} << "aca" << 5 << false << QStringList{"Acaso"};
     QTest::newRow("cedilla prefix matches either case")
@@ -121,12 +112,10 @@ void TestWordSuggestion::sugestoes_data()
     QTest::newRow("fewer matches than the limit")
         << QStringList{"casa", "caminho", "cama", "dado"} << "ca" << 5 << false
         << QStringList{"Casa", "Caminho", "Cama"};
-    QTest::newRow("empty dictionary") << QStringList{} << QString() << 5 << false
-                                      << QStringList{};
+    QTest::newRow("empty dictionary") << QStringList{} << QString() << 5 << false << QStringList{};
 }
 
-void TestWordSuggestion::sugestoes()
-{
+void TestWordSuggestion::sugestoes() {
     QFETCH(QStringList, aprendidas);
     QFETCH(QString, prefixo);
     QFETCH(int, limite);
@@ -140,31 +129,44 @@ void TestWordSuggestion::sugestoes()
     QCOMPARE(engine.obter_sugestoes(prefixo, limite), esperado);
 }
 
-void TestWordSuggestion::falha_ao_salvar_continua_em_memoria_data()
-{
+void TestWordSuggestion::falha_ao_salvar_continua_em_memoria_data() {
     QTest::addColumn<QString>("relativo");
-    QTest::newRow("folder of the file missing") << QStringLiteral("falta/palavras.json");
-    QTest::newRow("folder where the file should be") << QStringLiteral("pasta");
+    QTest::addColumn<QByteArray>("anterior");  // null: no file before
+    QTest::newRow("folder of the file missing")
+        << QStringLiteral("falta/palavras.json") << QByteArray();
+    QTest::newRow("folder where the file should be") << QStringLiteral("pasta") << QByteArray();
+    QTest::newRow("home that cannot be written, old file untouched")
+        << QStringLiteral("so_leitura/palavras.json") << QByteArray(R"({"Bola": 4})");
 }
 
-void TestWordSuggestion::falha_ao_salvar_continua_em_memoria()
-{
+void TestWordSuggestion::falha_ao_salvar_continua_em_memoria() {
     QFETCH(QString, relativo);
+    QFETCH(QByteArray, anterior);
     const QString path = dir_.filePath(relativo);
+    const QString pasta = QFileInfo(path).path();
     if (relativo == QLatin1String("pasta"))
         QVERIFY(QDir().mkpath(path));
+    if (!anterior.isNull()) {
+        if (::geteuid() == 0)
+            QSKIP("folder permissions do not stop root from writing");
+        QVERIFY(QDir().mkpath(pasta));
+        QVERIFY(escrever_arquivo(path, anterior));
+        QVERIFY(QFile::setPermissions(pasta, QFile::ReadOwner | QFile::ExeOwner));
+    }
+    const auto restaurar = qScopeGuard([&] {
+        QFile::setPermissions(pasta, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    });
 
     WordSuggestionEngine engine(path);
     engine.registrar_palavra(QStringLiteral("casa"));
     engine.registrar_palavra(QStringLiteral("casa"));
     engine.registrar_palavra(QStringLiteral("cama"));
     QCOMPARE(engine.obter_sugestoes(QStringLiteral("ca")), (QStringList{"Casa", "Cama"}));
+    QCOMPARE(ler_arquivo(path), anterior);
     QCOMPARE(QFileInfo(path).isDir(), relativo == QLatin1String("pasta"));
-    QVERIFY(!QFileInfo(path).isFile());
 }
 
-void TestWordSuggestion::arquivo_danificado_guarda_original()
-{
+void TestWordSuggestion::arquivo_danificado_guarda_original() {
     const QByteArray original = R"({"Casa": 2, "Ruim": "x", "Bola": 1})";
     QVERIFY(escrever_arquivo(caminho(), original));
     WordSuggestionEngine engine(caminho());
@@ -179,14 +181,13 @@ void TestWordSuggestion::arquivo_danificado_guarda_original()
              (QStringList{"Casa=2", "Bola=1", "Dado=1"}));
 }
 
-void TestWordSuggestion::arquivo_grande()
-{
+void TestWordSuggestion::arquivo_grande() {
     // Made in the exact layout, so one more word must give exactly one more line.
     constexpr int N = 100000;
     QByteArray conteudo = "{\n";
     for (int i = 0; i < N; ++i) {
-        conteudo += "  \"Palavra" + QByteArray::number(i) + "\": " +
-                    QByteArray::number(qint64(i % 977) * 1000003 + 1) + ",\n";
+        conteudo += "  \"Palavra" + QByteArray::number(i) +
+                    "\": " + QByteArray::number(qint64(i % 977) * 1000003 + 1) + ",\n";
     }
     conteudo.chop(2);
     conteudo += "\n}";

@@ -143,8 +143,8 @@ void TestTecladoSugestoes::palavra_gravada_antes_da_tecla() {
     HomeTemporario home;
     auto *espiao = new Espiao(home.arquivo(".teclado_palavras.json"));
     TecladoAjustado w(std::unique_ptr<InputSynthesizer>{espiao});
-    for (const QString &c : {"c", "a", "s", "a"})
-        w.botoes_letras.value(c)->click();
+    for (const char *c : {"c", "a", "s", "a"})
+        w.botoes_letras.value(QString::fromLatin1(c))->click();
     w.escrever(QStringLiteral(" "));
     QCOMPARE(espiao->visto, QByteArray("{\n  \"Casa\": 1\n}"));
 }
