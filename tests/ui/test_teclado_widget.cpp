@@ -1,7 +1,5 @@
 #include "engine/keyboard_engine.h"
-#include "platform/recording_input_synthesizer.h"
-#include "ui/buttons.h"
-#include "ui/teclado_widget.h"
+#include "janela_teste.h"
 
 #include <QFrame>
 #include <QGridLayout>
@@ -16,38 +14,7 @@
 class TestTecladoWidget : public QObject {
     Q_OBJECT
 
-    struct Janela {
-        RecordingInputSynthesizer *rec = new RecordingInputSynthesizer;
-        TecladoAjustado w{std::unique_ptr<InputSynthesizer>(rec)};
-
-        QPushButton *botao(const QString &rotulo) {
-            for (auto *b : w.findChildren<QPushButton *>()) {
-                if (b->text() == rotulo)
-                    return b;
-            }
-            return nullptr;
-        }
-        QPushButton *numerico(const QString &c) { return w.botoes_numericos.value(c); }
-        // Clicks a key by its label, or a number-row or letter key by its own character.
-        void clicar(const QString &tecla) {
-            QPushButton *b = nullptr;
-            if (tecla.startsWith(QLatin1Char('#')))
-                b = numerico(tecla.mid(1));
-            else if (tecla.startsWith(QLatin1Char('%')))
-                b = w.botoes_letras.value(tecla.mid(1));
-            else
-                b = botao(tecla);
-            QVERIFY2(b, qPrintable(QStringLiteral("no key ") + tecla));
-            b->click();
-        }
-    };
-
-    QTemporaryDir home;
-    QByteArray home_antigo;
-
 private slots:
-    void initTestCase();
-    void cleanupTestCase();
     void janela_e_layout();
     void grade_data();
     void grade();
@@ -60,16 +27,6 @@ private slots:
     void falha_de_injecao_libera_modificadores();
     void estilo_e_aparencia();
 };
-
-void TestTecladoWidget::initTestCase() {
-    QVERIFY(home.isValid());
-    home_antigo = qgetenv("HOME");
-    qputenv("HOME", QFile::encodeName(home.path()));
-}
-
-void TestTecladoWidget::cleanupTestCase() {
-    qputenv("HOME", home_antigo);
-}
 
 void TestTecladoWidget::janela_e_layout() {
     Janela j;
