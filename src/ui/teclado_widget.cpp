@@ -34,6 +34,7 @@ void TecladoAjustado::construir() {
     resize(680, 256);
     _aplicar_estilo();
     init_ui();
+    _aplicar_nomes_acessiveis();
     _atualizar_sugestoes();
     _atualizar_sugestoes_frases();
     _aplicar_config_dwell();

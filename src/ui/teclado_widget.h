@@ -105,6 +105,8 @@ protected:
 private:
     void construir();
     void _aplicar_estilo();
+    // Names and descriptions that screen readers announce for every key.
+    void _aplicar_nomes_acessiveis();
     void init_ui();
     DwellButton *dwell_btn(const QString &txt, const QString &obj = QString(),
                            std::function<void()> call = {});

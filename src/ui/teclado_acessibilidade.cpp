@@ -1,0 +1,3 @@
+#include "ui/teclado_widget.h"
+
+void TecladoAjustado::_aplicar_nomes_acessiveis() {}
