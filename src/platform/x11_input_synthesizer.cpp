@@ -4,10 +4,10 @@
 #include "platform/x11_keysyms.h"
 #include "platform/x11_spare_keys.h"
 
+#include <QtGui/qguiapplication_platform.h>
 #include <QByteArray>
 #include <QGuiApplication>
 #include <QTimer>
-#include <QtGui/qguiapplication_platform.h>
 
 // X11 last: its macros (None, Bool, Status) clash with Qt's headers.
 #include <X11/XKBlib.h>
@@ -20,6 +20,7 @@
 #include <array>
 #include <optional>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -33,15 +34,13 @@ constexpr int IDLE_RESTORE_MS = 1500;
 // pass every other connection's errors (Qt's) on to the handlers they replaced.
 class ErrorScope {
 public:
-    explicit ErrorScope(Display *display) : display(display)
-    {
+    explicit ErrorScope(Display *display) : display(display) {
         Q_ASSERT(!active);
         previous_error = XSetErrorHandler(on_error);
         previous_io_error = XSetIOErrorHandler(on_io_error);
         active = this;
     }
-    ~ErrorScope()
-    {
+    ~ErrorScope() {
         XSetErrorHandler(previous_error);
         XSetIOErrorHandler(previous_io_error);
         active = nullptr;
@@ -50,8 +49,7 @@ public:
     ErrorScope &operator=(const ErrorScope &) = delete;
 
     // Waits until the server has handled every request sent so far; false if any failed.
-    bool sync()
-    {
+    bool sync() {
         if (!lost)
             XSync(display, False);
         return !failed();
@@ -62,16 +60,14 @@ public:
     bool lost = false;
 
 private:
-    static int on_error(Display *display, XErrorEvent *event)
-    {
+    static int on_error(Display *display, XErrorEvent *event) {
         if (display == active->display) {
             active->error = true;
             return 0;
         }
         return active->previous_error ? active->previous_error(display, event) : 0;
     }
-    static int on_io_error(Display *display)
-    {
+    static int on_io_error(Display *display) {
         if (display == active->display) {
             active->lost = true;
             return 0;
@@ -90,11 +86,10 @@ private:
 void keep_running(Display *, void *) {}
 
 // Our connections go to the server Qt talks to, even when it was picked with -display.
-Display *open_display()
-{
+Display *open_display() {
     QByteArray name;
-    if (auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>()
-                            : nullptr) {
+    if (auto *x11 =
+            qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr) {
         if (Display *qt = x11->display())
             name = XDisplayString(qt);
     }
@@ -104,51 +99,53 @@ Display *open_display()
     return display;
 }
 
-X11KeySym keysym_of(SpecialKey key)
-{
-    switch (key) {
-    case SpecialKey::Ctrl: return XK_Control_L;
-    case SpecialKey::Alt: return XK_Alt_L;
-    case SpecialKey::Win: return XK_Super_L;
-    case SpecialKey::Menu: return XK_Menu;
-    case SpecialKey::Esc: return XK_Escape;
-    case SpecialKey::Tab: return XK_Tab;
-    case SpecialKey::Enter: return XK_Return;
-    case SpecialKey::Backspace: return XK_BackSpace;
-    case SpecialKey::Left: return XK_Left;
-    case SpecialKey::Up: return XK_Up;
-    case SpecialKey::Down: return XK_Down;
-    case SpecialKey::Right: return XK_Right;
-    case SpecialKey::Delete: return XK_Delete;
-    case SpecialKey::Home: return XK_Home;
-    case SpecialKey::End: return XK_End;
-    case SpecialKey::Insert: return XK_Insert;
-    case SpecialKey::PrintScreen: return XK_Print;
-    case SpecialKey::F1: return XK_F1;
-    case SpecialKey::F2: return XK_F2;
-    case SpecialKey::F3: return XK_F3;
-    case SpecialKey::F4: return XK_F4;
-    case SpecialKey::F5: return XK_F5;
-    case SpecialKey::F6: return XK_F6;
-    case SpecialKey::F7: return XK_F7;
-    case SpecialKey::F8: return XK_F8;
-    case SpecialKey::F9: return XK_F9;
-    case SpecialKey::F10: return XK_F10;
-    case SpecialKey::F11: return XK_F11;
-    case SpecialKey::F12: return XK_F12;
+constexpr std::pair<SpecialKey, X11KeySym> SPECIAL_KEYSYMS[] = {
+    {SpecialKey::Ctrl, XK_Control_L},
+    {SpecialKey::Alt, XK_Alt_L},
+    {SpecialKey::Win, XK_Super_L},
+    {SpecialKey::Menu, XK_Menu},
+    {SpecialKey::Esc, XK_Escape},
+    {SpecialKey::Tab, XK_Tab},
+    {SpecialKey::Enter, XK_Return},
+    {SpecialKey::Backspace, XK_BackSpace},
+    {SpecialKey::Left, XK_Left},
+    {SpecialKey::Up, XK_Up},
+    {SpecialKey::Down, XK_Down},
+    {SpecialKey::Right, XK_Right},
+    {SpecialKey::Delete, XK_Delete},
+    {SpecialKey::Home, XK_Home},
+    {SpecialKey::End, XK_End},
+    {SpecialKey::Insert, XK_Insert},
+    {SpecialKey::PrintScreen, XK_Print},
+    {SpecialKey::F1, XK_F1},
+    {SpecialKey::F2, XK_F2},
+    {SpecialKey::F3, XK_F3},
+    {SpecialKey::F4, XK_F4},
+    {SpecialKey::F5, XK_F5},
+    {SpecialKey::F6, XK_F6},
+    {SpecialKey::F7, XK_F7},
+    {SpecialKey::F8, XK_F8},
+    {SpecialKey::F9, XK_F9},
+    {SpecialKey::F10, XK_F10},
+    {SpecialKey::F11, XK_F11},
+    {SpecialKey::F12, XK_F12},
+};
+
+X11KeySym keysym_of(SpecialKey key) {
+    for (const auto &[special, keysym] : SPECIAL_KEYSYMS) {
+        if (special == key)
+            return keysym;
     }
     return NoSymbol;
 }
 
 // A modifier bound to a spare keycode would act as no modifier at all.
-bool is_modifier(SpecialKey key)
-{
+bool is_modifier(SpecialKey key) {
     return key == SpecialKey::Ctrl || key == SpecialKey::Alt || key == SpecialKey::Win;
 }
 
 // Line feed and tab go out as their keys; every other character as the keysym that enters it.
-X11KeySym keysym_of_character(char32_t c)
-{
+X11KeySym keysym_of_character(char32_t c) {
     if (c == U'\n')
         return XK_Return;
     if (c == U'\t')
@@ -159,8 +156,7 @@ X11KeySym keysym_of_character(char32_t c)
 }  // namespace
 
 struct X11InputSynthesizer::Impl {
-    Impl(Display *display, int xkb_event) : display(display), xkb_event(xkb_event)
-    {
+    Impl(Display *display, int xkb_event) : display(display), xkb_event(xkb_event) {
         restore_timer.setSingleShot(true);
         restore_timer.setInterval(IDLE_RESTORE_MS);
         QObject::connect(&restore_timer, &QTimer::timeout, &restore_timer,
@@ -169,21 +165,18 @@ struct X11InputSynthesizer::Impl {
 
     bool usable() const { return display && !lost; }
     bool is_down(X11KeyCode keycode) const { return down[keycode] > 0; }
-    X11SpareKeys::IsDown is_down_check() const
-    {
+    X11SpareKeys::IsDown is_down_check() const {
         return [this](X11KeyCode keycode) { return is_down(keycode); };
     }
 
-    bool finish(ErrorScope &scope)
-    {
+    bool finish(ErrorScope &scope) {
         const bool ok = scope.sync();
         lost = lost || scope.lost;
         return ok;
     }
 
     // Reads the keyboard state and, when the server said the map changed, the map.
-    bool refresh(ErrorScope &scope)
-    {
+    bool refresh(ErrorScope &scope) {
         XkbStateRec xkb_state{};
         const bool read = XkbGetState(display, XkbUseCoreKbd, &xkb_state) == Success;
         // Map events sent before the state reply are queued by now.
@@ -213,8 +206,7 @@ struct X11InputSynthesizer::Impl {
         return true;
     }
 
-    std::optional<X11Stroke> spare_stroke(X11KeySym keysym, ErrorScope &scope)
-    {
+    std::optional<X11Stroke> spare_stroke(X11KeySym keysym, ErrorScope &scope) {
         if (keysym == NoSymbol)
             return std::nullopt;
         const auto keycode = spare.bind(display, keysym, is_down_check());
@@ -226,19 +218,16 @@ struct X11InputSynthesizer::Impl {
 
     // The layout's own key when it has one. In text another group may be locked for the one
     // key; a held key stays in the current group.
-    std::optional<X11Stroke> stroke_for_character(char32_t c, ErrorScope &scope, bool in_text)
-    {
+    std::optional<X11Stroke> stroke_for_character(char32_t c, ErrorScope &scope, bool in_text) {
         const X11KeySym keysym = keysym_of_character(c);
-        const auto real = (c == U'\n' || c == U'\t')
-                              ? keymap.find_keysym(keysym, state, in_text)
-                              : keymap.find_character(c, state, in_text);
+        const auto real = (c == U'\n' || c == U'\t') ? keymap.find_keysym(keysym, state, in_text)
+                                                     : keymap.find_character(c, state, in_text);
         if (real)
             return real;
         return spare_stroke(keysym, scope);
     }
 
-    std::optional<X11Stroke> stroke_for_key(const Key &key, ErrorScope &scope)
-    {
+    std::optional<X11Stroke> stroke_for_key(const Key &key, ErrorScope &scope) {
         if (const auto *c = std::get_if<char32_t>(&key))
             return stroke_for_character(*c, scope, false);
         const SpecialKey special = std::get<SpecialKey>(key);
@@ -250,19 +239,16 @@ struct X11InputSynthesizer::Impl {
     }
 
     // Keys are counted, so that a modifier shared by two held keys stays down for the other.
-    void press(X11KeyCode keycode)
-    {
+    void press(X11KeyCode keycode) {
         if (down[keycode]++ == 0)
             XTestFakeKeyEvent(display, keycode, True, CurrentTime);
     }
-    void release(X11KeyCode keycode)
-    {
+    void release(X11KeyCode keycode) {
         if (down[keycode] > 0 && --down[keycode] == 0)
             XTestFakeKeyEvent(display, keycode, False, CurrentTime);
     }
 
-    void tap(const X11Stroke &stroke)
-    {
+    void tap(const X11Stroke &stroke) {
         if (stroke.group >= 0)
             XkbLockGroup(display, XkbUseCoreKbd, stroke.group);
         for (const X11KeyCode keycode : stroke.modifier_keys)
@@ -280,14 +266,12 @@ struct X11InputSynthesizer::Impl {
             XkbLockGroup(display, XkbUseCoreKbd, locked_group);
     }
 
-    void release_held(std::vector<X11KeyCode> keycodes)
-    {
+    void release_held(std::vector<X11KeyCode> keycodes) {
         for (auto it = keycodes.rbegin(); it != keycodes.rend(); ++it)
             release(*it);
     }
 
-    void restore_when_idle()
-    {
+    void restore_when_idle() {
         if (!usable())
             return;
         ErrorScope scope(display);
@@ -296,8 +280,7 @@ struct X11InputSynthesizer::Impl {
         finish(scope);
     }
 
-    void shut_down()
-    {
+    void shut_down() {
         restore_timer.stop();
         if (!display)
             return;
@@ -344,8 +327,7 @@ struct X11InputSynthesizer::Impl {
     QTimer restore_timer;
 };
 
-std::unique_ptr<X11InputSynthesizer> X11InputSynthesizer::connect()
-{
+std::unique_ptr<X11InputSynthesizer> X11InputSynthesizer::connect() {
     Display *display = open_display();
     if (!display)
         return nullptr;
@@ -374,10 +356,11 @@ X11InputSynthesizer::X11InputSynthesizer(std::unique_ptr<Impl> impl) : d(std::mo
 
 // Releases every key still held and empties the spare keycodes, also when SIGTERM or SIGINT
 // ends the program (they quit the event loop, so this runs).
-X11InputSynthesizer::~X11InputSynthesizer() { d->shut_down(); }
+X11InputSynthesizer::~X11InputSynthesizer() {
+    d->shut_down();
+}
 
-bool X11InputSynthesizer::key_down(const Key &key)
-{
+bool X11InputSynthesizer::key_down(const Key &key) {
     if (!d->usable())
         return false;
     ErrorScope scope(d->display);
@@ -411,8 +394,7 @@ bool X11InputSynthesizer::key_down(const Key &key)
     return true;
 }
 
-bool X11InputSynthesizer::key_up(const Key &key)
-{
+bool X11InputSynthesizer::key_up(const Key &key) {
     if (!d->usable())
         return false;
     const auto held = std::ranges::find(d->held, key, &Impl::Held::key);
@@ -424,8 +406,7 @@ bool X11InputSynthesizer::key_up(const Key &key)
     return d->finish(scope);
 }
 
-bool X11InputSynthesizer::type_text(const QString &text)
-{
+bool X11InputSynthesizer::type_text(const QString &text) {
     if (!d->usable())
         return false;
     const QList<uint> characters = text.toUcs4();
@@ -462,16 +443,12 @@ bool X11InputSynthesizer::type_text(const QString &text)
     return d->finish(scope) && ok;
 }
 
-bool X11InputSynthesizer::click_mouse(MouseButton button, int count)
-{
+bool X11InputSynthesizer::click_mouse(MouseButton button, int count) {
     if (!d->usable() || count < 0)
         return false;
-    unsigned number = 1;
-    switch (button) {
-    case MouseButton::Left: number = 1; break;
-    case MouseButton::Middle: number = 2; break;
-    case MouseButton::Right: number = 3; break;
-    }
+    const unsigned number = button == MouseButton::Left     ? Button1
+                            : button == MouseButton::Middle ? Button2
+                                                            : Button3;
     ErrorScope scope(d->display);
     for (int i = 0; i < count; ++i) {
         XTestFakeButtonEvent(d->display, number, True, CurrentTime);
@@ -480,8 +457,7 @@ bool X11InputSynthesizer::click_mouse(MouseButton button, int count)
     return d->finish(scope);
 }
 
-void X11InputSynthesizer::remove_take_focus(quintptr native_window)
-{
+void X11InputSynthesizer::remove_take_focus(quintptr native_window) {
     if (native_window == 0)
         return;
     Display *display = open_display();

@@ -4,10 +4,14 @@
 
 #include <memory>
 
-// Injects keys through the X server's XTest extension. All X11 headers stay in the .cpp.
+// Injects keys through the X server's XTest extension, on the keys of the live XKB layout;
+// characters the layout lacks go out on spare keycodes bound for the purpose. Keys it holds are
+// released, and spare keycodes emptied, when it is destroyed. All X11 headers stay in the .cpp
+// files.
 class X11InputSynthesizer final : public InputSynthesizer {
 public:
-    // Opens its own connection to $DISPLAY; null when there is no X server or no XTest.
+    // Opens its own connection to Qt's X server; null when there is no X server, no XTest or no
+    // XKB.
     static std::unique_ptr<X11InputSynthesizer> connect();
     ~X11InputSynthesizer() override;
 

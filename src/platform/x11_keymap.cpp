@@ -22,8 +22,7 @@ struct XkbDescDeleter {
     void operator()(XkbDescPtr xkb) const { XkbFreeKeyboard(xkb, 0, True); }
 };
 
-unsigned mods_set_by(XkbDescPtr xkb, int keycode, int group)
-{
+unsigned mods_set_by(XkbDescPtr xkb, int keycode, int group) {
     if (!XkbKeyHasActions(xkb, keycode))
         return xkb->map->modmap[keycode];
     const XkbAction *action = XkbKeyActionEntry(xkb, keycode, 0, group);
@@ -36,8 +35,7 @@ unsigned mods_set_by(XkbDescPtr xkb, int keycode, int group)
 
 }  // namespace
 
-bool X11Keymap::load(_XDisplay *display)
-{
+bool X11Keymap::load(_XDisplay *display) {
     const std::unique_ptr<XkbDescRec, XkbDescDeleter> xkb(XkbGetMap(
         display, XkbKeyTypesMask | XkbKeySymsMask | XkbKeyActionsMask | XkbModifierMapMask,
         XkbUseCoreKbd));
@@ -86,16 +84,14 @@ bool X11Keymap::load(_XDisplay *display)
     return true;
 }
 
-void X11Keymap::exclude(const std::vector<X11KeyCode> &keycodes)
-{
+void X11Keymap::exclude(const std::vector<X11KeyCode> &keycodes) {
     for (const X11KeyCode keycode : keycodes)
         excluded.set(keycode);
 }
 
 std::optional<X11Stroke> X11Keymap::find_character(char32_t character,
                                                    const X11KeyboardState &state,
-                                                   bool allow_group_switch) const
-{
+                                                   bool allow_group_switch) const {
     const auto slots = by_character.find(character);
     if (slots == by_character.end())
         return std::nullopt;
@@ -103,8 +99,7 @@ std::optional<X11Stroke> X11Keymap::find_character(char32_t character,
 }
 
 std::optional<X11Stroke> X11Keymap::find_keysym(X11KeySym keysym, const X11KeyboardState &state,
-                                                bool allow_group_switch) const
-{
+                                                bool allow_group_switch) const {
     const auto slots = by_keysym.find(keysym);
     if (slots == by_keysym.end())
         return std::nullopt;
@@ -113,8 +108,7 @@ std::optional<X11Stroke> X11Keymap::find_keysym(X11KeySym keysym, const X11Keybo
 
 std::optional<X11Stroke> X11Keymap::find(const std::vector<Slot> &slots,
                                          const X11KeyboardState &state,
-                                         bool allow_group_switch) const
-{
+                                         bool allow_group_switch) const {
     std::optional<X11Stroke> best;
     std::tuple<bool, int, int> best_cost;
     for (const Slot &slot : slots) {
@@ -125,8 +119,8 @@ std::optional<X11Stroke> X11Keymap::find(const std::vector<Slot> &slots,
         if (switches && !(allow_group_switch && state.can_switch_group))
             continue;
         const int group = switches ? slot.group : state.group;
-        const auto mods = mods_for_level(types[key.groups[slot.group].type], slot.level,
-                                         state.mods);
+        const auto mods =
+            mods_for_level(types[key.groups[slot.group].type], slot.level, state.mods);
         if (!mods)
             continue;
         auto modifier_keys = this->modifier_keys(*mods, group);
@@ -141,28 +135,28 @@ std::optional<X11Stroke> X11Keymap::find(const std::vector<Slot> &slots,
     return best;
 }
 
-int X11Keymap::effective_group(const Key &key, int group) const
-{
+int X11Keymap::effective_group(const Key &key, int group) const {
     const int count = int(key.groups.size());
     if (count == 0)
         return -1;
     if (group < count)
         return group;
     switch (XkbOutOfRangeGroupAction(key.group_info)) {
-    case XkbClampIntoRange: return count - 1;
-    case XkbRedirectIntoRange: {
-        const int target = XkbOutOfRangeGroupNumber(key.group_info);
-        return target < count ? target : 0;
-    }
-    default: return group % count;
+        case XkbClampIntoRange:
+            return count - 1;
+        case XkbRedirectIntoRange: {
+            const int target = XkbOutOfRangeGroupNumber(key.group_info);
+            return target < count ? target : 0;
+        }
+        default:
+            return group % count;
     }
 }
 
 // The fewest modifiers to press, on top of those already held, for the key's type to give the
 // level; none when the held ones rule it out.
 std::optional<unsigned> X11Keymap::mods_for_level(const KeyType &type, int level,
-                                                  unsigned held) const
-{
+                                                  unsigned held) const {
     const auto level_of = [&type](unsigned mods) {
         for (const TypeEntry &entry : type.entries) {
             if (entry.mods == (mods & type.mask))
@@ -172,7 +166,8 @@ std::optional<unsigned> X11Keymap::mods_for_level(const KeyType &type, int level
     };
     std::optional<unsigned> best;
     const auto consider = [&](unsigned press) {
-        if (level_of(press | held) == level && (!best || std::popcount(press) < std::popcount(*best)))
+        if (level_of(press | held) == level &&
+            (!best || std::popcount(press) < std::popcount(*best)))
             best = press;
     };
     consider(0);
@@ -183,8 +178,7 @@ std::optional<unsigned> X11Keymap::mods_for_level(const KeyType &type, int level
     return best;
 }
 
-std::optional<std::vector<X11KeyCode>> X11Keymap::modifier_keys(unsigned mods, int group) const
-{
+std::optional<std::vector<X11KeyCode>> X11Keymap::modifier_keys(unsigned mods, int group) const {
     std::vector<X11KeyCode> pressed;
     unsigned covered = 0;
     for (const X11KeySym keysym : MODIFIER_KEYSYMS) {
@@ -211,8 +205,7 @@ std::optional<std::vector<X11KeyCode>> X11Keymap::modifier_keys(unsigned mods, i
     return pressed;
 }
 
-std::vector<X11KeySym> X11Keymap::keysyms(X11KeyCode keycode) const
-{
+std::vector<X11KeySym> X11Keymap::keysyms(X11KeyCode keycode) const {
     std::vector<X11KeySym> all;
     if (keycode < keys.size()) {
         for (const Group &group : keys[keycode].groups)
@@ -221,8 +214,7 @@ std::vector<X11KeySym> X11Keymap::keysyms(X11KeyCode keycode) const
     return all;
 }
 
-std::vector<X11KeyCode> X11Keymap::keycodes_without_symbols() const
-{
+std::vector<X11KeyCode> X11Keymap::keycodes_without_symbols() const {
     std::vector<X11KeyCode> spare;
     for (int keycode = min_keycode; keycode <= max_keycode; ++keycode) {
         bool empty = true;

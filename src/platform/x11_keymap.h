@@ -42,6 +42,9 @@ public:
     std::optional<X11Stroke> find_keysym(X11KeySym keysym, const X11KeyboardState &state,
                                          bool allow_group_switch) const;
 
+    bool has_keycode(X11KeyCode keycode) const {
+        return keycode >= min_keycode && keycode <= max_keycode;
+    }
     // Every slot of a key, all groups and levels.
     std::vector<X11KeySym> keysyms(X11KeyCode keycode) const;
     // Keycodes whose every slot is NoSymbol.

@@ -7,28 +7,29 @@
 #include <algorithm>
 #include <thread>
 
-void X11SpareKeys::adopt(const X11Keymap &keymap)
-{
-    std::erase_if(entries, [&keymap](Entry &entry) {
+void X11SpareKeys::adopt(const X11Keymap &keymap) {
+    std::vector<Entry> kept;
+    for (Entry entry : entries) {
+        if (!keymap.has_keycode(entry.keycode))
+            continue;
         const std::vector<X11KeySym> now = keymap.keysyms(entry.keycode);
-        const bool empty = std::ranges::all_of(now, [](X11KeySym k) { return k == NoSymbol; });
-        if (empty) {
+        if (std::ranges::all_of(now, [](X11KeySym k) { return k == NoSymbol; })) {
             entry.keysym = 0;
-            return false;
+            kept.push_back(entry);
+        } else if (entry.keysym != 0 && std::ranges::all_of(now, [&](X11KeySym k) {
+                       return k == NoSymbol || k == entry.keysym;
+                   })) {
+            kept.push_back(entry);
         }
-        const bool still_ours = entry.keysym != 0 && std::ranges::all_of(now, [&](X11KeySym k) {
-                                    return k == NoSymbol || k == entry.keysym;
-                                });
-        return !still_ours;
-    });
+    }
+    entries = std::move(kept);
     for (const X11KeyCode keycode : keymap.keycodes_without_symbols()) {
         if (std::ranges::none_of(entries, [&](const Entry &e) { return e.keycode == keycode; }))
             entries.push_back({keycode});
     }
 }
 
-std::vector<X11KeyCode> X11SpareKeys::keycodes() const
-{
+std::vector<X11KeyCode> X11SpareKeys::keycodes() const {
     std::vector<X11KeyCode> all;
     for (const Entry &entry : entries)
         all.push_back(entry.keycode);
@@ -36,8 +37,7 @@ std::vector<X11KeyCode> X11SpareKeys::keycodes() const
 }
 
 std::optional<X11KeyCode> X11SpareKeys::bind(_XDisplay *display, X11KeySym keysym,
-                                             const IsDown &is_down)
-{
+                                             const IsDown &is_down) {
     for (Entry &entry : entries) {
         if (entry.keysym == keysym) {
             entry.used = Clock::now();
@@ -71,8 +71,7 @@ std::optional<X11KeyCode> X11SpareKeys::bind(_XDisplay *display, X11KeySym keysy
     return chosen->keycode;
 }
 
-bool X11SpareKeys::restore(_XDisplay *display, const IsDown &is_down)
-{
+bool X11SpareKeys::restore(_XDisplay *display, const IsDown &is_down) {
     bool all = true;
     for (Entry &entry : entries) {
         if (entry.keysym == 0)
@@ -87,8 +86,7 @@ bool X11SpareKeys::restore(_XDisplay *display, const IsDown &is_down)
     return all;
 }
 
-X11SpareKeys::Clock::duration X11SpareKeys::time_to_settle() const
-{
+X11SpareKeys::Clock::duration X11SpareKeys::time_to_settle() const {
     Clock::time_point last{};
     for (const Entry &entry : entries) {
         if (entry.keysym != 0)
@@ -97,13 +95,11 @@ X11SpareKeys::Clock::duration X11SpareKeys::time_to_settle() const
     return std::max(Clock::duration::zero(), last + SETTLE_TIME - Clock::now());
 }
 
-bool X11SpareKeys::has_bindings() const
-{
+bool X11SpareKeys::has_bindings() const {
     return std::ranges::any_of(entries, [](const Entry &e) { return e.keysym != 0; });
 }
 
-void X11SpareKeys::set_keysym(_XDisplay *display, X11KeyCode keycode, X11KeySym keysym)
-{
+void X11SpareKeys::set_keysym(_XDisplay *display, X11KeyCode keycode, X11KeySym keysym) {
     // The same keysym on both levels, so that a held Shift cannot change what the key enters.
     KeySym levels[2] = {keysym, keysym};
     XChangeKeyboardMapping(display, keycode, 2, levels, 1);

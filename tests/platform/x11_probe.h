@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QList>
+#include <QStringList>
+
+struct _XDisplay;
+
+// The test's own connection to the X server, to read and set what the backend works against.
+class X11Probe {
+public:
+    X11Probe();
+    ~X11Probe();
+    X11Probe(const X11Probe &) = delete;
+    X11Probe &operator=(const X11Probe &) = delete;
+
+    bool connected() const { return display != nullptr; }
+
+    static QString keysym_name(quint32 keysym);
+
+    QList<int> keys_down() const;
+    QList<int> empty_keycodes() const;
+    // The first key whose first slot holds the keysym.
+    int layout_keycode(const char *keysym_name) const;
+    // Binds a keysym (0: none) to both levels of each keycode.
+    void bind(const QList<int> &keycodes, quint32 keysym);
+
+    bool caps_locked() const;
+    void lock_caps(bool locked);
+    int locked_group() const;
+    void lock_group(int group);
+
+    QStringList wm_protocols(quintptr window) const;
+
+    // Disconnects every client but the probe and the owners of these resources.
+    void kill_clients_except(const QList<quintptr> &resources);
+
+private:
+    _XDisplay *display;
+};
