@@ -26,7 +26,7 @@
 namespace {
 
 // Bindings are undone once the keyboard has been idle this long.
-constexpr int IDLE_RESTORE_MS = 1500;
+constexpr int IDLE_RESTORE_MS = 2000;
 
 // Catches what goes wrong on one connection while a call runs: protocol errors (BadValue,
 // BadWindow) and the loss of the connection, which Xlib's default handler answers with exit().
@@ -177,6 +177,11 @@ struct X11InputSynthesizer::Impl {
 
     // Reads the keyboard state and, when the server said the map changed, the map.
     bool refresh(ErrorScope &scope) {
+        // Bindings are restored only once the user has stopped typing: a keymap change makes
+        // the window manager (openbox) drop pointer clicks that arrive meanwhile, so a restore
+        // between two keys would lose the next click.
+        if (restore_timer.isActive())
+            restore_timer.start();
         XkbStateRec xkb_state{};
         const bool read = XkbGetState(display, XkbUseCoreKbd, &xkb_state) == Success;
         // Map events sent before the state reply are queued by now.
