@@ -45,6 +45,7 @@ void TecladoAjustado::_atualizar_sugestoes() {
         const QString palavra = palavras.value(i);
         botoes_sugestao[i]->setText(palavra.isEmpty() ? RETICENCIAS : palavra);
         botoes_sugestao[i]->setEnabled(!palavra.isEmpty());
+        _nomear_sugestao(botoes_sugestao[i], palavra, false);
     }
 }
 
@@ -54,6 +55,7 @@ void TecladoAjustado::_atualizar_sugestoes_frases() {
     for (int i = 0; i < botoes_sugestao_frases.size(); ++i) {
         DwellButton *botao = botoes_sugestao_frases[i];
         const QString frase = frases.value(i);
+        _nomear_sugestao(botao, frase, true);
         if (frase.isEmpty()) {
             botao->setText(RETICENCIAS);
             botao->setToolTip(QString());

@@ -107,6 +107,8 @@ private:
     void _aplicar_estilo();
     // Names and descriptions that screen readers announce for every key.
     void _aplicar_nomes_acessiveis();
+    // Names a suggestion key after the word or phrase it would type (empty: none).
+    void _nomear_sugestao(DwellButton *botao, const QString &texto, bool frase);
     void init_ui();
     DwellButton *dwell_btn(const QString &txt, const QString &obj = QString(),
                            std::function<void()> call = {});
