@@ -1,11 +1,16 @@
 #!/bin/bash
-# with_xvfb.sh [--wm] COMMAND...
-# Runs COMMAND against a private Xvfb server (and openbox with --wm), torn down afterwards.
+# with_xvfb.sh [--wm | --wm=openbox | --wm=jwm] COMMAND...
+# Runs COMMAND against a private Xvfb server (and a window manager with --wm: openbox unless
+# named), torn down afterwards.
 # -noreset keeps setxkbmap's keymap when the last client leaves.
 set -euo pipefail
-wm=0
-if [[ "${1:-}" == "--wm" ]]; then
-    wm=1
+wm=""
+case "${1:-}" in
+--wm) wm=openbox ;;
+--wm=openbox | --wm=jwm) wm=${1#--wm=} ;;
+--wm=*) echo "with_xvfb.sh: unknown window manager ${1#--wm=}" >&2 && exit 2 ;;
+esac
+if [[ -n $wm ]]; then
     shift
 fi
 tmp=$(mktemp -d)
@@ -31,8 +36,8 @@ for _ in $(seq 1 100); do
     xdpyinfo >/dev/null 2>&1 && break
     sleep 0.1
 done
-if ((wm)); then
-    openbox >/dev/null 2>&1 &
+if [[ -n $wm ]]; then
+    "$wm" >/dev/null 2>&1 &
     pids+=("$!")
     sleep 0.5
 fi

@@ -1,58 +1,205 @@
-// Prints where every key of the keyboard window lies when the window has the given size, so the
-// end-to-end driver can click keys by name with the real pointer. Run it on the same display as
-// the program: the fonts, and so the layout, are then the same.
+// Prints where the keys of the keyboard window, or the controls of one of its dialogs, lie when
+// built the way the program builds them, so the end-to-end driver can click them by name with
+// the real pointer. Run it on the same display and with the same home directory as the program:
+// the fonts, the stored configuration and so the layout are then the same.
 //
-// Usage: e2e_key_map WIDTH HEIGHT
-// One line per key, tab-separated: label, centre x, centre y, x, y, width, height, all in window
-// coordinates; in the label a line break is written \n and a reverse solidus \\.
+// Usage: e2e_key_map keys WIDTH HEIGHT   the keyboard window at the given size
+//        e2e_key_map opcoes              the options dialog
+//        e2e_key_map frases              the phrase manager dialog
+// One line per control, tab-separated: name, centre x, centre y, x, y, width, height, in the
+// coordinates of the window or dialog. A key is named by its label, with a line break written
+// \n and a reverse solidus \\; but a suggestion button by its bar and index ("sugestao:0") and
+// the Dwell and Falar keys by their plain word. A dialog's control is named by its field, a push
+// button by its text; "NAME.handle" is a slider's handle, "NAME.indicator" a check box's square.
 
 #include "platform/recording_input_synthesizer.h"
+#include "ui/buttons.h"
+#include "ui/modal_frases.h"
+#include "ui/modal_opcoes.h"
 #include "ui/teclado_widget.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QLayout>
+#include <QLineEdit>
+#include <QList>
+#include <QListWidget>
 #include <QPoint>
 #include <QPushButton>
 #include <QRect>
+#include <QSlider>
+#include <QSpinBox>
 #include <QStringList>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QStyleOptionSlider>
 #include <QTextStream>
 
 #include <cstdio>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace {
+
 QString escaped(QString label) {
     label.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
     label.replace(QLatin1Char('\n'), QStringLiteral("\\n"));
     return label;
 }
+
+void print(QTextStream &out, const QString &name, const QRect &box) {
+    const QPoint centre = box.center();
+    out << name << '\t' << centre.x() << '\t' << centre.y() << '\t' << box.x() << '\t' << box.y()
+        << '\t' << box.width() << '\t' << box.height() << '\n';
+}
+
+QRect box_in(const QWidget *top, const QWidget *widget, const QRect &local) {
+    return local.translated(widget->mapTo(top, QPoint(0, 0)));
+}
+
+QRect box_in(const QWidget *top, const QWidget *widget) {
+    return box_in(top, widget, widget->rect());
+}
+
+// The handle as the style draws it at the slider's current value.
+QRect handle_of(const QSlider *slider) {
+    QStyleOptionSlider opt;
+    opt.initFrom(slider);
+    opt.orientation = slider->orientation();
+    opt.minimum = slider->minimum();
+    opt.maximum = slider->maximum();
+    opt.sliderPosition = slider->sliderPosition();
+    opt.sliderValue = slider->value();
+    opt.singleStep = slider->singleStep();
+    opt.pageStep = slider->pageStep();
+    opt.upsideDown = slider->invertedAppearance();
+    opt.subControls = QStyle::SC_All;
+    return slider->style()->subControlRect(QStyle::CC_Slider, &opt, QStyle::SC_SliderHandle,
+                                           slider);
+}
+
+QRect indicator_of(const QCheckBox *box) {
+    QStyleOptionButton opt;
+    opt.initFrom(box);
+    opt.text = box->text();
+    return box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &opt, box);
+}
+
+// Lays a hidden top-level widget out as showing it would. A hidden child defers its resize
+// event, and with it its own layout, so each nested layout is activated here, outer first.
+void lay_out(QWidget *top) {
+    top->ensurePolished();
+    const QList<QWidget *> children = top->findChildren<QWidget *>();
+    for (QWidget *child : children)
+        child->ensurePolished();
+    top->layout()->activate();
+    for (QWidget *child : children) {
+        if (child->layout())
+            child->layout()->activate();
+    }
+}
+
+void print_push_buttons(QTextStream &out, const QWidget *top) {
+    for (const QPushButton *button : top->findChildren<QPushButton *>())
+        print(out, escaped(button->text()), box_in(top, button));
+}
+
+void print_keys(QTextStream &out, TecladoAjustado &teclado) {
+    // Keys whose labels follow the stored state are named for what they are: the suggestion
+    // buttons by place, the Dwell and Falar keys without their "✓".
+    std::vector<std::pair<const DwellButton *, QString>> fixed_names = {
+        {teclado.btn_dwell, QStringLiteral("Dwell")},
+        {teclado.btn_falar, QStringLiteral("Falar")},
+    };
+    for (int i = 0; i < teclado.botoes_sugestao.size(); ++i)
+        fixed_names.emplace_back(teclado.botoes_sugestao[i], QStringLiteral("sugestao:%1").arg(i));
+    for (int i = 0; i < teclado.botoes_sugestao_frases.size(); ++i)
+        fixed_names.emplace_back(teclado.botoes_sugestao_frases[i],
+                                 QStringLiteral("sugestao_frase:%1").arg(i));
+    for (const QPushButton *key : teclado.findChildren<QPushButton *>()) {
+        QString name = escaped(key->text());
+        for (const auto &[button, fixed] : fixed_names) {
+            if (button == key)
+                name = fixed;
+        }
+        print(out, name, box_in(&teclado, key));
+    }
+}
+
+// A control, and the part of it ("NAME.PART") that the pointer aims at.
+void print_with_part(QTextStream &out, const QWidget *top, const QWidget *widget,
+                     const QString &name, const QString &part, const QRect &part_box) {
+    print(out, name, box_in(top, widget));
+    print(out, name + QLatin1Char('.') + part, box_in(top, widget, part_box));
+}
+
+void print_opcoes(QTextStream &out, ModalOpcoes &dialogo) {
+    const QString indicator = QStringLiteral("indicator");
+    const QString handle = QStringLiteral("handle");
+    print_with_part(out, &dialogo, dialogo.cb_clicar, QStringLiteral("cb_clicar"), indicator,
+                    indicator_of(dialogo.cb_clicar));
+    print_with_part(out, &dialogo, dialogo.cb_focalizar, QStringLiteral("cb_focalizar"), indicator,
+                    indicator_of(dialogo.cb_focalizar));
+    print_with_part(out, &dialogo, dialogo.cb_rastrear, QStringLiteral("cb_rastrear"), indicator,
+                    indicator_of(dialogo.cb_rastrear));
+    print_with_part(out, &dialogo, dialogo.sli_dur, QStringLiteral("sli_dur"), handle,
+                    handle_of(dialogo.sli_dur));
+    print_with_part(out, &dialogo, dialogo.sli_vel, QStringLiteral("sli_vel"), handle,
+                    handle_of(dialogo.sli_vel));
+    print_push_buttons(out, &dialogo);
+}
+
+void print_frases(QTextStream &out, ModalFrases &dialogo) {
+    print(out, QStringLiteral("lista_frases"), box_in(&dialogo, dialogo.lista_frases));
+    print(out, QStringLiteral("spin_numero"), box_in(&dialogo, dialogo.spin_numero));
+    print(out, QStringLiteral("input_frase"), box_in(&dialogo, dialogo.input_frase));
+    print_push_buttons(out, &dialogo);
+}
+
+int usage() {
+    std::fprintf(stderr, "usage: e2e_key_map keys WIDTH HEIGHT | opcoes | frases\n");
+    return 2;
+}
+
 }  // namespace
 
 int main(int argc, char *argv[]) {
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
-    bool ok_w = false;
-    bool ok_h = false;
-    const int width = args.value(1).toInt(&ok_w);
-    const int height = args.value(2).toInt(&ok_h);
-    if (args.size() != 3 || !ok_w || !ok_h || width <= 0 || height <= 0) {
-        std::fprintf(stderr, "usage: e2e_key_map WIDTH HEIGHT\n");
-        return 2;
-    }
+    const QString mode = args.value(1);
 
     // Recording input, so that building the window injects nothing.
     TecladoAjustado teclado(std::make_unique<RecordingInputSynthesizer>());
-    teclado.resize(width, height);
-    // Polishing applies the style sheet, whose fonts and borders set the keys' size hints.
-    teclado.ensurePolished();
-    teclado.layout()->activate();
-
     QTextStream out(stdout);
-    for (QPushButton *key : teclado.findChildren<QPushButton *>()) {
-        const QRect box(key->mapTo(&teclado, QPoint(0, 0)), key->size());
-        const QPoint centre = box.center();
-        out << escaped(key->text()) << '\t' << centre.x() << '\t' << centre.y() << '\t' << box.x()
-            << '\t' << box.y() << '\t' << box.width() << '\t' << box.height() << '\n';
+
+    if (mode == u"keys") {
+        bool ok_w = false;
+        bool ok_h = false;
+        const int width = args.value(2).toInt(&ok_w);
+        const int height = args.value(3).toInt(&ok_h);
+        if (args.size() != 4 || !ok_w || !ok_h || width <= 0 || height <= 0)
+            return usage();
+        teclado.resize(width, height);
+        lay_out(&teclado);
+        print_keys(out, teclado);
+        return 0;
     }
-    return 0;
+    if (args.size() != 2)
+        return usage();
+    // The keyboard window is the dialogs' parent, as in the program: its style sheet reaches
+    // their controls and so their sizes.
+    if (mode == u"opcoes") {
+        ModalOpcoes dialogo(&teclado);
+        lay_out(&dialogo);
+        print_opcoes(out, dialogo);
+        return 0;
+    }
+    if (mode == u"frases") {
+        ModalFrases dialogo(teclado.gerenciador_frases.get(), &teclado);
+        lay_out(&dialogo);
+        print_frases(out, dialogo);
+        return 0;
+    }
+    return usage();
 }

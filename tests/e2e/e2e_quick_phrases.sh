@@ -1,0 +1,105 @@
+#!/bin/bash
+# e2e_quick_phrases.sh PROGRAM KEY_MAP_TOOL
+# Quick phrases with the real program beside xterm: stores a phrase with accents, a quotation
+# mark and an emoji under a digit in the phrase manager dialog (its text typed on the X keyboard,
+# as the keyboard window is blocked while the dialog is open), types it with Falar and the digit,
+# and does so again after stopping the program with SIGTERM and starting it anew. Checks what
+# xterm received and the phrase file byte for byte. Exits non-zero on any failure.
+set -euo pipefail
+
+program=$1
+key_map_tool=$2
+# shellcheck source-path=SCRIPTDIR source=lib.sh
+source "$(dirname "$0")/lib.sh"
+
+stored=$HOME/.teclado_frases.json
+phrase='Vovó disse "olá, ação" 😀'
+digit=7
+# The file escapes the quotation marks and keeps everything else as it is.
+phrase_file=$'{\n  "7": "Vovó disse \\"olá, ação\\" 😀"\n}'
+
+setxkbmap us
+start_target
+start_keyboard
+
+col=dialog
+click Frases
+park_pointer
+if ! open_dialog "Gerenciar Frases" frases; then
+    record "Frases opens the phrase manager" "$col" FAIL
+    finish
+fi
+record "Frases opens the phrase manager" "$col" PASS
+check "  which has the focus" "$col" poll "$TIMEOUT" dialog_focused
+
+click frases/spin_numero
+xdotool key --clearmodifiers ctrl+a
+xdotool type --delay 50 "$digit"
+# type_in_dialog TEXT: the X keyboard types TEXT into the focused editor. xdotool types a
+# character missing from the layout by binding it to a spare key and undoing that once the key
+# is released; the toolkit reads the new key map only when it gets to the change, so on a loaded
+# machine it may read it undone and lose the character. Those characters get 600 ms each, held
+# for half of it: longer would let the server repeat the key.
+type_in_dialog() {
+    local text=$1 run="" c i
+    for ((i = 0; i < ${#text}; i++)); do
+        c=${text:i:1}
+        if [[ $c == [[:print:]] && $(printf '%s' "$c" | wc -c) == 1 ]]; then
+            run+=$c
+            continue
+        fi
+        [[ -n $run ]] && xdotool type --delay 50 "$run"
+        run=""
+        xdotool type --delay 600 "$c"
+    done
+    [[ -n $run ]] && xdotool type --delay 50 "$run"
+    return 0
+}
+
+# Should a character still be lost, or a click dropped (openbox drops one that comes while it
+# takes in a key map change), the editor is emptied and the phrase typed and added again; the
+# same phrase under the same digit replaces itself, so only the last attempt counts.
+for attempt in 1 2 3; do
+    click frases/input_frase
+    xdotool key --clearmodifiers ctrl+a BackSpace
+    type_in_dialog "$phrase"
+    shot "$dialog" "$tmp/before_add.png" || true
+    click frases/Adicionar/Atualizar
+    park_pointer
+    poll 3 file_is "$stored" "$phrase_file" && break
+    echo "attempt $attempt at the phrase left: $(cat "$stored" 2>/dev/null || echo "no file")" >&2
+done
+check_file "  Adicionar/Atualizar stores it under 7" "$col" "$stored" "$phrase_file"
+# The list shows the new row and the editor empties a moment after the file is written.
+repainted() { shot "$dialog" "$tmp/dialog.png" && ! cmp -s "$tmp/before_add.png" "$tmp/dialog.png"; }
+poll "$TIMEOUT" repainted || true
+cp "$tmp/dialog.png" "$artifacts/phrase_dialog.png" 2>/dev/null || true
+click frases/FECHAR
+park_pointer
+check "  FECHAR closes it" "$col" poll "$TIMEOUT" dialog_gone "Gerenciar Frases"
+check "  the focus is back on xterm" "$col" poll "$TIMEOUT" target_focused
+focus_target
+
+# typed_by_falar COLUMN: Falar switches phrase mode on, the digit types the phrase and ends it.
+typed_by_falar() {
+    mark
+    click Falar
+    park_pointer
+    check "Falar shows phrase mode on" "$1" poll "$TIMEOUT" key_look Falar "$KEY_ON"
+    click "$digit"
+    park_pointer
+    expect "  then $digit types the phrase exactly" "$1" "$phrase"
+    check "  and phrase mode is over" "$1" poll "$TIMEOUT" key_look Falar "$KEY"
+}
+typed_by_falar stored
+
+col=restart
+cat "$stored" >"$tmp/stored_before" 2>/dev/null || true
+check "the keyboard exits with 0 on SIGTERM" "$col" stop_keyboard
+check "  the phrase file is as it was" "$col" cmp -s "$tmp/stored_before" "$stored"
+start_keyboard
+typed_by_falar "$col"
+check "the keyboard is still running" "$col" kill -0 "$program_pid"
+
+echo "screenshot: $artifacts/phrase_dialog.png"
+finish
