@@ -7,13 +7,18 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QSaveFile>
+#include <QSet>
+#include <QStringView>
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <charconv>
 #include <cstdint>
 #include <limits>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -21,11 +26,13 @@ namespace {
 using json = nlohmann::json;
 
 // Streams the parse straight into our ordered map: nlohmann's own ordered object finds keys by
-// linear search, which makes a large word file quadratic to load. Values nested below the top
-// level are kept as Qt JSON arrays and objects; nothing reads inside them.
+// linear search, which makes a large word file quadratic to load. Each top-level entry goes to
+// `destino` as it is read; values nested below the top level are kept as Qt JSON arrays and
+// objects, and nothing reads inside them.
+template <typename Destino>
 class LeitorObjeto {
 public:
-    MapaOrdenado<QJsonValue> objeto;
+    explicit LeitorObjeto(Destino &destino) : destino_(destino) {}
 
     bool null() { return valor(QJsonValue(QJsonValue::Null)); }
     bool boolean(bool b) { return valor(QJsonValue(b)); }
@@ -69,6 +76,7 @@ private:
         QJsonObject membros;
         QString chave;
     };
+    Destino &destino_;
     int profundidade_ = 0;
     QString chave_;
     std::vector<Nivel> niveis_;
@@ -81,7 +89,7 @@ private:
         if (profundidade_ == 0)
             return false;  // a lone value at the top level
         if (niveis_.empty()) {
-            objeto.insert(chave_, std::move(v));
+            destino_(chave_, std::move(v));
         } else if (Nivel &n = niveis_.back(); n.lista) {
             n.itens.append(v);
         } else {
@@ -100,62 +108,196 @@ private:
     }
 };
 
-struct Leitura {
+// The whole object, as found.
+struct ObjetoInteiro {
     MapaOrdenado<QJsonValue> objeto;
-    EstadoArquivo estado = EstadoArquivo::ausente;
+    void reservar(qsizetype) {}
+    void operator()(const QString &chave, QJsonValue valor) {
+        objeto.insert(chave, std::move(valor));
+    }
 };
 
-Leitura ler(const QString &path) {
+// Each value converted as it is read. A key keeps the place of its first occurrence and the
+// value of its last; a key whose last value `converter` refuses is dropped.
+template <typename V, typename Converter>
+struct Convertidas {
+    Converter converter;
+    MapaOrdenado<V> mapa;
+    QSet<QString> recusadas;
+
+    void reservar(qsizetype n) { mapa.reserve(n); }
+    void operator()(const QString &chave, const QJsonValue &valor) {
+        if (auto convertido = converter(valor)) {
+            mapa.insert(chave, *std::move(convertido));
+            if (!recusadas.isEmpty())
+                recusadas.remove(chave);
+        } else {
+            mapa.valor(chave);  // holds the first place, should a later value be taken
+            recusadas.insert(chave);
+        }
+    }
+    MapaOrdenado<V> aceitas() && {
+        if (recusadas.isEmpty())
+            return std::move(mapa);
+        MapaOrdenado<V> saida;
+        saida.reserve(mapa.size());
+        for (const auto &[chave, valor] : mapa) {
+            if (!recusadas.contains(chave))
+                saida.insert(chave, valor);
+        }
+        return saida;
+    }
+};
+
+// Hands every top-level entry of the file to `destino`, in the file's order. When this returns
+// anything but inteiro, what `destino` got is to be thrown away.
+template <typename Destino>
+EstadoArquivo ler(const QString &path, Destino &destino) {
     const QFileInfo info(path);
     if (!info.exists())
-        return {};
+        return EstadoArquivo::ausente;
     // Only a regular file is opened: a folder cannot be read, and a fifo would block the window.
     if (!info.isFile())
-        return {{}, EstadoArquivo::danificado};
+        return EstadoArquivo::danificado;
     QFile arquivo(path);
     if (!arquivo.open(QIODevice::ReadOnly))
-        return {{}, EstadoArquivo::danificado};
+        return EstadoArquivo::danificado;
     const QByteArray bytes = arquivo.readAll();
     if (arquivo.error() != QFileDevice::NoError)
-        return {{}, EstadoArquivo::danificado};
+        return EstadoArquivo::danificado;
 
-    LeitorObjeto leitor;
+    // The stores write one entry a line, so the lines tell how many entries to make room for.
+    destino.reservar(bytes.count('\n'));
+    LeitorObjeto<Destino> leitor(destino);
     const char *inicio = bytes.constData();
     if (!json::sax_parse(inicio, inicio + bytes.size(), &leitor))
-        return {{}, EstadoArquivo::danificado};
-    return {std::move(leitor.objeto), EstadoArquivo::inteiro};
+        return EstadoArquivo::danificado;
+    return EstadoArquivo::inteiro;
 }
 
 // Keeps only the entries whose value `converter` accepts; skipping any marks the file damaged.
 template <typename V, typename Converter>
 MapaOrdenado<V> carregar_como(const QString &path, bool &guardar_original, Converter converter) {
-    Leitura leitura = ler(path);
-    MapaOrdenado<V> mapa;
-    mapa.reserve(leitura.objeto.size());
-    for (const auto &[chave, valor] : leitura.objeto) {
-        if (auto convertido = converter(valor))
-            mapa.insert(chave, *std::move(convertido));
-        else
-            leitura.estado = EstadoArquivo::danificado;
+    Convertidas<V, Converter> convertidas{std::move(converter), {}, {}};
+    EstadoArquivo estado = ler(path, convertidas);
+    if (estado != EstadoArquivo::inteiro) {
+        guardar_original = estado == EstadoArquivo::danificado;
+        return {};
     }
-    guardar_original = leitura.estado == EstadoArquivo::danificado;
-    return mapa;
+    guardar_original = !convertidas.recusadas.isEmpty();
+    return std::move(convertidas).aceitas();
 }
 
-void texto_json(QByteArray &saida, const QString &texto) {
-    // Not ensure_ascii: accents and the cedilla are written as themselves, in UTF-8.
-    const std::string escrito =
-        json(texto.toStdString()).dump(-1, ' ', false, json::error_handler_t::replace);
-    saida.append(escrito.data(), qsizetype(escrito.size()));
+// The file being laid out, written through a pointer: appending to a QByteArray byte by byte
+// checked its capacity at every byte.
+class Saida {
+public:
+    // Room for `n` more bytes; what is written there counts once `avancar` is told where it ends.
+    char *espaco(qsizetype n) {
+        if (usado_ + n > bytes_.size())
+            bytes_.resize(std::max(2 * bytes_.size(), usado_ + n));
+        return bytes_.data() + usado_;
+    }
+    void avancar(const char *fim) { usado_ = fim - bytes_.constData(); }
+    void escrever(std::string_view texto) {
+        char *p = espaco(qsizetype(texto.size()));
+        avancar(std::copy(texto.cbegin(), texto.cend(), p));
+    }
+    QByteArray pronta() && {
+        bytes_.truncate(usado_);
+        return std::move(bytes_);
+    }
+
+private:
+    QByteArray bytes_;
+    qsizetype usado_ = 0;
+};
+
+// The escapes of the save rule, byte for byte what nlohmann's serializer writes without
+// ensure_ascii; encoding by hand saves building a JSON value per key, which made saving a
+// large dictionary slow. A lone surrogate is written as "?", as QString::toUtf8 gives it.
+void texto_json(Saida &saida, QStringView texto) {
+    static constexpr char HEX[] = "0123456789abcdef";
+    // At most six bytes a code unit (\u00XX), and the quotation marks.
+    char *p = saida.espaco(6 * texto.size() + 2);
+    *p++ = '"';
+    for (qsizetype i = 0; i < texto.size(); ++i) {
+        const char16_t c = texto[i].unicode();
+        // Most of every key: printable ASCII, written as it is.
+        if (c >= 0x20 && c < 0x80 && c != '"' && c != '\\') {
+            *p++ = char(c);
+            continue;
+        }
+        if (c >= 0x80) {
+            char32_t u = c;
+            if (QChar::isHighSurrogate(c) && i + 1 < texto.size() && texto[i + 1].isLowSurrogate())
+                u = QChar::surrogateToUcs4(c, texto[++i].unicode());
+            else if (QChar::isSurrogate(c))
+                u = '?';
+            if (u < 0x80) {
+                *p++ = char(u);
+            } else if (u < 0x800) {
+                *p++ = char(0xc0 | (u >> 6));
+                *p++ = char(0x80 | (u & 0x3f));
+            } else if (u < 0x10000) {
+                *p++ = char(0xe0 | (u >> 12));
+                *p++ = char(0x80 | ((u >> 6) & 0x3f));
+                *p++ = char(0x80 | (u & 0x3f));
+            } else {
+                *p++ = char(0xf0 | (u >> 18));
+                *p++ = char(0x80 | ((u >> 12) & 0x3f));
+                *p++ = char(0x80 | ((u >> 6) & 0x3f));
+                *p++ = char(0x80 | (u & 0x3f));
+            }
+            continue;
+        }
+        const char *escape = nullptr;
+        switch (c) {
+            case '"':
+                escape = "\\\"";
+                break;
+            case '\\':
+                escape = "\\\\";
+                break;
+            case '\b':
+                escape = "\\b";
+                break;
+            case '\t':
+                escape = "\\t";
+                break;
+            case '\n':
+                escape = "\\n";
+                break;
+            case '\f':
+                escape = "\\f";
+                break;
+            case '\r':
+                escape = "\\r";
+                break;
+            default:
+                break;
+        }
+        if (escape) {
+            *p++ = escape[0];
+            *p++ = escape[1];
+        } else {
+            p = std::copy_n("\\u00", 4, p);
+            *p++ = HEX[c >> 4];
+            *p++ = HEX[c & 0xf];
+        }
+    }
+    *p++ = '"';
+    saida.avancar(p);
 }
 
-void valor_json(QByteArray &saida, qint64 n) {
-    saida += QByteArray::number(n);
+void valor_json(Saida &saida, qint64 n) {
+    char *p = saida.espaco(20);
+    saida.avancar(std::to_chars(p, p + 20, n).ptr);
 }
-void valor_json(QByteArray &saida, const QString &texto) {
+void valor_json(Saida &saida, const QString &texto) {
     texto_json(saida, texto);
 }
-void valor_json(QByteArray &saida, const QJsonValue &v) {
+void valor_json(Saida &saida, const QJsonValue &v) {
     if (v.isString())
         texto_json(saida, v.toString());
     else
@@ -166,19 +308,21 @@ template <typename V>
 QByteArray formatar(const MapaOrdenado<V> &mapa) {
     if (mapa.empty())
         return "{}";
-    QByteArray saida = "{\n";
-    bool primeira = true;
-    for (const auto &[chave, valor] : mapa) {
-        if (!primeira)
-            saida += ",\n";
-        primeira = false;
-        saida += "  ";
-        texto_json(saida, chave);
-        saida += ": ";
-        valor_json(saida, valor);
+    Saida saida;
+    saida.escrever("{\n");
+    const auto &entradas = mapa.entradas();
+    for (qsizetype i = 0; i < entradas.size(); ++i) {
+        // Each key lies in a heap block of its own; asking for the ones ahead early overlaps
+        // the cache misses that otherwise made up most of the time of a save.
+        if (i + 16 < entradas.size())
+            __builtin_prefetch(entradas[i + 16].first.constData());
+        saida.escrever(i == 0 ? "  " : ",\n  ");
+        texto_json(saida, entradas[i].first);
+        saida.escrever(": ");
+        valor_json(saida, entradas[i].second);
     }
-    saida += "\n}";
-    return saida;
+    saida.escrever("\n}");
+    return std::move(saida).pronta();
 }
 
 QString nome_livre(const QString &base) {
@@ -224,10 +368,11 @@ bool gravar(const QString &path, const QByteArray &conteudo, bool &guardar_origi
 }  // namespace
 
 MapaOrdenado<QJsonValue> carregar_objeto_json(const QString &path, EstadoArquivo *estado) {
-    Leitura leitura = ler(path);
+    ObjetoInteiro inteiro;
+    const EstadoArquivo lido = ler(path, inteiro);
     if (estado)
-        *estado = leitura.estado;
-    return std::move(leitura.objeto);
+        *estado = lido;
+    return lido == EstadoArquivo::inteiro ? std::move(inteiro.objeto) : MapaOrdenado<QJsonValue>();
 }
 
 bool salvar_config_json(const QString &path, const QString &modo, int duracao_slider) {

@@ -3,36 +3,31 @@
 #include "engine/json_store.h"
 #include "engine/texto.h"
 
+#include <QSet>
+
 #include <algorithm>
+#include <string_view>
 #include <utility>
+#include <vector>
 
 namespace {
 constexpr int CONTEXTO_PALAVRAS = 3;
-
-// 3: begins with the whole context; 2: begins with its first word; 1: holds one of its words
-// longer than two characters; 0: no candidate. Plain text tests, no word boundaries.
-int camada(const QString &frase, const QString &contexto, const QStringList &palavras) {
-    if (frase.startsWith(contexto))
-        return 3;
-    if (!palavras.isEmpty() && frase.startsWith(palavras.first()))
-        return 2;
-    const bool alguma = std::any_of(palavras.cbegin(), palavras.cend(), [&](const QString &p) {
-        return comprimento(p) > 2 && frase.contains(p);
-    });
-    return alguma ? 1 : 0;
-}
 }  // namespace
 
 PhraseSuggestionEngine::PhraseSuggestionEngine(QString arquivo_path)
     : arquivo_path(std::move(arquivo_path)) {
     frases = _carregar();
+    indice_.reconstruir(frases);
 }
 
 void PhraseSuggestionEngine::registrar_frase(const QString &frase) {
     const QString aparada = aparar(frase);
     if (comprimento(aparada) < 3)
         return;
-    contar(frases, inicial_maiuscula(dividir(aparada).join(QLatin1Char(' '))));
+    const QString chave = inicial_maiuscula(dividir(aparada).join(QLatin1Char(' ')));
+    const quint64 antes = frases.versao();
+    contar(frases, chave);
+    indice_.contou(frases, antes, chave);
     _salvar();
 }
 
@@ -43,44 +38,76 @@ QString PhraseSuggestionEngine::analisar_contexto(const QString &texto_atual) co
         .toLower();
 }
 
+// The tiers, highest first: 3 for the phrases whose lower-cased text begins with the whole
+// lower-cased context, 2 for those that begin with its first word, 1 for those that hold one of
+// its words longer than two characters anywhere. Each tier is ranked by count, ties by the order
+// of learning, and a lower tier is only looked at while the answer is short; then the most used
+// phrases fill it up.
 QStringList PhraseSuggestionEngine::obter_sugestoes_contextuais(const QString &contexto,
                                                                 int n) const {
     if (n <= 0 || frases.empty())
         return {};
+    indice_.acompanhar(frases);
     if (contexto.isEmpty())
-        return primeiras_chaves(por_contagem(frases), n);
+        return chaves(frases, indice_.mais_usadas(indice_.todas(), n));
 
     const QString procurado = contexto.toLower();
     const QStringList palavras = dividir(procurado);
-    struct Candidata {
-        int camada;
-        const EntradaFrequencia *entrada;
-    };
-    QList<Candidata> candidatas;
-    for (const auto &entrada : frases) {
-        if (const int c = camada(entrada.first.toLower(), procurado, palavras))
-            candidatas.append({c, &entrada});
+    const IndiceFrequencia::Faixa inteiro = indice_.comecando_com(procurado);
+    QList<qsizetype> escolhidas = indice_.mais_usadas(inteiro, n);
+    if (escolhidas.size() < n && !palavras.isEmpty()) {
+        escolhidas += indice_.mais_usadas(indice_.comecando_com(palavras.first()),
+                                          n - escolhidas.size(), inteiro);
     }
-    std::stable_sort(candidatas.begin(), candidatas.end(),
-                     [](const Candidata &a, const Candidata &b) {
-                         if (a.camada != b.camada)
-                             return a.camada > b.camada;
-                         return a.entrada->second > b.entrada->second;
-                     });
+    if (escolhidas.size() < n)
+        escolhidas += _camada_palavras(procurado, palavras, n - escolhidas.size());
+    if (escolhidas.size() < n) {
+        // Too few matches: fill up with the most used phrases not yet listed.
+        const QSet<qsizetype> listadas(escolhidas.cbegin(), escolhidas.cend());
+        for (const qsizetype i : indice_.mais_usadas(indice_.todas(), n + escolhidas.size())) {
+            if (escolhidas.size() >= n)
+                break;
+            if (!listadas.contains(i))
+                escolhidas.append(i);
+        }
+    }
+    return chaves(frases, escolhidas);
+}
 
-    QStringList resultado;
-    for (qsizetype i = 0; i < candidatas.size() && resultado.size() < n; ++i)
-        resultado.append(candidatas[i].entrada->first);
-    if (resultado.size() >= n)
-        return resultado;
-    // Too few matches: fill up with the most used phrases not yet listed.
-    for (const EntradaFrequencia *entrada : por_contagem(frases)) {
-        if (resultado.size() >= n)
-            break;
-        if (!resultado.contains(entrada->first))
-            resultado.append(entrada->first);
+QList<qsizetype> PhraseSuggestionEngine::_camada_palavras(const QString &procurado,
+                                                          const QStringList &palavras,
+                                                          qsizetype k) const {
+    // Phrases of tiers 3 and 2 are ranked there already.
+    const std::u16string_view inteiro = vista(procurado);
+    const std::u16string_view primeira = palavras.isEmpty() ? u"" : vista(palavras.first());
+    const auto acima = [&](std::u16string_view frase) {
+        return frase.starts_with(inteiro) || (!palavras.isEmpty() && frase.starts_with(primeira));
+    };
+    const auto contem = [](std::u16string_view frase, std::u16string_view palavra) {
+        return frase.find(palavra) != std::u16string_view::npos;
+    };
+    Melhores melhores(k);
+    std::vector<std::u16string_view> anteriores;
+    for (const QString &palavra : palavras) {
+        if (comprimento(palavra) <= 2)
+            continue;
+        const std::u16string_view procurada = vista(palavra);
+        for (const qsizetype i : indice_.candidatas(palavra)) {
+            // The count first: it is what rules out most candidates, and it is cheaper to read.
+            const qint64 contagem = frases.entradas()[i].second;
+            if (!melhores.admite(contagem))
+                continue;
+            const std::u16string_view frase = indice_.minuscula(i);
+            if (!contem(frase, procurada) || acima(frase))
+                continue;
+            // A phrase that holds an earlier word was offered with that word.
+            if (std::none_of(anteriores.cbegin(), anteriores.cend(),
+                             [&](std::u16string_view p) { return contem(frase, p); }))
+                melhores.oferecer(contagem, i);
+        }
+        anteriores.push_back(procurada);
     }
-    return resultado;
+    return melhores.em_ordem();
 }
 
 DicionarioFrequencia PhraseSuggestionEngine::_carregar() {

@@ -2,6 +2,7 @@
 
 #include "config/constants.h"
 #include "engine/frequencia.h"
+#include "engine/indice_frequencia.h"
 
 #include <QString>
 #include <QStringList>
@@ -24,5 +25,12 @@ public:
     DicionarioFrequencia frases;
 
 private:
+    // Tier 1: the `k` best phrases that hold a context word of three characters or more and
+    // are in no higher tier.
+    QList<qsizetype> _camada_palavras(const QString &procurado, const QStringList &palavras,
+                                      qsizetype k) const;
+
     bool guardar_original_ = false;
+    // Follows `frases`; a query brings it up to date when the map was changed directly.
+    mutable IndiceFrequencia indice_{true};
 };

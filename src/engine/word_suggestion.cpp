@@ -8,6 +8,7 @@
 WordSuggestionEngine::WordSuggestionEngine(QString arquivo_path)
     : arquivo_path(std::move(arquivo_path)) {
     palavras = _carregar_dicionario();
+    indice_.reconstruir(palavras);
 }
 
 void WordSuggestionEngine::registrar_palavra(const QString &palavra) {
@@ -17,24 +18,21 @@ void WordSuggestionEngine::registrar_palavra(const QString &palavra) {
     const QString chave = capitalizar(aparar(palavra));
     if (chave.isEmpty())
         return;
+    const quint64 antes = palavras.versao();
     contar(palavras, chave);
+    indice_.contou(palavras, antes, chave);
     _salvar_dicionario();
 }
 
 QStringList WordSuggestionEngine::obter_sugestoes(const QString &prefixo, int limite) const {
     if (limite <= 0)
         return {};
-    if (prefixo.isEmpty())
-        return primeiras_chaves(por_contagem(palavras), limite);
-
-    const QString procurado = prefixo.toLower();
-    QList<const EntradaFrequencia *> candidatas;
-    for (const auto &entrada : palavras) {
-        if (entrada.first.toLower().startsWith(procurado))
-            candidatas.append(&entrada);
-    }
-    ordenar_por_contagem(candidatas);
-    return primeiras_chaves(candidatas, limite);
+    indice_.acompanhar(palavras);
+    // The same test as lower-casing every word and asking whether it begins with the lower-cased
+    // prefix: those words are one run of the index.
+    const IndiceFrequencia::Faixa faixa =
+        prefixo.isEmpty() ? indice_.todas() : indice_.comecando_com(prefixo.toLower());
+    return chaves(palavras, indice_.mais_usadas(faixa, limite));
 }
 
 DicionarioFrequencia WordSuggestionEngine::_carregar_dicionario() {

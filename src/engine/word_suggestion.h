@@ -2,6 +2,7 @@
 
 #include "config/constants.h"
 #include "engine/frequencia.h"
+#include "engine/indice_frequencia.h"
 
 #include <QString>
 #include <QStringList>
@@ -23,4 +24,6 @@ public:
 
 private:
     bool guardar_original_ = false;
+    // Follows `palavras`; a query brings it up to date when the map was changed directly.
+    mutable IndiceFrequencia indice_;
 };
