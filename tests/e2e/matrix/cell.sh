@@ -1,0 +1,242 @@
+#!/bin/bash
+# cell.sh typing LAYOUT TARGET CAPS PROGRAM KEY_MAP_TOOL LINE_EDIT_TOOL
+# cell.sh focus WM PROGRAM KEY_MAP_TOOL LINE_EDIT_TOOL
+# One cell of the end-to-end matrix, on the display of with_xvfb.sh --wm=...
+#  typing: every key of the grid, the quick phrases and (in xterm) the sticky modifiers and the
+#          function keys, typed into TARGET (xterm, zenity, qt) on LAYOUT (us, br, de, fr), with
+#          the server's own Caps Lock locked when CAPS is "on"; then nothing left behind after
+#          idling and after SIGTERM in the middle of the long phrase.
+#  focus:  100 clicks on keys of every kind into xterm under the window manager WM: the focus
+#          stays on xterm, the keyboard stays above a raised window; screenshots of the window.
+# Prints its table of checks and exits non-zero on any failure.
+set -euo pipefail
+
+kind=$1
+if [[ $kind == typing ]]; then
+    layout=$2 target_kind=$3 caps=$4
+    shift 4
+else
+    wm=$2 layout=us target_kind=xterm caps=off
+    shift 2
+fi
+program=$1
+key_map_tool=$2
+line_edit_tool=$3
+here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source-path=SCRIPTDIR source=../lib.sh
+source "$here/../lib.sh"
+# shellcheck source-path=SCRIPTDIR source=matrix_lib.sh
+source "$here/matrix_lib.sh"
+
+set_layout "$layout"
+[[ $caps == on ]] && lock_users_caps
+save_keymap "$tmp/keymap_before"
+layout_lacks_all "$tmp/keymap_before" || die "the $layout layout has a character of LACKED"
+store_phrases
+
+# ---- Typing -------------------------------------------------------------------------------------
+
+letters="q w e r t y u i o p a s d f g h j k l ç z x c v b n m"
+pairs="1 2 3 4 5 6 7 8 9 0 - = ´ [ ~ ] \\ , . ; ? '"
+
+# Name | where (all targets, xterm only, or the GUI targets only) | the keys clicked | the text the target must receive.
+cases=(
+    "27 letters" all "$letters" "qwertyuiopasdfghjklçzxcvbnm"
+    "27 letters with Caps" all "Caps $letters Caps" "QWERTYUIOPASDFGHJKLÇZXCVBNM"
+    "27 letters with Shift" all "Shift $letters Shift" "QWERTYUIOPASDFGHJKLÇZXCVBNM"
+    "22 two-character keys" all "$pairs" "1234567890-=´[~]\\,.;?'"
+    "22 two-character keys with Caps" all "Caps $pairs Caps" "!@#\$%¨&*()_+\`{^}|<>:/\""
+    "22 two-character keys with Shift" all "Shift $pairs Shift" "!@#\$%¨&*()_+\`{^}|<>:/\""
+    "space" all "a space b" "a b"
+    "Backspace" xterm "⌫" $'\177'
+    "Backspace deletes" gui "a b ⌫" "a"
+    "Enter (\\r in raw mode)" xterm "Enter" $'\r'
+    "Tab" xterm "Tab" $'\t'
+    "Fn row: F1 to F12" xterm "Fn 1 2 3 4 5 6 7 8 9 0 - = Fn"
+        $'\eOP\eOQ\eOR\eOS\e[15~\e[17~\e[18~\e[19~\e[20~\e[21~\e[23~\e[24~'
+    "quick phrase 1: accents, quotes, 🙂, 日本語" all "Falar 1" "$PHRASE_ACCENTS"
+    "quick phrase 2: 500 characters, 40 lacked" all "Falar 2" "$PHRASE_LONG"
+    "letters after the phrases" all "o k" "ok"
+    "Ctrl + letter, then Ctrl released" xterm "Ctrl c c" $'\003c'
+    "Ctrl + Alt + x" xterm "Ctrl Alt x" $'\e\030'
+)
+# Ctrl with every letter of the alphabet: its control character.
+for c in {a..z}; do
+    printf -v control "\\x$(printf '%02x' $(($(printf '%d' "'$c") - 96)))"
+    cases+=("Ctrl + $c" xterm "Ctrl $c" "$control")
+done
+
+typing_cells() {
+    local column=$layout/$target_kind/caps-$caps i
+    "start_$target_kind"
+    start_keyboard
+    [[ $target_kind == xterm ]] && watch_raw_keys
+    for ((i = 0; i < ${#cases[@]}; i += 4)); do
+        case "${cases[i + 1]}/$target_kind" in
+        all/* | xterm/xterm | gui/zenity | gui/qt) ;;
+        *) continue ;;
+        esac
+        type_case "$column" "${cases[i]}" "${cases[i + 2]}" "${cases[i + 3]}"
+    done
+    if [[ $target_kind == xterm ]]; then
+        lone_win "$column"
+    fi
+    check "the keyboard is still running" "$column" kill -0 "$program_pid"
+    # The keyboard has stopped typing: once idle it gives back every spare keycode it bound.
+    sleep 3
+    left_nothing "$column" "after 3 s idle" "$tmp/keymap_before"
+    if [[ $target_kind == zenity ]]; then
+        # zenity shows nothing before Enter, so the middle of a phrase cannot be seen there.
+        check "exits with 0 on SIGTERM" "$column" stop_keyboard
+        left_nothing "$column" "after exit" "$tmp/keymap_before"
+    else
+        sigterm_mid_phrase "$column"
+        left_nothing "$column" "after SIGTERM mid-phrase" "$tmp/keymap_before"
+    fi
+    if [[ $caps == on ]]; then
+        check "the user's Caps Lock is still on" "$column" caps_lock_on
+    fi
+}
+
+# lone_win COLUMN: two clicks on Win send one Super press and release, and type nothing.
+lone_win() {
+    local super
+    super=$(xmodmap -pke | awk '$4 == "Super_L" { print $2; exit }')
+    mark
+    raw_events >"$tmp/raw_before"
+    click Win
+    click Win
+    super_tapped() {
+        raw_events | tail -n +$(($(wc -l <"$tmp/raw_before") + 1)) >"$tmp/raw_new"
+        grep -qx "Press $super" "$tmp/raw_new" && grep -qx "Release $super" "$tmp/raw_new"
+    }
+    check "lone Win: Super press and release reach the server" "$1" poll "$TIMEOUT" super_tapped
+    expect "lone Win types nothing" "$1" "" 1
+}
+
+# sigterm_mid_phrase COLUMN: SIGTERM as soon as the long phrase starts to arrive.
+sigterm_mid_phrase() {
+    local column=$1 seen=$out before
+    # The Qt line edit shows its text at every change.
+    [[ $target_kind == qt ]] && seen=$out.live
+    touch "$seen"
+    before=$(size_of "$seen")
+    click Falar
+    click 2
+    started() { [[ $(size_of "$seen") != "$before" ]]; }
+    poll "$TIMEOUT" started || record "the long phrase starts before SIGTERM" "$column" FAIL
+    check "exits with 0 on SIGTERM mid-phrase" "$column" stop_keyboard
+}
+
+# ---- Focus and stacking -------------------------------------------------------------------------
+
+# Keys of every kind but Dwell (it would let the resting pointer type) and the dialog keys.
+focus_keys=(
+    q ç 1 "´" Caps a Caps Shift "~" Shift Fn 5 Fn space Enter Tab "⌫" Esc "←" "↑" "↓" "→"
+    Home End Del Insert PrtScn "☰" Ctrl c Alt x Ctrl Alt b Win Win Win z Copiar Colar
+    Falar Falar Falar 9 "sugestao:0" "sugestao_frase:0" m "?" "'"
+)
+
+focus_cell() {
+    local column=$wm n=0
+    start_xterm
+    stdbuf -oL xprop -root -spy _NET_ACTIVE_WINDOW >"$tmp/active.log" 2>/dev/null &
+    pids+=("$!")
+    start_keyboard
+    stdbuf -oL xev -id "$keyboard" -event focus_change >"$tmp/keyboard_focus.log" 2>/dev/null &
+    pids+=("$!")
+    check "focus on xterm when the keyboard appears" "$column" target_focused
+    screenshots "$column"
+
+    focus_lost=""
+    while ((n < 100)); do
+        for key in "${focus_keys[@]}"; do
+            ((n < 100)) || break
+            click "$key"
+            target_focused || focus_lost+=" after '$key' ($(focused))"
+            n=$((n + 1))
+        done
+    done
+    if [[ -n $focus_lost ]]; then
+        record "100 clicks: focus stays on xterm" "$column" FAIL "$focus_lost"
+    else
+        record "100 clicks: focus stays on xterm" "$column" PASS
+    fi
+    never_active() {
+        local id
+        while read -r id; do
+            ((id == keyboard)) && return 1
+        done < <(grep -o '0x[0-9a-f]*' "$tmp/active.log")
+        return 0
+    }
+    check "  the keyboard never became the active window" "$column" never_active
+    never_focused_in() { ! grep -q FocusIn "$tmp/keyboard_focus.log"; }
+    check "  the keyboard window never got FocusIn" "$column" never_focused_in
+
+    # A window opened and raised right over the keyboard.
+    xterm -title e2e-cover -geometry "80x20+$win_x+$win_y" -e sleep 600 >/dev/null 2>&1 &
+    pids+=("$!")
+    cover_up() { cover=$(find_window '^e2e-cover$') && [[ -n $cover ]]; }
+    poll "$TIMEOUT" cover_up || die "the covering xterm did not come up"
+    xdotool windowactivate "$cover" windowraise "$cover" 2>/dev/null || true
+    check "stays above a window raised over it" "$column" poll "$TIMEOUT" stacked_above "$cover"
+    focus_target
+    check "stays above xterm raised again" "$column" poll "$TIMEOUT" stacked_above "$target"
+    check "  a click still types into xterm" "$column" click_types_into_xterm
+
+    sleep 3
+    left_nothing "$column" "after 3 s idle" "$tmp/keymap_before"
+    check "exits with 0 on SIGTERM" "$column" stop_keyboard
+    left_nothing "$column" "after exit" "$tmp/keymap_before"
+}
+
+# stacked_above WINDOW: the keyboard comes later than WINDOW in the manager's stacking order.
+stacked_above() {
+    local list t=-1 k=-1 i=0 id
+    list=$(xprop -root _NET_CLIENT_LIST_STACKING | sed 's/.*# //; s/,//g')
+    for id in $list; do
+        ((id == $1)) && t=$i
+        ((id == keyboard)) && k=$i
+        i=$((i + 1))
+    done
+    ((t >= 0 && k > t))
+}
+
+click_types_into_xterm() {
+    mark
+    click w
+    one_more() { (($(size) > base)); }
+    poll "$TIMEOUT" one_more && [[ $(tail -c +$((base + 1)) "$out") == w ]]
+}
+
+# screenshots COLUMN: the window at rest, with Caps on, with Fn on and in phrase mode.
+screenshots() {
+    local column=$1 dir=$artifacts/matrix_$wm
+    mkdir -p "$dir"
+    look() {
+        local file=$1 name=$2 colour=$3
+        shot "$keyboard" "$file" && box_colour "$file" "$name" "$colour"
+    }
+    park_pointer
+    check "screenshot at rest" "$column" poll "$TIMEOUT" look "$dir/rest.png" Caps "$KEY"
+    click Caps
+    park_pointer
+    check "screenshot with Caps on" "$column" poll "$TIMEOUT" look "$dir/caps.png" Caps FFFFFF
+    click Caps
+    click Fn
+    park_pointer
+    check "screenshot with Fn on" "$column" poll "$TIMEOUT" look "$dir/fn.png" Fn FFFFFF
+    click Fn
+    click Falar
+    park_pointer
+    check "screenshot in phrase mode" "$column" poll "$TIMEOUT" look "$dir/falar.png" Falar "$KEY_ON"
+    click Falar
+    park_pointer
+}
+
+if [[ $kind == typing ]]; then
+    typing_cells
+else
+    focus_cell
+fi
+finish

@@ -1,0 +1,120 @@
+#!/bin/bash
+# run_matrix.sh PROGRAM KEY_MAP_TOOL LINE_EDIT_TOOL
+# The end-to-end matrix: each cell of cell.sh on its own Xvfb server and window manager, several
+# at once (MATRIX_JOBS, default 8). Typing cells cover the layouts us, br, de and fr, the targets
+# xterm, zenity and the Qt line edit, with the user's Caps Lock off and on, under openbox; focus
+# cells run under openbox and jwm. Prints the table of cells and the log of each failed cell, and
+# exits non-zero on any failure.
+set -euo pipefail
+
+program=$1
+key_map_tool=$2
+line_edit_tool=$3
+here=$(cd "$(dirname "$0")" && pwd)
+with_xvfb=$here/../../with_xvfb.sh
+jobs=${MATRIX_JOBS:-8}
+# Seconds; a cell normally takes a minute or two, the limit only covers a hung one.
+cell_timeout=600
+
+tmp=$(mktemp -d)
+running=()
+cleanup() {
+    local pid
+    for pid in "${running[@]}"; do
+        kill "$pid" 2>/dev/null || true
+    done
+    wait 2>/dev/null || true
+    rm -rf "$tmp"
+}
+trap cleanup EXIT
+
+layouts=(us br de fr)
+targets=(xterm zenity qt)
+caps_states=(off on)
+wms=(openbox jwm)
+
+# Name | window manager | cell.sh arguments before the three programs.
+cells=()
+for layout in "${layouts[@]}"; do
+    for target in "${targets[@]}"; do
+        for caps in "${caps_states[@]}"; do
+            cells+=("$layout/$target/caps-$caps" openbox "typing $layout $target $caps")
+        done
+    done
+done
+for wm in "${wms[@]}"; do
+    cells+=("focus/$wm" "$wm" "focus $wm")
+done
+
+start=$SECONDS
+# run_cell INDEX: runs cell INDEX in the background, its output and status in $tmp.
+run_cell() {
+    local i=$1 name=${cells[$1]} wm=${cells[$1 + 1]}
+    local -a args
+    read -ra args <<<"${cells[$1 + 2]}"
+    (
+        status=0
+        timeout -k 10 "$cell_timeout" "$with_xvfb" "--wm=$wm" "$here/cell.sh" "${args[@]}" \
+            "$program" "$key_map_tool" "$line_edit_tool" >"$tmp/$i.log" 2>&1 || status=$?
+        echo "$status" >"$tmp/$i.status"
+    ) &
+    running+=("$!")
+    echo "started $name"
+}
+
+for ((i = 0; i < ${#cells[@]}; i += 3)); do
+    while (($(jobs -rp | wc -l) >= jobs)); do
+        wait -n || true
+    done
+    run_cell "$i"
+done
+wait || true
+
+outcome() {
+    local status
+    status=$(cat "$tmp/$1.status" 2>/dev/null || echo missing)
+    if [[ $status == 0 ]]; then
+        echo PASS
+    else
+        echo FAIL
+    fi
+}
+
+failed=()
+for ((i = 0; i < ${#cells[@]}; i += 3)); do
+    [[ $(outcome "$i") == PASS ]] || failed+=("$i")
+done
+for i in "${failed[@]}"; do
+    echo
+    echo "==== ${cells[i]} (status $(cat "$tmp/$i.status" 2>/dev/null || echo missing)) ===="
+    cat "$tmp/$i.log"
+done
+
+echo
+echo "end-to-end matrix ($((SECONDS - start)) s)"
+printf '%-16s' layout/target
+for caps in "${caps_states[@]}"; do
+    printf '%-14s' "Caps Lock $caps"
+done
+echo
+i=0
+for layout in "${layouts[@]}"; do
+    for target in "${targets[@]}"; do
+        printf '%-16s' "$layout/$target"
+        for caps in "${caps_states[@]}"; do
+            printf '%-14s' "$(outcome "$i")"
+            i=$((i + 3))
+        done
+        echo
+    done
+done
+for wm in "${wms[@]}"; do
+    printf '%-16s%-14s\n' "focus/$wm" "$(outcome "$i")"
+    i=$((i + 3))
+done
+
+if ((${#failed[@]})); then
+    echo "matrix: ${#failed[@]} cell(s) failed"
+    exit 1
+fi
+echo "matrix: all cells passed"
