@@ -1,0 +1,672 @@
+#include "engine/json_store.h"
+#include "engine/phrase_manager.h"
+#include "engine/phrase_suggestion.h"
+#include "engine/word_suggestion.h"
+#include "falhas.h"
+#include "janela_teste.h"
+#include "test_arquivos.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QLayout>
+#include <QProcess>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <sys/stat.h>
+
+#include <functional>
+#include <map>
+#include <optional>
+
+// The fault table: the home folder or a state file made hostile before or while the keyboard
+// runs. In every row the keyboard goes on working, and every byte the user had is still there:
+// in the file itself, or in the copy set aside beside it.
+class TestFalhasArquivos : public QObject {
+    Q_OBJECT
+
+private slots:
+    void o_teclado_segue_e_nada_se_perde_data();
+    void o_teclado_segue_e_nada_se_perde();
+    void morte_durante_rajada_data();
+    void morte_durante_rajada();
+    void servidor_x_some_data();
+    void servidor_x_some();
+    void arquivo_hostil_no_inicio_data();
+    void arquivo_hostil_no_inicio();
+};
+
+namespace {
+
+enum class Falha {
+    home_sem_escrita,
+    pasta_no_lugar,
+    sem_leitura,
+    disco_cheio,
+    disco_enche,
+    editado_por_outro,
+    estragado_por_outro,
+};
+
+// What became of the file the fault hits: the same bytes; the bytes kept beside it and the
+// keyboard's state in it; or the keyboard's state in it.
+enum class Destino { intocado, posto_de_lado, regravado };
+
+// Bytes another program leaves behind: a valid file of its own, or one cut short.
+const QByteArray DO_OUTRO = R"({"Outra": 5, "1": "do outro", "modo": "rastrear"})";
+const QByteArray ESTRAGADO = R"({"Outra": 5, "1": "do ou)";
+
+QString arquivo(const char *nome) {
+    return QString::fromLatin1(nome);
+}
+
+// The keyboard's actions: a phrase and a word learned, a quick phrase stored and two typed by
+// phrase mode, dwell switched on. Every one of them writes a file.
+void usar(Janela &j) {
+    j.digitar(QStringLiteral("bom dia"));
+    j.clicar(QStringLiteral("Enter"));
+    j.digitar(QStringLiteral("casa "));
+    j.atual().gerenciador_frases->adicionar_frase(QStringLiteral("2"),
+                                                  QStringLiteral("At\u00e9 logo"));
+    j.clicar(QStringLiteral("Falar"));
+    j.clicar(QStringLiteral("#1"));
+    j.clicar(QStringLiteral("Falar"));
+    j.clicar(QStringLiteral("#2"));
+    j.clicar(QStringLiteral("Dwell"));
+}
+
+QStringList eventos_esperados(bool frases_lidas) {
+    QStringList eventos;
+    for (const QChar c : QStringLiteral("bom dia"))
+        eventos << QStringLiteral("type ") + c;
+    eventos << QStringLiteral("down Enter") << QStringLiteral("up Enter");
+    for (const QChar c : QStringLiteral("casa "))
+        eventos << QStringLiteral("type ") + c;
+    eventos << (frases_lidas ? QStringLiteral("type Ol\u00e1, tudo bem?")
+                             : QStringLiteral("type 1"));
+    eventos << QStringLiteral("type At\u00e9 logo");
+    return eventos;
+}
+
+// What each store holds after `usar`, whether or not it could read its file.
+QStringList palavras_esperadas(bool lidas) {
+    QStringList out;
+    if (lidas) {
+        out << QStringLiteral("Casa=4") << QStringLiteral("Bola=1");
+        for (int i = 0; i < 40; ++i)
+            out << QStringLiteral("Palavra%1=2").arg(i);
+        return out << QStringLiteral("Bom=1") << QStringLiteral("Dia=1");
+    }
+    return {QStringLiteral("Bom=1"), QStringLiteral("Dia=1"), QStringLiteral("Casa=1")};
+}
+QStringList sugeridas_esperadas(bool lidas) {
+    return {lidas ? QStringLiteral("Bom dia=3") : QStringLiteral("Bom dia=1")};
+}
+QStringList frases_esperadas(bool lidas) {
+    QStringList out;
+    if (lidas)
+        out << QStringLiteral("1=Ol\u00e1, tudo bem?");
+    return out << QStringLiteral("2=At\u00e9 logo");
+}
+
+// The file at `nome` holds exactly what the keyboard holds in memory, and reads whole.
+void conferir_estado_no_arquivo(Janela &j, const char *nome) {
+    const QString path = j.home.arquivo(nome);
+    bool danificado = true;
+    const QByteArray n(nome);
+    if (n == PALAVRAS) {
+        QCOMPARE(descrever(carregar_contagens(path, danificado)),
+                 descrever(j.atual().suggestion_engine->palavras));
+    } else if (n == SUGERIDAS) {
+        QCOMPARE(descrever(carregar_contagens(path, danificado)),
+                 descrever(j.atual().phrase_engine->frases));
+    } else if (n == FRASES) {
+        QCOMPARE(descrever(carregar_textos(path, danificado)),
+                 descrever(j.atual().gerenciador_frases->frases));
+    } else {
+        EstadoArquivo estado = EstadoArquivo::ausente;
+        const MapaOrdenado<QJsonValue> config = carregar_objeto_json(path, &estado);
+        danificado = estado != EstadoArquivo::inteiro;
+        QCOMPARE(config.keys(), QStringList({"modo", "duracao_slider"}));
+        QCOMPARE(config.find(QStringLiteral("modo"))->toString(), j.atual().config.modo);
+        QCOMPARE(config.find(QStringLiteral("duracao_slider"))->toInt(),
+                 j.atual().config.duracao_slider.value_or(DURACAO_SLIDER_PADRAO));
+    }
+    QVERIFY2(!danificado, nome);
+}
+
+void conferir_destino(Janela &j, const char *nome, Destino destino, const QByteArray &guardado,
+                      bool pasta) {
+    const QString path = j.home.arquivo(nome);
+    const QStringList copias = postos_de_lado(path);
+    switch (destino) {
+        case Destino::intocado:
+            if (pasta) {
+                QVERIFY(QFileInfo(path).isDir());
+                QCOMPARE(ler_arquivo(path + QStringLiteral("/dentro")), guardado);
+            } else {
+                QCOMPARE(ler_arquivo(path), guardado);
+            }
+            QVERIFY2(copias.isEmpty(), nome);
+            return;
+        case Destino::posto_de_lado:
+            QCOMPARE(copias.size(), 1);
+            QCOMPARE(ler_arquivo(QFileInfo(path).dir().filePath(copias.first())), guardado);
+            conferir_estado_no_arquivo(j, nome);
+            return;
+        case Destino::regravado:
+            QVERIFY2(copias.isEmpty(), nome);
+            conferir_estado_no_arquivo(j, nome);
+            return;
+    }
+}
+
+bool chmod_de(const QString &path, mode_t modo) {
+    return ::chmod(QFile::encodeName(path).constData(), modo) == 0;
+}
+
+}  // namespace
+
+Q_DECLARE_METATYPE(Falha)
+Q_DECLARE_METATYPE(Destino)
+
+void TestFalhasArquivos::o_teclado_segue_e_nada_se_perde_data() {
+    QTest::addColumn<Falha>("falha");
+    // The file the fault hits; empty when it hits them all.
+    QTest::addColumn<QString>("alvo");
+    QTest::addColumn<Destino>("destino");
+    // Why the row cannot pass yet, when a known defect of the file layer stops it.
+    QTest::addColumn<QString>("defeito");
+    const QString corte = QStringLiteral(
+        "a save commits a file cut short: QSaveFile::commit() misses a flush that failed");
+    const QString so_no_inicio =
+        QStringLiteral("a store sets aside only a file that was already damaged when it loaded");
+
+    QTest::newRow("home not writable: learning goes on in memory, every file stays as it was")
+        << Falha::home_sem_escrita << QString() << Destino::intocado << QString();
+    for (const char *nome : ARQUIVOS) {
+        QTest::addRow("%s replaced by a folder: the folder and what it holds stay", nome)
+            << Falha::pasta_no_lugar << arquivo(nome) << Destino::intocado << QString();
+    }
+    for (const char *nome : ARQUIVOS) {
+        QTest::addRow("%s unreadable: the store starts empty, the file is moved aside whole", nome)
+            << Falha::sem_leitura << arquivo(nome) << Destino::posto_de_lado << QString();
+    }
+    QTest::newRow("no room on the disk: every previous file whole, all written once there is room")
+        << Falha::disco_cheio << QString() << Destino::intocado << corte;
+    QTest::newRow("the disk fills as the word file grows: the old word file whole, the rest saved")
+        << Falha::disco_enche << arquivo(PALAVRAS) << Destino::intocado << corte;
+    for (const char *nome : ARQUIVOS) {
+        QTest::addRow("%s rewritten by another program: the keyboard's next save wins", nome)
+            << Falha::editado_por_outro << arquivo(nome) << Destino::regravado << QString();
+    }
+    for (const char *nome : ARQUIVOS) {
+        QTest::addRow("%s left broken by another program: set aside before the next save", nome)
+            << Falha::estragado_por_outro << arquivo(nome) << Destino::posto_de_lado
+            << (nome == CONFIG ? QString() : so_no_inicio);
+    }
+}
+
+void TestFalhasArquivos::o_teclado_segue_e_nada_se_perde() {
+    QFETCH(Falha, falha);
+    QFETCH(QString, alvo);
+    QFETCH(Destino, destino);
+    QFETCH(QString, defeito);
+    const QByteArray nome_alvo = QFile::encodeName(alvo);
+
+    Janela j;
+    for (const char *nome : ARQUIVOS)
+        QVERIFY(j.home.escrever(nome, original(nome)));
+    const QString home = QFileInfo(j.home.arquivo(PALAVRAS)).path();
+    const QString path_alvo = j.home.arquivo(nome_alvo.constData());
+    // The bytes that must survive in the file the fault hits.
+    QByteArray guardado = alvo.isEmpty() ? QByteArray() : original(nome_alvo.constData());
+
+    if (falha == Falha::pasta_no_lugar) {
+        QVERIFY(QFile::remove(path_alvo));
+        QVERIFY(QDir().mkdir(path_alvo));
+        guardado = "o que o usuario guardou aqui";
+        QVERIFY(escrever_arquivo(path_alvo + QStringLiteral("/dentro"), guardado));
+    } else if (falha == Falha::sem_leitura) {
+        QVERIFY(chmod_de(path_alvo, 0));
+    }
+    std::optional<UsuarioComum> comum;
+    if (falha == Falha::home_sem_escrita || falha == Falha::sem_leitura) {
+        comum.emplace(home);
+        if (!comum->motivo.isEmpty())
+            QSKIP(qPrintable(comum->motivo));
+        if (falha == Falha::home_sem_escrita)
+            QVERIFY(chmod_de(home, 0555));
+    }
+    const auto devolver_home = qScopeGuard([&] { chmod_de(home, 0700); });
+
+    j.reiniciar();
+    if (falha == Falha::editado_por_outro || falha == Falha::estragado_por_outro) {
+        guardado = falha == Falha::editado_por_outro ? DO_OUTRO : ESTRAGADO;
+        QVERIFY(escrever_arquivo(path_alvo, guardado));
+    }
+    {
+        // Nothing is checked while the limit holds: the test's own log could not grow either.
+        std::optional<LimiteDeArquivo> limite;
+        if (falha == Falha::disco_cheio)
+            limite.emplace(8);
+        else if (falha == Falha::disco_enche)
+            limite.emplace(original(PALAVRAS).size() + 1);
+        usar(j);
+    }
+    chmod_de(home, 0700);
+    comum.reset();
+
+    // The keyboard went on working: every key did its part, and it learned what it was given.
+    const auto lido = [&](const char *nome) {
+        return nome != nome_alvo || (falha != Falha::pasta_no_lugar && falha != Falha::sem_leitura);
+    };
+    QCOMPARE(j.rec->events, eventos_esperados(lido(FRASES)));
+    QCOMPARE(descrever(j.atual().suggestion_engine->palavras), palavras_esperadas(lido(PALAVRAS)));
+    QCOMPARE(descrever(j.atual().phrase_engine->frases), sugeridas_esperadas(lido(SUGERIDAS)));
+    QCOMPARE(descrever(j.atual().gerenciador_frases->frases), frases_esperadas(lido(FRASES)));
+    QVERIFY(j.atual().dwell_ativo);
+    QCOMPARE(j.atual().config.duracao_slider, lido(CONFIG) ? 40 : DURACAO_SLIDER_PADRAO);
+
+    for (const char *nome : ARQUIVOS) {
+        const bool atingido = alvo.isEmpty() || nome == nome_alvo;
+        const bool defeituoso = atingido && !defeito.isEmpty();
+        if (defeituoso)
+            QEXPECT_FAIL("", qPrintable(defeito), Abort);
+        conferir_destino(j, nome, atingido ? destino : Destino::regravado,
+                         nome == nome_alvo ? guardado : original(nome),
+                         falha == Falha::pasta_no_lugar);
+        // After the defect's first check nothing that follows means anything.
+        if (QTest::currentTestFailed() || defeituoso)
+            return;
+    }
+
+    if (falha == Falha::disco_cheio || falha == Falha::disco_enche) {
+        // Once there is room, the next change of each store writes what it learned meanwhile.
+        j.digitar(QStringLiteral("casa"));
+        j.clicar(QStringLiteral("Enter"));
+        j.atual().gerenciador_frases->adicionar_frase(QStringLiteral("2"),
+                                                      QStringLiteral("At\u00e9 logo"));
+        j.clicar(QStringLiteral("Dwell \u2713"));
+        for (const char *nome : ARQUIVOS)
+            conferir_destino(j, nome, Destino::regravado, {}, false);
+    }
+}
+
+// ---- A kill during a burst of saves ----
+
+namespace {
+
+// The file reads whole and holds the user's entries first, then those of the rounds 0 to k - 1
+// for one k: the state of one whole save, old or new.
+template <typename Mapa>
+int rodadas_no_arquivo(const Mapa &lido, const Mapa &do_usuario,
+                       const std::function<void(Mapa &, int)> &rodada, int maximo) {
+    Mapa esperado = do_usuario;
+    for (int k = 0; k <= maximo; ++k) {
+        if (lido == esperado)
+            return k;
+        rodada(esperado, k);
+    }
+    return -1;
+}
+
+}  // namespace
+
+void TestFalhasArquivos::morte_durante_rajada_data() {
+    QTest::addColumn<int>("rodadas");
+    QTest::newRow("killed in the first rounds of saves") << 1;
+    QTest::newRow("killed deep in the burst") << 25;
+}
+
+void TestFalhasArquivos::morte_durante_rajada() {
+    QFETCH(int, rodadas);
+    HomeTemporario home;
+    // A word file this large takes long enough to write that the kill most likely lands in it.
+    QByteArray palavras = R"({"Casa": 3)";
+    for (int i = 0; i < 20000; ++i)
+        palavras += QByteArray(R"(, "Base)") + QByteArray::number(i) + R"(": 1)";
+    palavras += "}";
+    QVERIFY(home.escrever(PALAVRAS, palavras));
+    for (const char *nome : {SUGERIDAS, FRASES, CONFIG})
+        QVERIFY(home.escrever(nome, original(nome)));
+    bool danificado = false;
+    const DicionarioFrequencia palavras_do_usuario =
+        carregar_contagens(home.arquivo(PALAVRAS), danificado);
+    const DicionarioFrequencia sugeridas_do_usuario =
+        carregar_contagens(home.arquivo(SUGERIDAS), danificado);
+    const MapaOrdenado<QString> frases_do_usuario =
+        carregar_textos(home.arquivo(FRASES), danificado);
+
+    QProcess filho;
+    filho.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    filho.start(QStringLiteral(RAJADA_DE_SALVAMENTOS), {});
+    QVERIFY(filho.waitForStarted());
+    const auto matar = qScopeGuard([&] {
+        filho.kill();
+        filho.waitForFinished();
+    });
+    int feitas = 0;
+    QDeadlineTimer prazo(120000);
+    while (feitas < rodadas && !prazo.hasExpired()) {
+        if (filho.canReadLine() || filho.waitForReadyRead(1000)) {
+            while (filho.canReadLine()) {
+                filho.readLine();
+                ++feitas;
+            }
+        }
+        QCOMPARE(filho.state(), QProcess::Running);
+    }
+    QCOMPARE_GE(feitas, rodadas);
+    filho.kill();
+    QVERIFY(filho.waitForFinished());
+    feitas += filho.readAllStandardOutput().count('\n');
+    // The round under way when the kill came may have written some of its files.
+    const int maximo = feitas + 1;
+
+    const DicionarioFrequencia lidas = carregar_contagens(home.arquivo(PALAVRAS), danificado);
+    QVERIFY(!danificado);
+    const int k_palavras = rodadas_no_arquivo<DicionarioFrequencia>(
+        lidas, palavras_do_usuario,
+        [](DicionarioFrequencia &d, int k) { d.insert(aprendida_na_rodada(k), 1); }, maximo);
+    QVERIFY2(k_palavras >= feitas, qPrintable(QString::number(k_palavras)));
+
+    const DicionarioFrequencia sugeridas = carregar_contagens(home.arquivo(SUGERIDAS), danificado);
+    QVERIFY(!danificado);
+    QVERIFY(rodadas_no_arquivo<DicionarioFrequencia>(
+                sugeridas, sugeridas_do_usuario,
+                [](DicionarioFrequencia &d, int k) { d.insert(aprendida_na_rodada(k), 1); },
+                maximo) >= feitas);
+
+    const MapaOrdenado<QString> frases = carregar_textos(home.arquivo(FRASES), danificado);
+    QVERIFY(!danificado);
+    QVERIFY(rodadas_no_arquivo<MapaOrdenado<QString>>(
+                frases, frases_do_usuario,
+                [](MapaOrdenado<QString> &m, int k) {
+                    m.insert(QString::number(k % 10), QStringLiteral("frase %1").arg(k));
+                },
+                maximo) >= feitas);
+
+    EstadoArquivo estado = EstadoArquivo::ausente;
+    const MapaOrdenado<QJsonValue> config = carregar_objeto_json(home.arquivo(CONFIG), &estado);
+    QCOMPARE(estado, EstadoArquivo::inteiro);
+    const QString modo = config.find(QStringLiteral("modo"))->toString();
+    QVERIFY2(modo == u"clicar" || modo == u"focalizar", qPrintable(modo));
+    QCOMPARE(config.find(QStringLiteral("duracao_slider"))->toInt(), 40);
+
+    for (const char *nome : ARQUIVOS)
+        QVERIFY2(postos_de_lado(home.arquivo(nome)).isEmpty(), nome);
+}
+
+// ---- The real program on an X server of its own ----
+
+namespace {
+
+QString xdotool(const QProcessEnvironment &ambiente, const QStringList &argumentos,
+                int espera = 30000) {
+    QProcess p;
+    p.setProcessEnvironment(ambiente);
+    p.start(QStringLiteral("xdotool"), argumentos);
+    if (!p.waitForFinished(espera))
+        return {};
+    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+}
+
+// The keyboard program in `home` on a private Xvfb, beside xlogo, which holds the focus and so
+// gets what the keyboard types. Everything is killed when it goes.
+class TecladoNoX {
+public:
+    // `relatorio_a_parte`: sanitizer reports of the program go to a folder of its own rather
+    // than to the report files that fail the run, for a crash that the row expects.
+    explicit TecladoNoX(const QString &home, bool relatorio_a_parte = false) {
+        // -displayfd makes the server choose a free display and print it.
+        servidor.start(QStringLiteral("Xvfb"), {"-displayfd", "1", "-screen", "0", "1280x800x24",
+                                                "-nolisten", "tcp", "-noreset"});
+        for (QDeadlineTimer ate(30000); !servidor.canReadLine() && !ate.hasExpired();)
+            servidor.waitForReadyRead(1000);
+        ambiente = QProcessEnvironment::systemEnvironment();
+        ambiente.insert(QStringLiteral("DISPLAY"),
+                        QStringLiteral(":") + QString::fromLatin1(servidor.readLine()).trimmed());
+        ambiente.insert(QStringLiteral("HOME"), home);
+        ambiente.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        for (QProcess *p : {&alvo, &teclado})
+            p->setProcessEnvironment(ambiente);
+        if (relatorio_a_parte) {
+            QProcessEnvironment do_teclado = ambiente;
+            for (const QString variavel : {"ASAN_OPTIONS", "UBSAN_OPTIONS"}) {
+                // The last setting of an option wins; a deep stack is not worth symbolising.
+                if (do_teclado.contains(variavel)) {
+                    do_teclado.insert(variavel,
+                                      do_teclado.value(variavel) +
+                                          ":symbolize=0:fast_unwind_on_fatal=1:log_path=" +
+                                          relatorios_.filePath(QStringLiteral("r")));
+                }
+            }
+            teclado.setProcessEnvironment(do_teclado);
+        }
+        alvo.start(QStringLiteral("xlogo"), {});
+        teclado.setProcessChannelMode(QProcess::ForwardedChannels);
+        teclado.start(QStringLiteral(TECLADO_VIRTUAL), {});
+        alvo.waitForStarted();
+        teclado.waitForStarted();
+    }
+    ~TecladoNoX() {
+        for (QProcess *p : {&cliques, &teclado, &alvo, &servidor}) {
+            p->kill();
+            p->waitForFinished();
+        }
+    }
+
+    // Whether the keyboard window came up, with the focus on xlogo.
+    bool de_pe() {
+        janela = achar("^Teclado Virtual", teclado);
+        const QString logo = achar("^xlogo$", alvo);
+        if (janela.isEmpty() || logo.isEmpty())
+            return false;
+        xdotool(ambiente, {"windowfocus", "--sync", logo});
+        const QString geometria = xdotool(ambiente, {"getwindowgeometry", "--shell", janela});
+        const auto medida = [&](const char *nome) {
+            return geometria.section(QLatin1String(nome), 1)
+                .section(QLatin1Char('\n'), 0, 0)
+                .toInt();
+        };
+        // The same window built here, on the offscreen platform, at that size has its keys in
+        // the same places. It reads no file of the program's.
+        const HomeTemporario vazia;
+        TecladoAjustado igual(std::make_unique<RecordingInputSynthesizer>());
+        igual.resize(medida("WIDTH="), medida("HEIGHT="));
+        igual.ensurePolished();
+        igual.layout()->activate();
+        // A label that two keys share names the first.
+        for (auto *botao : igual.findChildren<QPushButton *>())
+            centro.emplace(botao->text(), botao->mapTo(&igual, botao->rect().center()));
+        return true;
+    }
+
+    // xdotool's arguments to click the keys with these labels, in order.
+    QStringList cliques_em(const QStringList &rotulos) const {
+        QStringList args;
+        for (const QString &rotulo : rotulos) {
+            const QPoint p = centro.at(rotulo);
+            args << "mousemove"
+                 << "--window" << janela << QString::number(p.x()) << QString::number(p.y())
+                 << "click"
+                 << "1";
+        }
+        return args;
+    }
+    void clicar(const QStringList &rotulos) { xdotool(ambiente, cliques_em(rotulos)); }
+    // Starts the clicks and returns at once.
+    void clicar_sem_esperar(const QStringList &rotulos) {
+        cliques.setProcessEnvironment(ambiente);
+        cliques.start(QStringLiteral("xdotool"), cliques_em(rotulos));
+    }
+
+    QProcessEnvironment ambiente;
+    QProcess servidor;
+    QProcess teclado;
+    QProcess alvo;
+    QProcess cliques;
+    QString janela;
+    std::map<QString, QPoint> centro;
+
+private:
+    QTemporaryDir relatorios_;
+
+    QString achar(const char *nome, QProcess &dono) {
+        QString encontrada;
+        for (QDeadlineTimer ate(30000); encontrada.isEmpty() && !ate.hasExpired();) {
+            // Without the event loop only a wait sees that the process has ended.
+            if (dono.waitForFinished(100) || dono.state() != QProcess::Running)
+                break;
+            encontrada = xdotool(ambiente, {"search", "--onlyvisible", "--name", nome}, 5000)
+                             .section(QLatin1Char('\n'), 0, 0);
+        }
+        return encontrada;
+    }
+};
+
+QStringList letras(const QString &texto) {
+    QStringList out;
+    for (const QChar c : texto)
+        out << QString(c);
+    return out;
+}
+
+bool sem_programas_de_x(QString &falta) {
+    for (const char *programa : {"Xvfb", "xdotool", "xlogo"}) {
+        if (QStandardPaths::findExecutable(QString::fromLatin1(programa)).isEmpty()) {
+            falta = QStringLiteral("%1 is not installed").arg(programa);
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+void TestFalhasArquivos::servidor_x_some_data() {
+    QTest::addColumn<bool>("digitando");
+    QTest::newRow("the X server dies while the keyboard is idle") << false;
+    QTest::newRow("the X server dies in the middle of a burst of clicks") << true;
+}
+
+void TestFalhasArquivos::servidor_x_some() {
+    QFETCH(bool, digitando);
+    QString falta;
+    if (sem_programas_de_x(falta))
+        QSKIP(qPrintable(falta));
+    HomeTemporario home;
+    for (const char *nome : ARQUIVOS)
+        QVERIFY(home.escrever(nome, original(nome)));
+    TecladoNoX x(QFileInfo(home.arquivo(PALAVRAS)).path());
+    QVERIFY(x.de_pe());
+
+    if (digitando) {
+        // One word, to be sure that clicks reach the keys and their saves happen.
+        x.clicar(letras(QStringLiteral("casa ")));
+        QTRY_VERIFY_WITH_TIMEOUT(ler_arquivo(home.arquivo(PALAVRAS)).contains("\"Casa\": 4"),
+                                 30000);
+        // Then a long burst, and the server dies while it goes on.
+        QStringList rajada;
+        for (int i = 0; i < 200; ++i)
+            rajada << letras(palavra_da_rodada(i) + QLatin1Char(' '));
+        x.clicar_sem_esperar(rajada);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            ler_arquivo(home.arquivo(PALAVRAS)).contains(aprendida_na_rodada(2).toUtf8()), 30000);
+    }
+    x.servidor.kill();
+    QVERIFY(x.servidor.waitForFinished());
+
+    // The keyboard notices and ends by itself, without a crash.
+    QVERIFY(x.teclado.waitForFinished(60000));
+    QCOMPARE(x.teclado.exitStatus(), QProcess::NormalExit);
+
+    for (const char *nome : {SUGERIDAS, FRASES, CONFIG})
+        QCOMPARE(ler_arquivo(home.arquivo(nome)), original(nome));
+    bool danificado = true;
+    const DicionarioFrequencia palavras = carregar_contagens(home.arquivo(PALAVRAS), danificado);
+    QVERIFY(!danificado);
+    if (!digitando) {
+        QCOMPARE(ler_arquivo(home.arquivo(PALAVRAS)), original(PALAVRAS));
+    } else {
+        // The user's words first, in their order, then what the burst taught.
+        QCOMPARE(descrever(palavras).mid(0, 42), palavras_esperadas(true).mid(0, 42));
+    }
+    for (const char *nome : ARQUIVOS)
+        QVERIFY2(postos_de_lado(home.arquivo(nome)).isEmpty(), nome);
+}
+
+void TestFalhasArquivos::arquivo_hostil_no_inicio_data() {
+    QTest::addColumn<QString>("alvo");
+    QTest::addColumn<QByteArray>("conteudo");
+    QTest::addColumn<QString>("defeito");
+
+    // Nested far deeper than any file the keyboard writes, in a value nothing reads.
+    const int n = 300000;
+    const QByteArray fundo =
+        "{\"Casa\": " + QByteArray(n, '[') + QByteArray(n, ']') + ", \"Bola\": 2}";
+    const QString pilha = QStringLiteral(
+        "the reader nests every value it keeps, and freeing them recurses once per level");
+    for (const char *nome : ARQUIVOS) {
+        QTest::addRow("%s nested 300,000 levels deep: the keyboard starts and sets it aside", nome)
+            << arquivo(nome) << fundo << pilha;
+    }
+}
+
+void TestFalhasArquivos::arquivo_hostil_no_inicio() {
+    QFETCH(QString, alvo);
+    QFETCH(QByteArray, conteudo);
+    QFETCH(QString, defeito);
+    QString falta;
+    if (sem_programas_de_x(falta))
+        QSKIP(qPrintable(falta));
+    HomeTemporario home;
+    const QByteArray nome_alvo = QFile::encodeName(alvo);
+    for (const char *nome : ARQUIVOS)
+        QVERIFY(home.escrever(nome, nome == nome_alvo ? conteudo : original(nome)));
+    TecladoNoX x(QFileInfo(home.arquivo(PALAVRAS)).path(), !defeito.isEmpty());
+    // A word and a phrase, which save two files, then SIGTERM, which ends the program in order,
+    // with everything it read torn down. The hostile file is never parsed here: it would hurt
+    // this process as much as the keyboard.
+    bool de_pe = x.de_pe();
+    if (de_pe) {
+        x.clicar(letras(QStringLiteral("casa")) << "Enter");
+        de_pe = QTest::qWaitFor(
+                    [&] {
+                        return x.teclado.state() != QProcess::Running ||
+                               ler_arquivo(home.arquivo(SUGERIDAS)).contains("\"Casa\"");
+                    },
+                    30000) &&
+                x.teclado.state() == QProcess::Running;
+        x.teclado.terminate();
+    }
+    const bool terminou = x.teclado.waitForFinished(60000) &&
+                          x.teclado.exitStatus() == QProcess::NormalExit &&
+                          x.teclado.exitCode() == 0;
+    if (!defeito.isEmpty())
+        QEXPECT_FAIL("", qPrintable(defeito), Abort);
+    QVERIFY2(de_pe && terminou, "the keyboard did not come up, save and end normally");
+
+    for (const char *nome : ARQUIVOS) {
+        const QString path = home.arquivo(nome);
+        const QByteArray n(nome);
+        if (n != PALAVRAS && n != SUGERIDAS) {
+            QCOMPARE(ler_arquivo(path), n == nome_alvo ? conteudo : original(nome));
+            continue;
+        }
+        // Saved: the hostile file kept beside, byte for byte, and a whole file in its place.
+        const QStringList copias = postos_de_lado(path);
+        QCOMPARE(copias.size(), n == nome_alvo ? 1 : 0);
+        if (n == nome_alvo)
+            QCOMPARE(ler_arquivo(QFileInfo(path).dir().filePath(copias.first())), conteudo);
+        bool danificado = true;
+        carregar_contagens(path, danificado);
+        QVERIFY2(!danificado, nome);
+    }
+}
+
+QTEST_MAIN(TestFalhasArquivos)
+#include "test_falhas_arquivos.moc"
