@@ -8,6 +8,7 @@
 #include <QJsonObject>
 #include <QSaveFile>
 #include <QSet>
+#include <QStringDecoder>
 #include <QStringView>
 
 #include <nlohmann/json.hpp>
@@ -49,6 +50,10 @@ public:
     bool binary(json::binary_t &) { return false; }
 
     bool start_object(std::size_t) {
+        // Past this depth the file is not one the keyboard wrote; refusing it keeps the nested
+        // values, and the recursion that frees them, within the stack.
+        if (profundidade_ >= PROFUNDIDADE_MAXIMA)
+            return false;
         if (profundidade_++ > 0)
             niveis_.push_back({false, {}, {}, {}});
         return true;
@@ -59,6 +64,8 @@ public:
     }
     bool end_object() { return fechar(); }
     bool start_array(std::size_t) {
+        if (profundidade_ >= PROFUNDIDADE_MAXIMA)
+            return false;
         if (profundidade_++ == 0)
             return false;  // the top level must be an object
         niveis_.push_back({true, {}, {}, {}});
@@ -76,12 +83,18 @@ private:
         QJsonObject membros;
         QString chave;
     };
+    static constexpr int PROFUNDIDADE_MAXIMA = 512;
     Destino &destino_;
     int profundidade_ = 0;
     QString chave_;
     std::vector<Nivel> niveis_;
 
     static QString texto(const json::string_t &s) {
+        // fromUtf8 drops a leading U+FEFF, which would merge two keys that differ only by it.
+        if (s.size() >= 3 && s.compare(0, 3, "\xEF\xBB\xBF") == 0) {
+            QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
+            return utf8(QByteArrayView(s.data(), qsizetype(s.size())));
+        }
         return QString::fromUtf8(s.data(), qsizetype(s.size()));
     }
 
@@ -361,7 +374,12 @@ bool gravar(const QString &path, const QByteArray &conteudo, bool &guardar_origi
     // The word and phrase files hold what the user typed.
     if (novo)
         arquivo.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    arquivo.write(conteudo);
+    // commit() does not see a flush that a full disk cut short: check both, or a truncated
+    // file would replace the user's whole one.
+    if (arquivo.write(conteudo) != conteudo.size() || !arquivo.flush()) {
+        arquivo.cancelWriting();
+        return false;
+    }
     return arquivo.commit();
 }
 

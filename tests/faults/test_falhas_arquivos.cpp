@@ -179,8 +179,6 @@ void TestFalhasArquivos::o_teclado_segue_e_nada_se_perde_data() {
     QTest::addColumn<Destino>("destino");
     // Why the row cannot pass yet, when a known defect of the file layer stops it.
     QTest::addColumn<QString>("defeito");
-    const QString corte = QStringLiteral(
-        "a save commits a file cut short: QSaveFile::commit() misses a flush that failed");
     const QString so_no_inicio =
         QStringLiteral("a store sets aside only a file that was already damaged when it loaded");
 
@@ -195,9 +193,9 @@ void TestFalhasArquivos::o_teclado_segue_e_nada_se_perde_data() {
             << Falha::sem_leitura << arquivo(nome) << Destino::posto_de_lado << QString();
     }
     QTest::newRow("no room on the disk: every previous file whole, all written once there is room")
-        << Falha::disco_cheio << QString() << Destino::intocado << corte;
+        << Falha::disco_cheio << QString() << Destino::intocado << QString();
     QTest::newRow("the disk fills as the word file grows: the old word file whole, the rest saved")
-        << Falha::disco_enche << arquivo(PALAVRAS) << Destino::intocado << corte;
+        << Falha::disco_enche << arquivo(PALAVRAS) << Destino::intocado << QString();
     for (const char *nome : ARQUIVOS) {
         QTest::addRow("%s rewritten by another program: the keyboard's next save wins", nome)
             << Falha::editado_por_outro << arquivo(nome) << Destino::regravado << QString();
@@ -608,11 +606,9 @@ void TestFalhasArquivos::arquivo_hostil_no_inicio_data() {
     const int n = 300000;
     const QByteArray fundo =
         "{\"Casa\": " + QByteArray(n, '[') + QByteArray(n, ']') + ", \"Bola\": 2}";
-    const QString pilha = QStringLiteral(
-        "the reader nests every value it keeps, and freeing them recurses once per level");
     for (const char *nome : ARQUIVOS) {
         QTest::addRow("%s nested 300,000 levels deep: the keyboard starts and sets it aside", nome)
-            << arquivo(nome) << fundo << pilha;
+            << arquivo(nome) << fundo << QString();
     }
 }
 
