@@ -170,11 +170,12 @@ park_pointer() { xdotool mousemove "$park_x" "$park_y"; }
 out=$tmp/received
 target=""
 
-# start_target: xterm in raw mode appending every byte it receives to $out.
+# start_target [XTERM OPTIONS...]: xterm in raw mode appending every byte it receives to $out.
 start_target() {
     : >"$out"
+    rm -f "$tmp/ready"
     # shellcheck disable=SC2016 # expanded by the inner sh
-    xterm -title e2e-target -geometry 80x20+0+0 -u8 \
+    xterm -title e2e-target -geometry 80x20+0+0 -u8 "$@" \
         -e sh -c 'stty raw -echo && : >"$1" && exec cat >>"$2"' sh "$tmp/ready" "$out" \
         >"$tmp/xterm.log" 2>&1 &
     pids+=("$!")
@@ -184,6 +185,25 @@ start_target() {
 }
 
 target_focused() { [[ $(focused) == "$target" ]]; }
+
+# watch_active_window: logs every window the manager makes active, to catch the keyboard
+# taking the focus even for a moment. watch_keyboard_focus: logs the keyboard's focus events.
+watch_active_window() {
+    stdbuf -oL xprop -root -spy _NET_ACTIVE_WINDOW >"$tmp/active.log" 2>/dev/null &
+    pids+=("$!")
+}
+watch_keyboard_focus() {
+    stdbuf -oL xev -id "$keyboard" -event focus_change >"$tmp/keyboard_focus.log" 2>/dev/null &
+    pids+=("$!")
+}
+never_active() {
+    local id
+    while read -r id; do
+        ((id == keyboard)) && return 1
+    done < <(grep -o '0x[0-9a-f]*' "$tmp/active.log")
+    return 0
+}
+never_focused_in() { ! grep -q FocusIn "$tmp/keyboard_focus.log"; }
 focus_target() {
     xdotool windowactivate "$target" 2>/dev/null || true
     poll "$TIMEOUT" target_focused || die "xterm did not get the focus"

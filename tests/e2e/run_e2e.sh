@@ -16,14 +16,9 @@ source "$(dirname "$0")/lib.sh"
 setxkbmap us
 start_target
 
-# Every window the manager ever makes active, to catch the keyboard taking it even for a moment.
-stdbuf -oL xprop -root -spy _NET_ACTIVE_WINDOW >"$tmp/active.log" 2>/dev/null &
-pids+=("$!")
-
+watch_active_window
 start_keyboard
-
-stdbuf -oL xev -id "$keyboard" -event focus_change >"$tmp/keyboard_focus.log" 2>/dev/null &
-pids+=("$!")
+watch_keyboard_focus
 
 win=window
 check 'title is "Teclado Virtual " (trailing blank)' "$win" \
@@ -133,15 +128,7 @@ done
 # ---- Focus over the whole run -------------------------------------------------------------------
 
 final=run
-never_active() {
-    local id
-    while read -r id; do
-        ((id == keyboard)) && return 1
-    done < <(grep -o '0x[0-9a-f]*' "$tmp/active.log")
-    return 0
-}
 check "the keyboard never became the active window" "$final" never_active
-never_focused_in() { ! grep -q FocusIn "$tmp/keyboard_focus.log"; }
 check "the keyboard window never got FocusIn" "$final" never_focused_in
 check "the keyboard is still running" "$final" kill -0 "$program_pid"
 

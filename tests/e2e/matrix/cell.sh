@@ -140,11 +140,9 @@ focus_keys=(
 focus_cell() {
     local column=$wm n=0
     start_xterm
-    stdbuf -oL xprop -root -spy _NET_ACTIVE_WINDOW >"$tmp/active.log" 2>/dev/null &
-    pids+=("$!")
+    watch_active_window
     start_keyboard
-    stdbuf -oL xev -id "$keyboard" -event focus_change >"$tmp/keyboard_focus.log" 2>/dev/null &
-    pids+=("$!")
+    watch_keyboard_focus
     check "focus on xterm when the keyboard appears" "$column" target_focused
     screenshots "$column"
 
@@ -162,15 +160,7 @@ focus_cell() {
     else
         record "100 clicks: focus stays on xterm" "$column" PASS
     fi
-    never_active() {
-        local id
-        while read -r id; do
-            ((id == keyboard)) && return 1
-        done < <(grep -o '0x[0-9a-f]*' "$tmp/active.log")
-        return 0
-    }
     check "  the keyboard never became the active window" "$column" never_active
-    never_focused_in() { ! grep -q FocusIn "$tmp/keyboard_focus.log"; }
     check "  the keyboard window never got FocusIn" "$column" never_focused_in
 
     # A window opened and raised right over the keyboard.

@@ -72,16 +72,7 @@ store_phrases() {
 # that Ctrl+Alt+letter arrives as two bytes whatever the locale.
 start_xterm() {
     out=$tmp/received
-    : >"$out"
-    rm -f "$tmp/ready"
-    # shellcheck disable=SC2016 # expanded by the inner sh
-    xterm -title e2e-target -geometry 80x20+0+0 -u8 -xrm 'XTerm*metaSendsEscape: true' \
-        -e sh -c 'stty raw -echo && : >"$1" && exec cat >>"$2"' sh "$tmp/ready" "$out" \
-        >"$tmp/xterm.log" 2>&1 &
-    pids+=("$!")
-    xterm_up() { target=$(find_window '^e2e-target$') && [[ -n $target ]] && [[ -e $tmp/ready ]]; }
-    poll "$TIMEOUT" xterm_up || die "xterm did not come up"
-    focus_target
+    start_target -xrm 'XTerm*metaSendsEscape: true'
 }
 
 # start_qt: the tests' own line edit; each Enter appends a line to $out.
