@@ -13,6 +13,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
@@ -428,4 +430,70 @@ bool salvar_contagens(const QString &path, const DicionarioFrequencia &mapa,
 
 bool salvar_textos(const QString &path, const MapaOrdenado<QString> &mapa, bool &guardar_original) {
     return gravar(path, formatar(mapa), guardar_original);
+}
+
+MarcaArquivo MarcaArquivo::de(const QString &path) {
+    struct stat st;
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return {};
+    const auto ns = [](const timespec &t) {
+        return std::int64_t(t.tv_sec) * 1000000000 + t.tv_nsec;
+    };
+    return {true,
+            std::uint64_t(st.st_dev),
+            std::uint64_t(st.st_ino),
+            std::int64_t(st.st_size),
+            ns(st.st_mtim),
+            ns(st.st_ctim)};
+}
+
+namespace {
+
+template <typename V>
+MapaOrdenado<V> carregar_loja(const QString &path, bool &guardar_original);
+template <>
+DicionarioFrequencia carregar_loja(const QString &path, bool &guardar_original) {
+    return carregar_contagens(path, guardar_original);
+}
+template <>
+MapaOrdenado<QString> carregar_loja(const QString &path, bool &guardar_original) {
+    return carregar_textos(path, guardar_original);
+}
+
+template <typename V>
+MapaOrdenado<V> carregar_marcando(const QString &path, ArquivoDaLoja &arquivo) {
+    // Taken before the read, so that a change made while reading shows at the next save.
+    arquivo.marca = MarcaArquivo::de(path);
+    return carregar_loja<V>(path, arquivo.guardar_original);
+}
+
+template <typename V>
+bool salvar_conferindo(const QString &path, const MapaOrdenado<V> &mapa, ArquivoDaLoja &arquivo) {
+    if (!arquivo.guardar_original && MarcaArquivo::de(path) != arquivo.marca) {
+        // Read only to learn whether it is whole; the store keeps what it has.
+        carregar_loja<V>(path, arquivo.guardar_original);
+    }
+    if (!gravar(path, formatar(mapa), arquivo.guardar_original))
+        return false;
+    arquivo.marca = MarcaArquivo::de(path);
+    return true;
+}
+
+}  // namespace
+
+DicionarioFrequencia carregar_contagens(const QString &path, ArquivoDaLoja &arquivo) {
+    return carregar_marcando<qint64>(path, arquivo);
+}
+
+MapaOrdenado<QString> carregar_textos(const QString &path, ArquivoDaLoja &arquivo) {
+    return carregar_marcando<QString>(path, arquivo);
+}
+
+bool salvar_contagens(const QString &path, const DicionarioFrequencia &mapa,
+                      ArquivoDaLoja &arquivo) {
+    return salvar_conferindo(path, mapa, arquivo);
+}
+
+bool salvar_textos(const QString &path, const MapaOrdenado<QString> &mapa, ArquivoDaLoja &arquivo) {
+    return salvar_conferindo(path, mapa, arquivo);
 }

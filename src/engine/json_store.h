@@ -6,6 +6,8 @@
 #include <QJsonValue>
 #include <QString>
 
+#include <cstdint>
+
 // The file layer of the four state files: each holds one JSON object with string keys.
 //
 // Load: a missing file, or one that cannot be read, decoded (UTF-8, a leading BOM allowed) or
@@ -38,6 +40,29 @@ MapaOrdenado<QJsonValue> carregar_objeto_json(const QString &path, EstadoArquivo
 // Writes the configuration object, `modo` first and then `duracao_slider`. A file at the path
 // that does not load as an object is set aside first.
 bool salvar_config_json(const QString &path, const QString &modo, int duracao_slider);
+
+// The file at a path as the file system last showed it: enough to tell that another program
+// wrote, replaced or removed it since.
+struct MarcaArquivo {
+    bool existe = false;
+    std::uint64_t dispositivo = 0, inode = 0;
+    std::int64_t tamanho = 0, mtime_ns = 0, ctime_ns = 0;
+    static MarcaArquivo de(const QString &path);
+    bool operator==(const MarcaArquivo &) const = default;
+};
+
+// What a store knows of its file between saves. A save that finds the file changed since the
+// store last read or wrote it reads it again first: the save still wins, but a file the other
+// program left damaged is set aside before it is replaced.
+struct ArquivoDaLoja {
+    bool guardar_original = false;
+    MarcaArquivo marca;
+};
+DicionarioFrequencia carregar_contagens(const QString &path, ArquivoDaLoja &arquivo);
+MapaOrdenado<QString> carregar_textos(const QString &path, ArquivoDaLoja &arquivo);
+bool salvar_contagens(const QString &path, const DicionarioFrequencia &mapa,
+                      ArquivoDaLoja &arquivo);
+bool salvar_textos(const QString &path, const MapaOrdenado<QString> &mapa, ArquivoDaLoja &arquivo);
 
 // Store loads. `guardar_original` is set when the file is present but could not be taken whole,
 // so that the store's first save sets it aside.

@@ -42,9 +42,9 @@ QList<std::pair<QString, QString>> GerenciadorFrases::listar_frases() const {
 }
 
 MapaOrdenado<QString> GerenciadorFrases::_carregar() {
-    return carregar_textos(arquivo_path, guardar_original_);
+    return carregar_textos(arquivo_path, arquivo_);
 }
 
 void GerenciadorFrases::_salvar() {
-    salvar_textos(arquivo_path, frases, guardar_original_);
+    salvar_textos(arquivo_path, frases, arquivo_);
 }

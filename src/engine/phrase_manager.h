@@ -1,6 +1,7 @@
 #pragma once
 
 #include "config/constants.h"
+#include "engine/json_store.h"
 #include "engine/mapa_ordenado.h"
 
 #include <QList>
@@ -31,5 +32,5 @@ public:
     MapaOrdenado<QString> frases;
 
 private:
-    bool guardar_original_ = false;
+    ArquivoDaLoja arquivo_;
 };

@@ -111,9 +111,9 @@ QList<qsizetype> PhraseSuggestionEngine::_camada_palavras(const QString &procura
 }
 
 DicionarioFrequencia PhraseSuggestionEngine::_carregar() {
-    return carregar_contagens(arquivo_path, guardar_original_);
+    return carregar_contagens(arquivo_path, arquivo_);
 }
 
 void PhraseSuggestionEngine::_salvar() {
-    salvar_contagens(arquivo_path, frases, guardar_original_);
+    salvar_contagens(arquivo_path, frases, arquivo_);
 }

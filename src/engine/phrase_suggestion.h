@@ -3,6 +3,7 @@
 #include "config/constants.h"
 #include "engine/frequencia.h"
 #include "engine/indice_frequencia.h"
+#include "engine/json_store.h"
 
 #include <QString>
 #include <QStringList>
@@ -30,7 +31,7 @@ private:
     QList<qsizetype> _camada_palavras(const QString &procurado, const QStringList &palavras,
                                       qsizetype k) const;
 
-    bool guardar_original_ = false;
+    ArquivoDaLoja arquivo_;
     // Follows `frases`; a query brings it up to date when the map was changed directly.
     mutable IndiceFrequencia indice_{true};
 };

@@ -36,9 +36,9 @@ QStringList WordSuggestionEngine::obter_sugestoes(const QString &prefixo, int li
 }
 
 DicionarioFrequencia WordSuggestionEngine::_carregar_dicionario() {
-    return carregar_contagens(arquivo_path, guardar_original_);
+    return carregar_contagens(arquivo_path, arquivo_);
 }
 
 void WordSuggestionEngine::_salvar_dicionario() {
-    salvar_contagens(arquivo_path, palavras, guardar_original_);
+    salvar_contagens(arquivo_path, palavras, arquivo_);
 }

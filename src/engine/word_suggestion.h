@@ -3,6 +3,7 @@
 #include "config/constants.h"
 #include "engine/frequencia.h"
 #include "engine/indice_frequencia.h"
+#include "engine/json_store.h"
 
 #include <QString>
 #include <QStringList>
@@ -23,7 +24,7 @@ public:
     DicionarioFrequencia palavras;
 
 private:
-    bool guardar_original_ = false;
+    ArquivoDaLoja arquivo_;
     // Follows `palavras`; a query brings it up to date when the map was changed directly.
     mutable IndiceFrequencia indice_;
 };

@@ -47,6 +47,7 @@ enum class Falha {
     disco_cheio,
     disco_enche,
     editado_por_outro,
+    misturado_por_outro,
     estragado_por_outro,
 };
 
@@ -54,8 +55,16 @@ enum class Falha {
 // keyboard's state in it; or the keyboard's state in it.
 enum class Destino { intocado, posto_de_lado, regravado };
 
-// Bytes another program leaves behind: a valid file of its own, or one cut short.
-const QByteArray DO_OUTRO = R"({"Outra": 5, "1": "do outro", "modo": "rastrear"})";
+// Bytes another program leaves behind: a valid file of that kind; one that mixes the kinds,
+// which only the configuration takes whole; or one cut short.
+QByteArray do_outro(const QByteArray &nome) {
+    if (nome == CONFIG)
+        return R"({"modo": "rastrear", "duracao_slider": 10})";
+    if (nome == FRASES)
+        return R"({"1": "do outro"})";
+    return R"({"Outra": 5})";
+}
+const QByteArray MISTURADO = R"({"Outra": 5, "1": "do outro", "modo": "rastrear"})";
 const QByteArray ESTRAGADO = R"({"Outra": 5, "1": "do ou)";
 
 QString arquivo(const char *nome) {
@@ -177,33 +186,36 @@ void TestFalhasArquivos::o_teclado_segue_e_nada_se_perde_data() {
     // The file the fault hits; empty when it hits them all.
     QTest::addColumn<QString>("alvo");
     QTest::addColumn<Destino>("destino");
-    // Why the row cannot pass yet, when a known defect of the file layer stops it.
-    QTest::addColumn<QString>("defeito");
-    const QString so_no_inicio =
-        QStringLiteral("a store sets aside only a file that was already damaged when it loaded");
 
     QTest::newRow("home not writable: learning goes on in memory, every file stays as it was")
-        << Falha::home_sem_escrita << QString() << Destino::intocado << QString();
+        << Falha::home_sem_escrita << QString() << Destino::intocado;
     for (const char *nome : ARQUIVOS) {
         QTest::addRow("%s replaced by a folder: the folder and what it holds stay", nome)
-            << Falha::pasta_no_lugar << arquivo(nome) << Destino::intocado << QString();
+            << Falha::pasta_no_lugar << arquivo(nome) << Destino::intocado;
     }
     for (const char *nome : ARQUIVOS) {
         QTest::addRow("%s unreadable: the store starts empty, the file is moved aside whole", nome)
-            << Falha::sem_leitura << arquivo(nome) << Destino::posto_de_lado << QString();
+            << Falha::sem_leitura << arquivo(nome) << Destino::posto_de_lado;
     }
     QTest::newRow("no room on the disk: every previous file whole, all written once there is room")
-        << Falha::disco_cheio << QString() << Destino::intocado << QString();
+        << Falha::disco_cheio << QString() << Destino::intocado;
     QTest::newRow("the disk fills as the word file grows: the old word file whole, the rest saved")
-        << Falha::disco_enche << arquivo(PALAVRAS) << Destino::intocado << QString();
+        << Falha::disco_enche << arquivo(PALAVRAS) << Destino::intocado;
     for (const char *nome : ARQUIVOS) {
         QTest::addRow("%s rewritten by another program: the keyboard's next save wins", nome)
-            << Falha::editado_por_outro << arquivo(nome) << Destino::regravado << QString();
+            << Falha::editado_por_outro << arquivo(nome) << Destino::regravado;
+    }
+    for (const char *nome : ARQUIVOS) {
+        const bool config = nome == CONFIG;
+        QTest::addRow(config ? "%s rewritten with other files' entries: the next save wins"
+                             : "%s rewritten with entries of the wrong type: set aside first",
+                      nome)
+            << Falha::misturado_por_outro << arquivo(nome)
+            << (config ? Destino::regravado : Destino::posto_de_lado);
     }
     for (const char *nome : ARQUIVOS) {
         QTest::addRow("%s left broken by another program: set aside before the next save", nome)
-            << Falha::estragado_por_outro << arquivo(nome) << Destino::posto_de_lado
-            << (nome == CONFIG ? QString() : so_no_inicio);
+            << Falha::estragado_por_outro << arquivo(nome) << Destino::posto_de_lado;
     }
 }
 
@@ -211,7 +223,6 @@ void TestFalhasArquivos::o_teclado_segue_e_nada_se_perde() {
     QFETCH(Falha, falha);
     QFETCH(QString, alvo);
     QFETCH(Destino, destino);
-    QFETCH(QString, defeito);
     const QByteArray nome_alvo = QFile::encodeName(alvo);
 
     Janela j;
@@ -241,8 +252,11 @@ void TestFalhasArquivos::o_teclado_segue_e_nada_se_perde() {
     const auto devolver_home = qScopeGuard([&] { chmod_de(home, 0700); });
 
     j.reiniciar();
-    if (falha == Falha::editado_por_outro || falha == Falha::estragado_por_outro) {
-        guardado = falha == Falha::editado_por_outro ? DO_OUTRO : ESTRAGADO;
+    if (falha == Falha::editado_por_outro || falha == Falha::misturado_por_outro ||
+        falha == Falha::estragado_por_outro) {
+        guardado = falha == Falha::editado_por_outro     ? do_outro(nome_alvo)
+                   : falha == Falha::misturado_por_outro ? MISTURADO
+                                                         : ESTRAGADO;
         QVERIFY(escrever_arquivo(path_alvo, guardado));
     }
     {
@@ -270,14 +284,10 @@ void TestFalhasArquivos::o_teclado_segue_e_nada_se_perde() {
 
     for (const char *nome : ARQUIVOS) {
         const bool atingido = alvo.isEmpty() || nome == nome_alvo;
-        const bool defeituoso = atingido && !defeito.isEmpty();
-        if (defeituoso)
-            QEXPECT_FAIL("", qPrintable(defeito), Abort);
         conferir_destino(j, nome, atingido ? destino : Destino::regravado,
                          nome == nome_alvo ? guardado : original(nome),
                          falha == Falha::pasta_no_lugar);
-        // After the defect's first check nothing that follows means anything.
-        if (QTest::currentTestFailed() || defeituoso)
+        if (QTest::currentTestFailed())
             return;
     }
 
