@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <array>
 #include <optional>
+#include <span>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -211,25 +212,46 @@ struct X11InputSynthesizer::Impl {
         return true;
     }
 
-    std::optional<X11Stroke> spare_stroke(X11KeySym keysym, ErrorScope &scope) {
+    // A spare keycode for keysym. When it has none yet, the keysyms of `ahead` (those the text
+    // will want next) are bound in the same change, as far as the spare keycodes reach.
+    std::optional<X11Stroke> spare_stroke(X11KeySym keysym, ErrorScope &scope,
+                                          std::span<const uint> ahead = {}) {
         if (keysym == NoSymbol)
             return std::nullopt;
-        const auto keycode = spare.bind(display, keysym, is_down_check());
-        if (!keycode || !scope.sync())
-            return std::nullopt;
+        auto keycode = spare.find(keysym);
+        if (!keycode) {
+            std::vector<X11KeySym> wanted{keysym};
+            const std::size_t room = spare.capacity(is_down_check());
+            for (const uint c : ahead) {
+                if (wanted.size() >= room)
+                    break;
+                const X11KeySym next = keysym_of_character(c);
+                if (!layout_stroke(c, true) && std::ranges::find(wanted, next) == wanted.end())
+                    wanted.push_back(next);
+            }
+            if (!spare.bind(display, wanted, is_down_check()) || !scope.sync())
+                return std::nullopt;
+            keycode = spare.find(keysym);
+            if (!keycode)
+                return std::nullopt;
+        }
         restore_timer.start();
         return X11Stroke{*keycode, {}, -1};
     }
 
-    // The layout's own key when it has one. In text another group may be locked for the one
+    // The layout's own key for a character. In text another group may be locked for the one
     // key; a held key stays in the current group.
-    std::optional<X11Stroke> stroke_for_character(char32_t c, ErrorScope &scope, bool in_text) {
-        const X11KeySym keysym = keysym_of_character(c);
-        const auto real = (c == U'\n' || c == U'\t') ? keymap.find_keysym(keysym, state, in_text)
-                                                     : keymap.find_character(c, state, in_text);
-        if (real)
+    std::optional<X11Stroke> layout_stroke(char32_t c, bool in_text) const {
+        if (c == U'\n' || c == U'\t')
+            return keymap.find_keysym(keysym_of_character(c), state, in_text);
+        return keymap.find_character(c, state, in_text);
+    }
+
+    std::optional<X11Stroke> stroke_for_character(char32_t c, ErrorScope &scope, bool in_text,
+                                                  std::span<const uint> ahead = {}) {
+        if (auto real = layout_stroke(c, in_text))
             return real;
-        return spare_stroke(keysym, scope);
+        return spare_stroke(keysym_of_character(c), scope, ahead);
     }
 
     std::optional<X11Stroke> stroke_for_key(const Key &key, ErrorScope &scope) {
@@ -435,8 +457,9 @@ bool X11InputSynthesizer::type_text(const QString &text) {
         d->state.mods &= ~LockMask;
     }
     bool ok = true;
-    for (const uint c : characters) {
-        const auto stroke = d->stroke_for_character(c, scope, true);
+    const std::span<const uint> all(characters.constData(), std::size_t(characters.size()));
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        const auto stroke = d->stroke_for_character(all[i], scope, true, all.subspan(i + 1));
         if (!stroke) {
             ok = false;
             break;

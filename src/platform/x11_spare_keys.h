@@ -3,8 +3,10 @@
 #include "platform/x11_keysyms.h"
 
 #include <chrono>
+#include <cstddef>
 #include <functional>
 #include <optional>
+#include <span>
 #include <vector>
 
 struct _XDisplay;
@@ -16,6 +18,10 @@ class X11Keymap;
 // see the key empty (or bound to the next character) by then. So bindings are kept, reused while
 // they hold the character, recycled least recently used first and only once they have settled,
 // and all undone when the keyboard has been idle for a while or the backend goes away.
+//
+// Every keymap change makes each client on the display read the map again, and the window
+// manager (openbox) drops pointer clicks that arrive while it does. So the characters a text
+// lacks are bound together, and undone together, each time in one change.
 class X11SpareKeys {
 public:
     using Clock = std::chrono::steady_clock;
@@ -28,11 +34,16 @@ public:
     void adopt(const X11Keymap &keymap);
     std::vector<X11KeyCode> keycodes() const;
 
-    // A keycode that enters keysym: the one bound to it already, else an empty one, else the
-    // least recently used binding, waiting (at most SETTLE_TIME) for it to settle. None when
-    // every spare keycode is down.
-    std::optional<X11KeyCode> bind(_XDisplay *display, X11KeySym keysym, const IsDown &is_down);
-    // Empties every bound keycode that is not down; false while some stay bound.
+    // The keycode bound to keysym, now counted as used.
+    std::optional<X11KeyCode> find(X11KeySym keysym);
+    // How many keysyms one change can bind at most: the spare keycodes that are not down.
+    std::size_t capacity(const IsDown &is_down) const;
+    // Binds, in one change, the keysyms of `wanted` that have no keycode yet: to empty keycodes,
+    // else to the least recently used bindings outside `wanted`, waiting (at most SETTLE_TIME)
+    // for those to settle. Binds a leading part of `wanted` when there is not room for all;
+    // false when not even its first keysym could be bound.
+    bool bind(_XDisplay *display, std::span<const X11KeySym> wanted, const IsDown &is_down);
+    // Empties every bound keycode that is not down, in one change; false while some stay bound.
     bool restore(_XDisplay *display, const IsDown &is_down);
     // How long until the last binding used has settled.
     Clock::duration time_to_settle() const;
@@ -44,8 +55,12 @@ private:
         X11KeySym keysym = 0;
         Clock::time_point used{};
     };
+    struct Change {
+        X11KeyCode keycode;
+        X11KeySym keysym;  // NoSymbol empties the key
+    };
 
-    static void set_keysym(_XDisplay *display, X11KeyCode keycode, X11KeySym keysym);
+    static bool write(_XDisplay *display, const std::vector<Change> &changes);
 
     std::vector<Entry> entries;
 };

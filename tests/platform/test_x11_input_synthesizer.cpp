@@ -258,34 +258,46 @@ void TestX11InputSynthesizer::reuses_spare_keycodes_data() {
     QTest::addColumn<QStringList>("parts");
     // How many keycodes may be newly bound in all, or -1 when the parts need more than there are.
     QTest::addColumn<int>("most_bound");
-    QTest::addRow("one missing character many times") << QStringList{QString(60, QChar(u'ã'))} << 1;
+    // How many keymap changes all the parts may make.
+    QTest::addColumn<int>("most_changes");
+    QTest::addRow("one missing character many times")
+        << QStringList{QString(60, QChar(u'ã'))} << 1 << 1;
     QString first, second;
     for (char16_t c = 0; c < 15; ++c) {
         first += QChar(char16_t(u'\u4e00' + c));
         second += QChar(char16_t(u'\u4f00' + c));
     }
-    QTest::addRow("more missing characters than spare keycodes")
-        << QStringList{first, second, first, second} << -1;
+    QTest::addRow("more missing characters than spare keycodes, part by part")
+        << QStringList{first, second, first, second} << -1 << 4;
     QTest::addRow("missing characters alternating")
-        << QStringList{QStringLiteral("ãõãõãõ€ã€õ").repeated(4)} << 3;
+        << QStringList{QStringLiteral("ãõãõãõ€ã€õ").repeated(4)} << 3 << 1;
 }
 
 // Each part is read by the editor before the next goes out: the editor lives on the thread that
-// types, so it reads the map of a part only after the whole part is typed.
+// types, so it reads the map of a part only after the whole part is typed (a text that recycles
+// keycodes within itself is left to the end-to-end tests). Every keymap change costs each client
+// a reload of the map, so a part binds what it lacks in one.
 void TestX11InputSynthesizer::reuses_spare_keycodes() {
     QFETCH(QStringList, parts);
     QFETCH(int, most_bound);
+    QFETCH(int, most_changes);
     use_layout(US);
+    // Gives back what earlier rows bound.
+    restart_synthesizer();
     const QList<int> empty = probe.empty_keycodes();
+    probe.keymap_changes();
 
     QString typed;
+    int changes = 0;
     for (const QString &part : parts) {
         QVERIFY(synth->type_text(part));
+        changes += probe.keymap_changes();
         typed += part;
         QTRY_COMPARE_WITH_TIMEOUT(editor->toPlainText(), typed, WAIT_MS);
     }
     if (most_bound >= 0)
         QCOMPARE_LE(empty.size() - probe.empty_keycodes().size(), most_bound);
+    QCOMPARE_LE(changes, most_changes);
 }
 
 void TestX11InputSynthesizer::restores_spare_keycodes_when_idle() {
@@ -298,7 +310,10 @@ void TestX11InputSynthesizer::restores_spare_keycodes_when_idle() {
     // The restore runs from the event loop, which has not run since.
     QCOMPARE_NE(probe.empty_keycodes(), empty);
     QTRY_COMPARE_WITH_TIMEOUT(editor->toPlainText(), text, WAIT_MS);
+    probe.keymap_changes();
     QTRY_COMPARE_WITH_TIMEOUT(probe.empty_keycodes(), empty, WAIT_MS);
+    // All four in one change.
+    QCOMPARE(probe.keymap_changes(), 1);
     QCOMPARE(probe.keys_down(), QList<int>());
 
     // Bindings made after the restore still reach the application.

@@ -5,6 +5,7 @@
 #include <X11/Xutil.h>
 
 #include <algorithm>
+#include <map>
 
 namespace {
 
@@ -33,7 +34,29 @@ QList<QList<KeySym>> core_map(Display *display, int *first) {
 
 }  // namespace
 
-X11Probe::X11Probe() : display(XOpenDisplay(nullptr)) {}
+X11Probe::X11Probe() : display(XOpenDisplay(nullptr)) {
+    int opcode, error, major = XkbMajorVersion, minor = XkbMinorVersion;
+    if (display && XkbQueryExtension(display, &opcode, &xkb_event, &error, &major, &minor))
+        XkbSelectEvents(display, XkbUseCoreKbd, XkbMapNotifyMask, XkbMapNotifyMask);
+}
+
+// The server announces each change once for every keyboard device, and twice on the master for
+// some requests: the fewest announcements any one device got is the number of changes.
+int X11Probe::keymap_changes() {
+    XSync(display, False);
+    std::map<int, int> by_device;
+    while (XPending(display) > 0) {
+        XEvent event;
+        XNextEvent(display, &event);
+        const auto *xkb = reinterpret_cast<XkbEvent *>(&event);
+        if (event.type == xkb_event && xkb->any.xkb_type == XkbMapNotify)
+            ++by_device[xkb->map.device];
+    }
+    int changes = by_device.empty() ? 0 : by_device.begin()->second;
+    for (const auto &[device, count] : by_device)
+        changes = std::min(changes, count);
+    return changes;
+}
 
 X11Probe::~X11Probe() {
     if (display)

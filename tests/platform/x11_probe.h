@@ -21,6 +21,8 @@ public:
     QList<int> empty_keycodes() const;
     // The first key whose first slot holds the keysym.
     int layout_keycode(const char *keysym_name) const;
+    // How many times the server announced a change of the keyboard map since the last call.
+    int keymap_changes();
     // Binds a keysym (0: none) to both levels of each keycode.
     void bind(const QList<int> &keycodes, quint32 keysym);
 
@@ -36,4 +38,5 @@ public:
 
 private:
     _XDisplay *display;
+    int xkb_event = -1;
 };

@@ -68,7 +68,8 @@ done
 
 typing_cells() {
     local column=$layout/$target_kind/caps-$caps i
-    "start_$target_kind"
+    # A zenity entry takes one text: each case starts its own.
+    [[ $target_kind == zenity ]] || "start_$target_kind"
     start_keyboard
     [[ $target_kind == xterm ]] && watch_raw_keys
     for ((i = 0; i < ${#cases[@]}; i += 4)); do

@@ -87,15 +87,17 @@ start_qt() {
     focus_target
 }
 
-# start_zenity: a fresh GTK entry, whose stdout ($out) gets its text once Enter confirms it.
+# start_zenity: a fresh GTK entry, whose stdout ($out) gets its text once Enter confirms it. Each
+# has a title of its own, so that an earlier one still open is never taken for it.
 zenity_pid=""
 start_zenity() {
-    out=$tmp/zenity.$((++zenity_runs))
+    local title=e2e-zenity-target-$((++zenity_runs))
+    out=$tmp/zenity.$zenity_runs
     : >"$out"
-    zenity --entry --title e2e-zenity-target --width 500 >"$out" 2>>"$tmp/zenity.log" &
+    zenity --entry --title "$title" --width 500 >"$out" 2>>"$tmp/zenity.log" &
     zenity_pid=$!
     pids+=("$zenity_pid")
-    zenity_up() { target=$(find_window '^e2e-zenity-target$') && [[ -n $target ]]; }
+    zenity_up() { target=$(find_window "^$title\$") && [[ -n $target ]]; }
     poll "$TIMEOUT" zenity_up || die "zenity did not come up"
     poll "$TIMEOUT" settled "$target" || die "zenity never settled"
     focus_target
