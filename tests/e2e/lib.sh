@@ -137,7 +137,8 @@ finish() {
 wm_ready() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
 poll "$TIMEOUT" wm_ready || die "the window manager did not start"
 
-find_window() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1; }
+# sed reads every line: head would leave early and could end xdotool with SIGPIPE.
+find_window() { xdotool search --onlyvisible --name "$1" 2>/dev/null | sed -n 1p; }
 focused() { xdotool getwindowfocus 2>/dev/null; }
 
 # window_geometry ID: sets geo_x, geo_y, geo_w, geo_h to the client area on the screen.

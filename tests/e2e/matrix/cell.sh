@@ -102,7 +102,8 @@ typing_cells() {
 # lone_win COLUMN: two clicks on Win send one Super press and release, and type nothing.
 lone_win() {
     local super
-    super=$(xmodmap -pke | awk '$4 == "Super_L" { print $2; exit }')
+    # awk reads to the end: leaving early would end xmodmap with SIGPIPE, failing the pipeline.
+    super=$(xmodmap -pke | awk '$4 == "Super_L" && !found { print $2; found = 1 }')
     mark
     raw_events >"$tmp/raw_before"
     click Win

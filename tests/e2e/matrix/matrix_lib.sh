@@ -135,8 +135,10 @@ received_is() {
 type_case() {
     local column=$1 name=$2 keys=$3 expected=$4
     focus_lost=""
+    local raw_before
     case "$target_kind" in
     xterm)
+        raw_before=$(raw_events | wc -l)
         mark
         click_all "$keys"
         ;;
@@ -158,6 +160,11 @@ type_case() {
         record "$name" "$column" FAIL "focus left the target$focus_lost"
     else
         expect "$name" "$column" "$expected"
+    fi
+    # What the server handled tells a lost click from a lost key.
+    if [[ $target_kind == xterm && ${result["$name|$column"]} != PASS ]]; then
+        echo "  key events the server handled meanwhile:" \
+            "$(raw_events | tail -n +$((raw_before + 1)) | sed -n 1,40p | xargs)"
     fi
 }
 
@@ -188,7 +195,7 @@ left_nothing() {
         record "keymap restored $when" "$column" PASS
     else
         record "keymap restored $when" "$column" FAIL \
-            "$(diff "$keymap" "$tmp/keymap_now" | grep '^[<>]' | head -n 4 | xargs)"
+            "$(diff "$keymap" "$tmp/keymap_now" | grep '^[<>]' | sed -n 1,4p | xargs)"
     fi
 }
 
