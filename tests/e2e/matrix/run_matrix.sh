@@ -1,10 +1,10 @@
 #!/bin/bash
 # run_matrix.sh PROGRAM KEY_MAP_TOOL LINE_EDIT_TOOL
 # The end-to-end matrix: each cell of cell.sh on its own Xvfb server and window manager, several
-# at once (MATRIX_JOBS, default 8). Typing cells cover the layouts us, br, de and fr, the targets
-# xterm, zenity and the Qt line edit, with the user's Caps Lock off and on, under openbox; focus
-# cells run under openbox and jwm. Prints the table of cells and the log of each failed cell, and
-# exits non-zero on any failure.
+# at once (MATRIX_JOBS, by default half the processors, at most 8). Typing cells cover the
+# layouts us, br, de and fr, the targets xterm, zenity and the Qt line edit, with the user's Caps
+# Lock off and on, under openbox; focus cells run under openbox and jwm. Prints the table of
+# cells and the log of each failed cell, and exits non-zero on any failure.
 set -euo pipefail
 
 program=$1
@@ -12,7 +12,11 @@ key_map_tool=$2
 line_edit_tool=$3
 here=$(cd "$(dirname "$0")" && pwd)
 with_xvfb=$here/../../with_xvfb.sh
-jobs=${MATRIX_JOBS:-8}
+# Half the processors, at most 8: each cell runs a server, a window manager and three programs.
+default_jobs=$(($(nproc) / 2))
+((default_jobs < 1)) && default_jobs=1
+((default_jobs > 8)) && default_jobs=8
+jobs=${MATRIX_JOBS:-$default_jobs}
 # Seconds; a cell normally takes a minute or two, the limit only covers a hung one.
 cell_timeout=600
 
