@@ -8,9 +8,9 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 cmake -S "$root" -B "$root/build" -DTECLADO_BUILD_TESTS=ON >/dev/null
 cmake --build "$root/build" -j"$(nproc)"
 mkdir -p "$root/artifacts"
-# A second try only for the end-to-end tests: under heavy load (the matrix runs its cells side
-# by side) a pointer click on the keyboard is, rarely, lost around a keymap change under
-# openbox. Every other test must pass at once.
+# A second try only for the end-to-end tests: under load, openbox now and then drops the pointer
+# click that follows a keymap change (a character the layout lacks). Every other test must pass
+# at once.
 e2e_retry=(--repeat until-pass:2)
 (cd "$root/build" && ctest --output-on-failure -j"$(nproc)" --timeout 900 -LE e2e)
 (cd "$root/build" && ctest --output-on-failure -j"$(nproc)" --timeout 900 -L e2e "${e2e_retry[@]}")
