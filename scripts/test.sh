@@ -8,12 +8,8 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 cmake -S "$root" -B "$root/build" -DTECLADO_BUILD_TESTS=ON >/dev/null
 cmake --build "$root/build" -j"$(nproc)"
 mkdir -p "$root/artifacts"
-# A second try only for the end-to-end tests: under load, openbox now and then drops the pointer
-# click that follows a keymap change (a character the layout lacks). Every other test must pass
-# at once.
-e2e_retry=(--repeat until-pass:2)
 (cd "$root/build" && ctest --output-on-failure -j"$(nproc)" --timeout 900 -LE e2e)
-(cd "$root/build" && ctest --output-on-failure -j"$(nproc)" --timeout 900 -L e2e "${e2e_retry[@]}")
+(cd "$root/build" && ctest --output-on-failure -j"$(nproc)" --timeout 900 -L e2e)
 
 # Second stage: the whole suite again, built with AddressSanitizer and UndefinedBehaviorSanitizer
 # by clang, whose build also holds the fuzz targets. Every report, also from a child process
@@ -31,7 +27,7 @@ export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:log_path=$reports/repor
 export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp:print_suppressions=0"
 status=0
 (cd "$asan" && ctest --output-on-failure -j"$(nproc)" --timeout 900 -LE e2e) || status=$?
-(cd "$asan" && ctest --output-on-failure -j"$(nproc)" --timeout 900 -L e2e "${e2e_retry[@]}") ||
+(cd "$asan" && ctest --output-on-failure -j"$(nproc)" --timeout 900 -L e2e) ||
     status=$?
 if compgen -G "$reports/report.*" >/dev/null; then
     echo "sanitizer reports:" >&2

@@ -284,6 +284,8 @@ stop_keyboard() {
 click() {
     [[ -n ${at_x["$1"]+set} ]] || die "no control named '$1'"
     xdotool mousemove "${at_x["$1"]}" "${at_y["$1"]}" click 1
+    # The next move waits for the release to be handled (see e2e_released).
+    "$(dirname "$key_map_tool")/e2e_released" || die "the pointer button stayed down"
 }
 
 # rest NAME: the real pointer moves onto a control and stays there.
