@@ -94,28 +94,34 @@ for i in "${failed[@]}"; do
     cat "$tmp/$i.log"
 done
 
-echo
-echo "end-to-end matrix ($((SECONDS - start)) s)"
-printf '%-16s' layout/target
-for caps in "${caps_states[@]}"; do
-    printf '%-14s' "Caps Lock $caps"
-done
-echo
-i=0
-for layout in "${layouts[@]}"; do
-    for target in "${targets[@]}"; do
-        printf '%-16s' "$layout/$target"
-        for caps in "${caps_states[@]}"; do
-            printf '%-14s' "$(outcome "$i")"
-            i=$((i + 3))
-        done
-        echo
+table() {
+    local i=0 layout target caps wm
+    echo "end-to-end matrix ($((SECONDS - start)) s)"
+    printf '%-16s' layout/target
+    for caps in "${caps_states[@]}"; do
+        printf '%-14s' "Caps Lock $caps"
     done
-done
-for wm in "${wms[@]}"; do
-    printf '%-16s%-14s\n' "focus/$wm" "$(outcome "$i")"
-    i=$((i + 3))
-done
+    echo
+    for layout in "${layouts[@]}"; do
+        for target in "${targets[@]}"; do
+            printf '%-16s' "$layout/$target"
+            for caps in "${caps_states[@]}"; do
+                printf '%-14s' "$(outcome "$i")"
+                i=$((i + 3))
+            done
+            echo
+        done
+    done
+    for wm in "${wms[@]}"; do
+        printf '%-16s%-14s\n' "focus/$wm" "$(outcome "$i")"
+        i=$((i + 3))
+    done
+}
+echo
+# Kept beside the screenshots, so that the test command can show it when every cell passed.
+artifacts=${TECLADO_CAPTURAS:-$here/../../../artifacts}
+mkdir -p "$artifacts"
+table | tee "$artifacts/matrix.txt"
 
 if ((${#failed[@]})); then
     echo "matrix: ${#failed[@]} cell(s) failed"
