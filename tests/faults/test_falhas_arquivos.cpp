@@ -426,9 +426,7 @@ QString xdotool(const QProcessEnvironment &ambiente, const QStringList &argument
 // gets what the keyboard types. Everything is killed when it goes.
 class TecladoNoX {
 public:
-    // `relatorio_a_parte`: sanitizer reports of the program go to a folder of its own rather
-    // than to the report files that fail the run, for a crash that the row expects.
-    explicit TecladoNoX(const QString &home, bool relatorio_a_parte = false) {
+    explicit TecladoNoX(const QString &home) {
         // -displayfd makes the server choose a free display and print it.
         servidor.start(QStringLiteral("Xvfb"), {"-displayfd", "1", "-screen", "0", "1280x800x24",
                                                 "-nolisten", "tcp", "-noreset"});
@@ -441,19 +439,6 @@ public:
         ambiente.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
         for (QProcess *p : {&alvo, &teclado})
             p->setProcessEnvironment(ambiente);
-        if (relatorio_a_parte) {
-            QProcessEnvironment do_teclado = ambiente;
-            for (const QString variavel : {"ASAN_OPTIONS", "UBSAN_OPTIONS"}) {
-                // The last setting of an option wins; a deep stack is not worth symbolising.
-                if (do_teclado.contains(variavel)) {
-                    do_teclado.insert(variavel,
-                                      do_teclado.value(variavel) +
-                                          ":symbolize=0:fast_unwind_on_fatal=1:log_path=" +
-                                          relatorios_.filePath(QStringLiteral("r")));
-                }
-            }
-            teclado.setProcessEnvironment(do_teclado);
-        }
         alvo.start(QStringLiteral("xlogo"), {});
         teclado.setProcessChannelMode(QProcess::ForwardedChannels);
         teclado.start(QStringLiteral(TECLADO_VIRTUAL), {});
@@ -521,8 +506,6 @@ public:
     std::map<QString, QPoint> centro;
 
 private:
-    QTemporaryDir relatorios_;
-
     QString achar(const char *nome, QProcess &dono) {
         QString encontrada;
         for (QDeadlineTimer ate(30000); encontrada.isEmpty() && !ate.hasExpired();) {
@@ -610,7 +593,6 @@ void TestFalhasArquivos::servidor_x_some() {
 void TestFalhasArquivos::arquivo_hostil_no_inicio_data() {
     QTest::addColumn<QString>("alvo");
     QTest::addColumn<QByteArray>("conteudo");
-    QTest::addColumn<QString>("defeito");
 
     // Nested far deeper than any file the keyboard writes, in a value nothing reads.
     const int n = 300000;
@@ -618,14 +600,13 @@ void TestFalhasArquivos::arquivo_hostil_no_inicio_data() {
         "{\"Casa\": " + QByteArray(n, '[') + QByteArray(n, ']') + ", \"Bola\": 2}";
     for (const char *nome : ARQUIVOS) {
         QTest::addRow("%s nested 300,000 levels deep: the keyboard starts and sets it aside", nome)
-            << arquivo(nome) << fundo << QString();
+            << arquivo(nome) << fundo;
     }
 }
 
 void TestFalhasArquivos::arquivo_hostil_no_inicio() {
     QFETCH(QString, alvo);
     QFETCH(QByteArray, conteudo);
-    QFETCH(QString, defeito);
     QString falta;
     if (sem_programas_de_x(falta))
         QSKIP(qPrintable(falta));
@@ -633,7 +614,7 @@ void TestFalhasArquivos::arquivo_hostil_no_inicio() {
     const QByteArray nome_alvo = QFile::encodeName(alvo);
     for (const char *nome : ARQUIVOS)
         QVERIFY(home.escrever(nome, nome == nome_alvo ? conteudo : original(nome)));
-    TecladoNoX x(QFileInfo(home.arquivo(PALAVRAS)).path(), !defeito.isEmpty());
+    TecladoNoX x(QFileInfo(home.arquivo(PALAVRAS)).path());
     // A word and a phrase, which save two files, then SIGTERM, which ends the program in order,
     // with everything it read torn down. The hostile file is never parsed here: it would hurt
     // this process as much as the keyboard.
@@ -652,8 +633,6 @@ void TestFalhasArquivos::arquivo_hostil_no_inicio() {
     const bool terminou = x.teclado.waitForFinished(60000) &&
                           x.teclado.exitStatus() == QProcess::NormalExit &&
                           x.teclado.exitCode() == 0;
-    if (!defeito.isEmpty())
-        QEXPECT_FAIL("", qPrintable(defeito), Abort);
     QVERIFY2(de_pe && terminou, "the keyboard did not come up, save and end normally");
 
     for (const char *nome : ARQUIVOS) {
