@@ -1,13 +1,25 @@
 #!/bin/bash
+# test.sh [--quick]
 # Installs what is missing, builds and runs every test (unit, offscreen and end-to-end), then
 # the whole suite again under the sanitizers, then each fuzz target for a few seconds.
+# --quick, for daily work: builds once and runs the unit and offscreen tests only (no Xvfb, no
+# packaging, no sanitizer build), in seconds.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+quick=0
+case "${1:-}" in
+"") ;;
+--quick) quick=1 ;;
+*) echo "usage: $0 [--quick]" >&2 && exit 2 ;;
+esac
 "$root/scripts/install-deps.sh" test
 "$root/scripts/check-format.sh"
 cmake -S "$root" -B "$root/build" -DTECLADO_BUILD_TESTS=ON >/dev/null
 cmake --build "$root/build" -j"$(nproc)"
 mkdir -p "$root/artifacts"
+if ((quick)); then
+    cd "$root/build" && exec ctest --output-on-failure -j"$(nproc)" -LE 'e2e|x11|packaging'
+fi
 (cd "$root/build" && ctest --output-on-failure -j"$(nproc)" --timeout 900 -LE e2e)
 rm -f "$root/artifacts/matrix.txt"
 (cd "$root/build" && ctest --output-on-failure -j"$(nproc)" --timeout 900 -L e2e)

@@ -1,7 +1,9 @@
 #!/bin/bash
 # with_xvfb.sh [--wm | --wm=openbox | --wm=jwm] COMMAND...
 # Runs COMMAND against a private Xvfb server (and a window manager with --wm: openbox unless
-# named), torn down afterwards.
+# named), torn down afterwards. The window manager runs on the configuration kept in tests/wm/,
+# never on the machine's or the user's; the key bindings there append their key's name to the
+# file named in E2E_WM_LOG.
 # -noreset keeps setxkbmap's keymap when the last client leaves.
 set -euo pipefail
 wm=""
@@ -37,7 +39,13 @@ for _ in $(seq 1 100); do
     sleep 0.1
 done
 if [[ -n $wm ]]; then
-    "$wm" >/dev/null 2>&1 &
+    wm_dir=$(cd "$(dirname "$0")" && pwd)/wm
+    export E2E_WM_LOG=$tmp/wm.log
+    : >"$E2E_WM_LOG"
+    case $wm in
+    openbox) openbox --config-file "$wm_dir/openbox.xml" >/dev/null 2>&1 & ;;
+    jwm) jwm -f "$wm_dir/jwmrc" >/dev/null 2>&1 & ;;
+    esac
     pids+=("$!")
     sleep 0.5
 fi

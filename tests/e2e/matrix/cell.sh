@@ -7,7 +7,8 @@
 #          the server's own Caps Lock locked when CAPS is "on"; then nothing left behind after
 #          idling and after SIGTERM in the middle of the long phrase.
 #  focus:  100 clicks on keys of every kind into xterm under the window manager WM: the focus
-#          stays on xterm, the keyboard stays above a raised window; screenshots of the window.
+#          stays on xterm, PrtScn reaches the manager's Print binding, the keyboard stays above a
+#          raised window; screenshots of the window.
 # Prints its table of checks and exits non-zero on any failure.
 set -euo pipefail
 
@@ -164,6 +165,7 @@ focus_cell() {
     fi
     check "  the keyboard never became the active window" "$column" never_active
     check "  the keyboard window never got FocusIn" "$column" never_focused_in
+    prtscn_reaches_wm "$column"
 
     # A window opened and raised right over the keyboard.
     xterm -title e2e-cover -geometry "80x20+$win_x+$win_y" -e sleep 600 >/dev/null 2>&1 &
@@ -180,6 +182,19 @@ focus_cell() {
     left_nothing "$column" "after 3 s idle" "$tmp/keymap_before"
     check "exits with 0 on SIGTERM" "$column" stop_keyboard
     left_nothing "$column" "after exit" "$tmp/keymap_before"
+}
+
+# prtscn_reaches_wm COLUMN: PrtScn sends Print, which the test configuration of the window
+# manager binds to a marker line in E2E_WM_LOG (a real desktop binds a screenshot tool there),
+# and the focus stays on xterm.
+prtscn_reaches_wm() {
+    local before
+    before=$(grep -cx Print "$E2E_WM_LOG" || true)
+    click PrtScn
+    one_more_print() { (($(grep -cx Print "$E2E_WM_LOG") > before)); }
+    check "PrtScn reaches the window manager's Print binding" "$1" \
+        poll "$TIMEOUT" one_more_print
+    check "  the focus stays on xterm" "$1" target_focused
 }
 
 # stacked_above WINDOW: the keyboard comes later than WINDOW in the manager's stacking order.
