@@ -1,10 +1,10 @@
 // The configuration file: any bytes give a usable record, and what the options dialog saves
 // from that record reads back as it, with a file that did not load kept beside it.
 
+#include "config/config_record.h"
 #include "config/constants.h"
 #include "engine/json_store.h"
 #include "fuzz_comum.h"
-#include "ui/modal_opcoes.h"
 
 namespace {
 
@@ -15,8 +15,7 @@ bool modo_valido(const QString &modo) {
 void conferir_registro(const ConfigRecord &r) {
     if (r.duracao_slider)
         EXIGIR(*r.duracao_slider >= 0 && *r.duracao_slider <= 100);
-    EXIGIR(r.duracao_ms == ModalOpcoes::_converter_slider_para_ms(
-                               r.duracao_slider.value_or(DURACAO_SLIDER_PADRAO)));
+    EXIGIR(r.duracao_ms == duracao_do_slider(r.duracao_slider.value_or(DURACAO_SLIDER_PADRAO)));
 }
 
 // The dialog shows an unknown mode as "clicar" and the slider at the held position.
@@ -41,15 +40,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     const QByteArray original = bytes_de(data, size);
     escrever(CONFIG_PATH(), original);
 
-    EstadoArquivo estado = EstadoArquivo::ausente;
+    EstadoArquivo estado = EstadoArquivo::Ausente;
     carregar_objeto_json(CONFIG_PATH(), &estado);
-    const ConfigRecord primeira = ModalOpcoes::carregar_config_estatica();
+    const ConfigRecord primeira = ler_config(CONFIG_PATH());
     conferir_registro(primeira);
 
     salvar_como_o_dialogo(primeira);
-    if (estado == EstadoArquivo::danificado)
+    if (estado == EstadoArquivo::Danificado)
         exigir_posto_de_lado(CONFIG_PATH(), original);
-    const ConfigRecord segunda = ModalOpcoes::carregar_config_estatica();
+    const ConfigRecord segunda = ler_config(CONFIG_PATH());
     conferir_registro(segunda);
     EXIGIR(modo_valido(segunda.modo) && segunda.duracao_slider && segunda.outras_chaves.empty());
     EXIGIR(segunda.modo == (modo_valido(primeira.modo) ? primeira.modo : QStringLiteral("clicar")));
@@ -59,6 +58,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         EXIGIR(iguais(segunda, primeira));
 
     salvar_como_o_dialogo(segunda);
-    EXIGIR(iguais(ModalOpcoes::carregar_config_estatica(), segunda));
+    EXIGIR(iguais(ler_config(CONFIG_PATH()), segunda));
     return 0;
 }

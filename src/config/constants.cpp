@@ -37,7 +37,7 @@ QString fn_of(const QString &normal) {
     return QString();
 }
 
-bool is_espaco(char32_t c) {
+bool eh_espaco(char32_t c) {
     if ((c >= 0x09 && c <= 0x0D) || (c >= 0x1C && c <= 0x20))
         return true;
     if (c >= 0x2000 && c <= 0x200A)

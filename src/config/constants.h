@@ -64,4 +64,4 @@ inline constexpr std::u16string_view LETTERS_ROW2 = u"asdfghjkl\u00E7";
 inline constexpr std::u16string_view LETTERS_ROW3 = u"zxcvbnm";
 
 // White space as the stores and text rules count it (29 characters).
-bool is_espaco(char32_t c);
+bool eh_espaco(char32_t c);

@@ -170,24 +170,24 @@ template <typename Destino>
 EstadoArquivo ler(const QString &path, Destino &destino) {
     const QFileInfo info(path);
     if (!info.exists())
-        return EstadoArquivo::ausente;
+        return EstadoArquivo::Ausente;
     // Only a regular file is opened: a folder cannot be read, and a fifo would block the window.
     if (!info.isFile())
-        return EstadoArquivo::danificado;
+        return EstadoArquivo::Danificado;
     QFile arquivo(path);
     if (!arquivo.open(QIODevice::ReadOnly))
-        return EstadoArquivo::danificado;
+        return EstadoArquivo::Danificado;
     const QByteArray bytes = arquivo.readAll();
     if (arquivo.error() != QFileDevice::NoError)
-        return EstadoArquivo::danificado;
+        return EstadoArquivo::Danificado;
 
     // The stores write one entry a line, so the lines tell how many entries to make room for.
     destino.reservar(bytes.count('\n'));
     LeitorObjeto<Destino> leitor(destino);
     const char *inicio = bytes.constData();
     if (!json::sax_parse(inicio, inicio + bytes.size(), &leitor))
-        return EstadoArquivo::danificado;
-    return EstadoArquivo::inteiro;
+        return EstadoArquivo::Danificado;
+    return EstadoArquivo::Inteiro;
 }
 
 // Keeps only the entries whose value `converter` accepts; skipping any marks the file damaged.
@@ -195,8 +195,8 @@ template <typename V, typename Converter>
 MapaOrdenado<V> carregar_como(const QString &path, bool &guardar_original, Converter converter) {
     Convertidas<V, Converter> convertidas{std::move(converter), {}, {}};
     EstadoArquivo estado = ler(path, convertidas);
-    if (estado != EstadoArquivo::inteiro) {
-        guardar_original = estado == EstadoArquivo::danificado;
+    if (estado != EstadoArquivo::Inteiro) {
+        guardar_original = estado == EstadoArquivo::Danificado;
         return {};
     }
     guardar_original = !convertidas.recusadas.isEmpty();
@@ -392,13 +392,13 @@ MapaOrdenado<QJsonValue> carregar_objeto_json(const QString &path, EstadoArquivo
     const EstadoArquivo lido = ler(path, inteiro);
     if (estado)
         *estado = lido;
-    return lido == EstadoArquivo::inteiro ? std::move(inteiro.objeto) : MapaOrdenado<QJsonValue>();
+    return lido == EstadoArquivo::Inteiro ? std::move(inteiro.objeto) : MapaOrdenado<QJsonValue>();
 }
 
 bool salvar_config_json(const QString &path, const QString &modo, int duracao_slider) {
     EstadoArquivo estado;
     carregar_objeto_json(path, &estado);
-    bool guardar_original = estado == EstadoArquivo::danificado;
+    bool guardar_original = estado == EstadoArquivo::Danificado;
 
     MapaOrdenado<QJsonValue> config;
     config.insert(QStringLiteral("modo"), modo);

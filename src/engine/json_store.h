@@ -28,13 +28,13 @@
 // be read. A folder at the path is left alone; the save then fails.
 
 enum class EstadoArquivo {
-    ausente,     // nothing at the path
-    inteiro,     // read and every entry taken
-    danificado,  // something is there that could not be taken whole
+    Ausente,     // nothing at the path
+    Inteiro,     // read and every entry taken
+    Danificado,  // something is there that could not be taken whole
 };
 
 // The configuration file: every key with its value as found, unchecked, so that the caller sees
-// missing keys and values of the wrong type. `estado` is danificado only when the load gave up.
+// missing keys and values of the wrong type. `estado` is Danificado only when the load gave up.
 MapaOrdenado<QJsonValue> carregar_objeto_json(const QString &path, EstadoArquivo *estado = nullptr);
 
 // Writes the configuration object, `modo` first and then `duracao_slider`. A file at the path

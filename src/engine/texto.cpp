@@ -7,7 +7,7 @@
 namespace {
 // Every white space character lies in the basic plane, so testing code units is enough.
 bool espaco(QChar c) {
-    return is_espaco(c.unicode());
+    return eh_espaco(c.unicode());
 }
 
 qsizetype primeiro_caractere(QStringView texto) {

@@ -4,7 +4,7 @@
 #include <QStringList>
 #include <QStringView>
 
-// The keyboard's text rules: white space is the 29 characters of is_espaco, lengths count code
+// The keyboard's text rules: white space is the 29 characters of eh_espaco, lengths count code
 // points, and casing follows the Unicode mappings.
 
 qsizetype comprimento(QStringView texto);

@@ -1,51 +1,18 @@
 #pragma once
 
+#include "config/special_keys.h"
+
 #include <QString>
 
 #include <functional>
 #include <memory>
 #include <variant>
 
-// The non-character keys the keyboard sends.
-enum class SpecialKey {
-    Ctrl,
-    Alt,
-    Win,
-    Menu,
-    Esc,
-    Tab,
-    Enter,
-    Backspace,
-    Left,
-    Up,
-    Down,
-    Right,
-    Delete,
-    Home,
-    End,
-    Insert,
-    PrintScreen,
-    F1,
-    F2,
-    F3,
-    F4,
-    F5,
-    F6,
-    F7,
-    F8,
-    F9,
-    F10,
-    F11,
-    F12,
-};
-
 // A key request: one character (a Unicode code point) or one special key.
 using Key = std::variant<char32_t, SpecialKey>;
 
 enum class MouseButton { Left, Middle, Right };
 
-// Stable English name of a special key ("Ctrl", "F5", "PrintScreen").
-QString special_key_name(SpecialKey key);
 // A character as itself, a special key by its name.
 QString describe_key(const Key &key);
 
@@ -83,11 +50,6 @@ public:
     bool type_text(const QString &) override { return false; }
     bool click_mouse(MouseButton, int) override { return false; }
 };
-
-// Drops WM_TAKE_FOCUS from a top-level window's WM_PROTOCOLS. Qt lists it even for a window
-// that does not accept focus, which invites some window managers (JWM, i3) to focus the window
-// on click. Does nothing off X11.
-void remove_take_focus(quintptr native_window);
 
 // The facility for the platform the application runs on (QGuiApplication::platformName()).
 std::unique_ptr<InputSynthesizer> create_input_synthesizer();

@@ -15,6 +15,7 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
+#include "platform/x11_connection.h"
 
 #include <algorithm>
 #include <array>
@@ -29,107 +30,10 @@ namespace {
 // Bindings are undone once the keyboard has been idle this long.
 constexpr int IDLE_RESTORE_MS = 2000;
 
-// Catches what goes wrong on one connection while a call runs: protocol errors (BadValue,
-// BadWindow) and the loss of the connection, which Xlib's default handler answers with exit().
-// The handlers are global to the process, so they are only swapped in around our own calls and
-// pass every other connection's errors (Qt's) on to the handlers they replaced.
-class ErrorScope {
-public:
-    explicit ErrorScope(Display *display) : display(display) {
-        Q_ASSERT(!active);
-        previous_error = XSetErrorHandler(on_error);
-        previous_io_error = XSetIOErrorHandler(on_io_error);
-        active = this;
-    }
-    ~ErrorScope() {
-        XSetErrorHandler(previous_error);
-        XSetIOErrorHandler(previous_io_error);
-        active = nullptr;
-    }
-    ErrorScope(const ErrorScope &) = delete;
-    ErrorScope &operator=(const ErrorScope &) = delete;
-
-    // Waits until the server has handled every request sent so far; false if any failed.
-    bool sync() {
-        if (!lost)
-            XSync(display, False);
-        return !failed();
-    }
-    bool failed() const { return error || lost; }
-
-    bool error = false;
-    bool lost = false;
-
-private:
-    static int on_error(Display *display, XErrorEvent *event) {
-        if (display == active->display) {
-            active->error = true;
-            return 0;
-        }
-        return active->previous_error ? active->previous_error(display, event) : 0;
-    }
-    static int on_io_error(Display *display) {
-        if (display == active->display) {
-            active->lost = true;
-            return 0;
-        }
-        return active->previous_io_error ? active->previous_io_error(display) : 0;
-    }
-
-    static inline ErrorScope *active = nullptr;
-    Display *display;
-    XErrorHandler previous_error = nullptr;
-    XIOErrorHandler previous_io_error = nullptr;
-};
-
-// Xlib calls this after the IO error handler returns and would exit() otherwise; returning hands
-// the lost connection back to the call as a failure.
-void keep_running(Display *, void *) {}
-
-// Our connections go to the server Qt talks to, even when it was picked with -display.
-Display *open_display() {
-    QByteArray name;
-    if (auto *x11 =
-            qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr) {
-        if (Display *qt = x11->display())
-            name = XDisplayString(qt);
-    }
-    Display *display = XOpenDisplay(name.isEmpty() ? nullptr : name.constData());
-    if (display)
-        XSetIOErrorExitHandler(display, keep_running, nullptr);
-    return display;
-}
-
 constexpr std::pair<SpecialKey, X11KeySym> SPECIAL_KEYSYMS[] = {
-    {SpecialKey::Ctrl, XK_Control_L},
-    {SpecialKey::Alt, XK_Alt_L},
-    {SpecialKey::Win, XK_Super_L},
-    {SpecialKey::Menu, XK_Menu},
-    {SpecialKey::Esc, XK_Escape},
-    {SpecialKey::Tab, XK_Tab},
-    {SpecialKey::Enter, XK_Return},
-    {SpecialKey::Backspace, XK_BackSpace},
-    {SpecialKey::Left, XK_Left},
-    {SpecialKey::Up, XK_Up},
-    {SpecialKey::Down, XK_Down},
-    {SpecialKey::Right, XK_Right},
-    {SpecialKey::Delete, XK_Delete},
-    {SpecialKey::Home, XK_Home},
-    {SpecialKey::End, XK_End},
-    {SpecialKey::Insert, XK_Insert},
-    {SpecialKey::PrintScreen, XK_Print},
-    {SpecialKey::F1, XK_F1},
-    {SpecialKey::F2, XK_F2},
-    {SpecialKey::F3, XK_F3},
-    {SpecialKey::F4, XK_F4},
-    {SpecialKey::F5, XK_F5},
-    {SpecialKey::F6, XK_F6},
-    {SpecialKey::F7, XK_F7},
-    {SpecialKey::F8, XK_F8},
-    {SpecialKey::F9, XK_F9},
-    {SpecialKey::F10, XK_F10},
-    {SpecialKey::F11, XK_F11},
-    {SpecialKey::F12, XK_F12},
+#define TECLADO_KEYSYM(name, keysym) {SpecialKey::name, XK_##keysym},
+    TECLADO_SPECIAL_KEYS(TECLADO_KEYSYM)
+#undef TECLADO_KEYSYM
 };
 
 X11KeySym keysym_of(SpecialKey key) {
@@ -483,29 +387,4 @@ bool X11InputSynthesizer::click_mouse(MouseButton button, int count) {
         XTestFakeButtonEvent(d->display, number, False, CurrentTime);
     }
     return d->finish(scope);
-}
-
-void X11InputSynthesizer::remove_take_focus(quintptr native_window) {
-    if (native_window == 0)
-        return;
-    Display *display = open_display();
-    if (!display)
-        return;
-    ErrorScope scope(display);
-    const Window window = native_window;
-    const Atom take_focus = XInternAtom(display, "WM_TAKE_FOCUS", False);
-    Atom *protocols = nullptr;
-    int count = 0;
-    if (XGetWMProtocols(display, window, &protocols, &count)) {
-        std::vector<Atom> kept;
-        for (int i = 0; i < count; ++i) {
-            if (protocols[i] != take_focus)
-                kept.push_back(protocols[i]);
-        }
-        if (int(kept.size()) != count)
-            XSetWMProtocols(display, window, kept.data(), int(kept.size()));
-        XFree(protocols);
-    }
-    scope.sync();
-    XCloseDisplay(display);
 }

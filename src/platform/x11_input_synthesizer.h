@@ -15,9 +15,6 @@ public:
     static std::unique_ptr<X11InputSynthesizer> connect();
     ~X11InputSynthesizer() override;
 
-    // Removes WM_TAKE_FOCUS from the window's WM_PROTOCOLS, through a connection of its own.
-    static void remove_take_focus(quintptr native_window);
-
     bool key_down(const Key &key) override;
     bool key_up(const Key &key) override;
     bool type_text(const QString &text) override;

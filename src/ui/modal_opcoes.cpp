@@ -10,15 +10,9 @@
 #include <QSlider>
 #include <QVBoxLayout>
 
-#include <algorithm>
-#include <cmath>
 #include <initializer_list>
 
 namespace {
-
-const QString CHAVE_MODO = QStringLiteral("modo");
-const QString CHAVE_DURACAO = QStringLiteral("duracao_slider");
-const QString CHAVE_DURACAO_MS = QStringLiteral("duracao_ms");
 
 // Qt 6.4 treats a border whose top edge has no style as the native one and draws nothing, so
 // the sub-titles' border-bottom does not show.
@@ -51,26 +45,6 @@ QString texto_duracao(int posicao) {
 
 QString texto_velocidade(int posicao) {
     return QStringLiteral("Velocidade de rastreamento: ") + QString::number(posicao);
-}
-
-// A value of any other type is taken as if the key were absent.
-std::optional<QString> modo_armazenado(const MapaOrdenado<QJsonValue> &objeto) {
-    const QJsonValue *v = objeto.find(CHAVE_MODO);
-    if (!v || !v->isString())
-        return std::nullopt;
-    return v->toString();
-}
-
-// Only a whole number is a slider position; one outside the slider's range is brought into it so
-// that the slider, its label and the dwell time agree.
-std::optional<int> posicao_armazenada(const MapaOrdenado<QJsonValue> &objeto) {
-    const QJsonValue *v = objeto.find(CHAVE_DURACAO);
-    if (!v || !v->isDouble())
-        return std::nullopt;
-    const double x = v->toDouble();
-    if (std::trunc(x) != x)
-        return std::nullopt;
-    return static_cast<int>(std::clamp(x, 0.0, 100.0));
 }
 
 QLabel *rotulo(const QString &texto, const QString &nome, QWidget *pai) {
@@ -211,23 +185,9 @@ ConfigRecord ModalOpcoes::obter_config() const {
 }
 
 int ModalOpcoes::_converter_slider_para_ms(double valor) {
-    return 300 + static_cast<int>(std::trunc(valor * 17));
+    return duracao_do_slider(valor);
 }
 
 ConfigRecord ModalOpcoes::carregar_config_estatica() {
-    ConfigRecord record;
-    EstadoArquivo estado = EstadoArquivo::ausente;
-    const MapaOrdenado<QJsonValue> objeto = carregar_objeto_json(CONFIG_PATH(), &estado);
-    // An absent or unreadable file leaves the defaults; a read one replaces them key by key.
-    if (estado == EstadoArquivo::inteiro) {
-        record.modo = modo_armazenado(objeto).value_or(QString());
-        record.duracao_slider = posicao_armazenada(objeto);
-        for (const auto &[chave, valor] : objeto) {
-            if (chave != CHAVE_MODO && chave != CHAVE_DURACAO && chave != CHAVE_DURACAO_MS)
-                record.outras_chaves.insert(chave, valor);
-        }
-    }
-    record.duracao_ms =
-        _converter_slider_para_ms(record.duracao_slider.value_or(DURACAO_SLIDER_PADRAO));
-    return record;
+    return ler_config(CONFIG_PATH());
 }

@@ -1,30 +1,13 @@
 #pragma once
 
-#include "engine/mapa_ordenado.h"
+#include "config/config_record.h"
 
 #include <QDialog>
-#include <QJsonValue>
 #include <QString>
-
-#include <optional>
 
 class QCheckBox;
 class QLabel;
 class QSlider;
-
-inline constexpr int DURACAO_SLIDER_PADRAO = 50;
-
-// The configuration as the keyboard reads it. A key that the file lacks, or holds with a value of
-// the wrong type, is missing here: `modo` is then a null text and `duracao_slider` empty, and a
-// reader takes them as "clicar" and DURACAO_SLIDER_PADRAO. A `duracao_slider` outside 0..100 is
-// held clamped into that range. `duracao_ms` is always the dwell time of the held position.
-struct ConfigRecord {
-    QString modo = QStringLiteral("clicar");
-    std::optional<int> duracao_slider = DURACAO_SLIDER_PADRAO;
-    int duracao_ms = 1150;
-    // The file's other keys with their values, in its order; never written back.
-    MapaOrdenado<QJsonValue> outras_chaves;
-};
 
 // The options dialog: the interaction mode and the dwell duration, saved in the configuration
 // file when closed with "FECHAR E SALVAR".

@@ -3,18 +3,12 @@
 #include "ui/buttons.h"
 #include "ui/modal_frases.h"
 #include "ui/teclado_widget.h"
+#include "ui/tema.h"
 
 void TecladoAjustado::_atualizar_botao_falar() {
     if (!btn_falar)
         return;
-    if (btn_falar->isChecked()) {
-        btn_falar->setObjectName(QStringLiteral("dwell_on"));
-        btn_falar->setText(QStringLiteral("Falar \u2713"));
-    } else {
-        btn_falar->setObjectName(QStringLiteral("extra_btn"));
-        btn_falar->setText(QStringLiteral("Falar"));
-    }
-    repolir(btn_falar);
+    mostrar_modo(btn_falar, QStringLiteral("Falar"), btn_falar->isChecked());
 }
 
 bool TecladoAjustado::modo_frase_digito(const QString &tecla_normal) {

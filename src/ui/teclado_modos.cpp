@@ -3,6 +3,7 @@
 #include "ui/buttons.h"
 #include "ui/modal_opcoes.h"
 #include "ui/teclado_widget.h"
+#include "ui/tema.h"
 
 void TecladoAjustado::_aplicar_config_dwell() {
     for (DwellButton *botao : std::as_const(dwell_buttons)) {
@@ -14,14 +15,7 @@ void TecladoAjustado::_aplicar_config_dwell() {
 void TecladoAjustado::_atualizar_botao_dwell() {
     if (!btn_dwell)
         return;
-    if (dwell_ativo) {
-        btn_dwell->setObjectName(QStringLiteral("dwell_on"));
-        btn_dwell->setText(QStringLiteral("Dwell \u2713"));
-    } else {
-        btn_dwell->setObjectName(QStringLiteral("extra_btn"));
-        btn_dwell->setText(QStringLiteral("Dwell"));
-    }
-    repolir(btn_dwell);
+    mostrar_modo(btn_dwell, QStringLiteral("Dwell"), dwell_ativo);
 }
 
 void TecladoAjustado::_toggle_dwell() {

@@ -4,10 +4,12 @@
 #include "engine/phrase_manager.h"
 #include "engine/phrase_suggestion.h"
 #include "engine/word_suggestion.h"
+#include "platform/window_hints.h"
 #include "ui/buttons.h"
+#include "ui/modal_opcoes.h"
+#include "ui/tema.h"
 
 #include <QShowEvent>
-#include <QStyle>
 
 TecladoAjustado::TecladoAjustado() : QWidget(nullptr) {
     engine = std::make_unique<KeyboardEngine>();
@@ -46,7 +48,6 @@ void TecladoAjustado::showEvent(QShowEvent *event) {
         remove_take_focus(winId());
 }
 
-void repolir(QWidget *widget) {
-    widget->style()->unpolish(widget);
-    widget->style()->polish(widget);
+void TecladoAjustado::_aplicar_estilo() {
+    setStyleSheet(estilo_teclado());
 }

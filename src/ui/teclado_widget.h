@@ -1,7 +1,7 @@
 #pragma once
 
+#include "config/config_record.h"
 #include "platform/input_synthesizer.h"
-#include "ui/modal_opcoes.h"
 
 #include <QList>
 #include <QMap>
@@ -66,7 +66,7 @@ public:
 
     bool win_usada_em_atalho = false;
     bool dwell_ativo = false;
-    int dwell_duracao = 1150;
+    int dwell_duracao = DURACAO_PADRAO_MS;
 
     // Key actions.
     Modificadores _obter_modificadores() const;
@@ -124,9 +124,3 @@ private:
     void atualizar_barras();
     bool modo_frase_digito(const QString &tecla_normal);
 };
-
-// The window's style sheet.
-QString estilo_teclado();
-
-// Matches the style sheets against a widget anew, after its object name changed.
-void repolir(QWidget *widget);

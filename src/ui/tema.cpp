@@ -1,4 +1,8 @@
-#include "ui/teclado_widget.h"
+#include "ui/tema.h"
+
+#include <QPushButton>
+#include <QStyle>
+#include <QWidget>
 
 QString estilo_teclado() {
     // Order matters: of two equally specific rules the later wins, and the object-name rules
@@ -28,6 +32,13 @@ QString estilo_teclado() {
         "QPushButton#shift_btn { font-size: 8px; padding: 1px 1px; line-height: 1.0; }\n");
 }
 
-void TecladoAjustado::_aplicar_estilo() {
-    setStyleSheet(estilo_teclado());
+void repolir(QWidget *widget) {
+    widget->style()->unpolish(widget);
+    widget->style()->polish(widget);
+}
+
+void mostrar_modo(QPushButton *botao, const QString &rotulo, bool ligado) {
+    botao->setObjectName(ligado ? QStringLiteral("dwell_on") : QStringLiteral("extra_btn"));
+    botao->setText(ligado ? rotulo + QStringLiteral(" \u2713") : rotulo);
+    repolir(botao);
 }

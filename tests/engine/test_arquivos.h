@@ -45,7 +45,7 @@ QStringList descrever(const MapaOrdenado<V> &mapa) {
 inline QString todos_os_espacos() {
     QString s;
     for (char32_t c = 0; c <= 0x3000; ++c) {
-        if (is_espaco(c))
+        if (eh_espaco(c))
             s += QChar(char16_t(c));
     }
     return s;

@@ -253,19 +253,19 @@ void TestJsonStore::leitura_config_data() {
     QTest::addColumn<QStringList>("esperado");
     QTest::addColumn<EstadoArquivo>("estado");
 
-    QTest::newRow("no file") << SEM_ARQUIVO << QStringList{} << EstadoArquivo::ausente;
+    QTest::newRow("no file") << SEM_ARQUIVO << QStringList{} << EstadoArquivo::Ausente;
     QTest::newRow("missing key is absent, extra key kept, file order")
         << QByteArray(R"({"extra": 1, "modo": "focalizar"})")
-        << QStringList{"extra=[1]", R"(modo=["focalizar"])"} << EstadoArquivo::inteiro;
+        << QStringList{"extra=[1]", R"(modo=["focalizar"])"} << EstadoArquivo::Inteiro;
     QTest::newRow("values of the wrong type are seen as they are")
         << QByteArray(R"({"modo": 5, "duracao_slider": "50"})")
-        << QStringList{"modo=[5]", R"(duracao_slider=["50"])"} << EstadoArquivo::inteiro;
+        << QStringList{"modo=[5]", R"(duracao_slider=["50"])"} << EstadoArquivo::Inteiro;
     QTest::newRow("nested values keep their kind and content")
         << QByteArray(R"({"modo": [1, {"b": [true, null]}], "duracao_slider": {"c": 2.5}})")
         << QStringList{R"(modo=[[1,{"b":[true,null]}]])", R"(duracao_slider=[{"c":2.5}])"}
-        << EstadoArquivo::inteiro;
+        << EstadoArquivo::Inteiro;
     QTest::newRow("not JSON") << QByteArray("modo=clicar") << QStringList{}
-                              << EstadoArquivo::danificado;
+                              << EstadoArquivo::Danificado;
 }
 
 void TestJsonStore::leitura_config() {

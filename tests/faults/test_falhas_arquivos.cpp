@@ -135,9 +135,9 @@ void conferir_estado_no_arquivo(Janela &j, const char *nome) {
         QCOMPARE(descrever(carregar_textos(path, danificado)),
                  descrever(j.atual().gerenciador_frases->frases));
     } else {
-        EstadoArquivo estado = EstadoArquivo::ausente;
+        EstadoArquivo estado = EstadoArquivo::Ausente;
         const MapaOrdenado<QJsonValue> config = carregar_objeto_json(path, &estado);
-        danificado = estado != EstadoArquivo::inteiro;
+        danificado = estado != EstadoArquivo::Inteiro;
         QCOMPARE(config.keys(), QStringList({"modo", "duracao_slider"}));
         QCOMPARE(config.find(QStringLiteral("modo"))->toString(), j.atual().config.modo);
         QCOMPARE(config.find(QStringLiteral("duracao_slider"))->toInt(),
@@ -397,9 +397,9 @@ void TestFalhasArquivos::morte_durante_rajada() {
                 },
                 maximo) >= feitas);
 
-    EstadoArquivo estado = EstadoArquivo::ausente;
+    EstadoArquivo estado = EstadoArquivo::Ausente;
     const MapaOrdenado<QJsonValue> config = carregar_objeto_json(home.arquivo(CONFIG), &estado);
-    QCOMPARE(estado, EstadoArquivo::inteiro);
+    QCOMPARE(estado, EstadoArquivo::Inteiro);
     const QString modo = config.find(QStringLiteral("modo"))->toString();
     QVERIFY2(modo == u"clicar" || modo == u"focalizar", qPrintable(modo));
     QCOMPARE(config.find(QStringLiteral("duracao_slider"))->toInt(), 40);

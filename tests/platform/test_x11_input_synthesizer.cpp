@@ -1,4 +1,5 @@
 #include "platform/input_synthesizer.h"
+#include "platform/window_hints.h"
 #include "platform/x11_input_synthesizer.h"
 
 #include <QApplication>
@@ -509,7 +510,7 @@ void TestX11InputSynthesizer::removes_take_focus() {
     QCOMPARE(probe.wm_protocols(id), expected);
 
     // A window that is gone by now is no reason to fail, let alone to exit.
-    X11InputSynthesizer::remove_take_focus(id + 0x1000);
+    remove_take_focus(id + 0x1000);
     QCOMPARE(probe.wm_protocols(id), expected);
 }
 
