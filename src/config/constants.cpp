@@ -6,6 +6,15 @@ namespace {
 QString home_file(const char *name) {
     return QDir::homePath() + QLatin1Char('/') + QLatin1String(name);
 }
+
+template <size_t N>
+QString other_of(const std::array<KeyPair, N> &map, const QString &normal) {
+    for (const KeyPair &pair : map) {
+        if (normal == QStringView(pair.normal))
+            return QString::fromUtf16(pair.other);
+    }
+    return QString();
+}
 }  // namespace
 
 QString CONFIG_PATH() {
@@ -22,19 +31,11 @@ QString FRASES_SUGERIDAS_PATH() {
 }
 
 QString shift_of(const QString &normal) {
-    for (const auto &pair : SHIFT_MAP) {
-        if (normal == QStringView(pair.normal))
-            return QString::fromUtf16(pair.shifted);
-    }
-    return QString();
+    return other_of(SHIFT_MAP, normal);
 }
 
 QString fn_of(const QString &normal) {
-    for (const auto &pair : FN_MAP) {
-        if (normal == QStringView(pair.normal))
-            return QString::fromUtf16(pair.name);
-    }
-    return QString();
+    return other_of(FN_MAP, normal);
 }
 
 bool eh_espaco(char32_t c) {

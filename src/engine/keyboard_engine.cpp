@@ -4,20 +4,14 @@
 
 #include <vector>
 
+// clang-format off
 const std::array<std::pair<const char *, SpecialKey>, 12> KeyboardEngine::FN_KEY_MAP{{
-    {"f1", SpecialKey::F1},
-    {"f2", SpecialKey::F2},
-    {"f3", SpecialKey::F3},
-    {"f4", SpecialKey::F4},
-    {"f5", SpecialKey::F5},
-    {"f6", SpecialKey::F6},
-    {"f7", SpecialKey::F7},
-    {"f8", SpecialKey::F8},
-    {"f9", SpecialKey::F9},
-    {"f10", SpecialKey::F10},
-    {"f11", SpecialKey::F11},
-    {"f12", SpecialKey::F12},
+    {"f1", SpecialKey::F1},   {"f2", SpecialKey::F2},   {"f3", SpecialKey::F3},
+    {"f4", SpecialKey::F4},   {"f5", SpecialKey::F5},   {"f6", SpecialKey::F6},
+    {"f7", SpecialKey::F7},   {"f8", SpecialKey::F8},   {"f9", SpecialKey::F9},
+    {"f10", SpecialKey::F10}, {"f11", SpecialKey::F11}, {"f12", SpecialKey::F12},
 }};
+// clang-format on
 
 KeyboardEngine::KeyboardEngine() : KeyboardEngine(create_input_synthesizer()) {}
 

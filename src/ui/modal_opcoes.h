@@ -17,15 +17,17 @@ class ModalOpcoes : public QDialog {
 public:
     explicit ModalOpcoes(QWidget *parent = nullptr);
 
+    // The interaction modes, exactly one checked.
     QCheckBox *cb_clicar = nullptr;
     QCheckBox *cb_focalizar = nullptr;
     QCheckBox *cb_rastrear = nullptr;
+    // The dwell duration and the scanning speed, each with the label that shows its value, and
+    // the position read from the file when the dialog was built, clamped into 0..100.
     QSlider *sli_dur = nullptr;
-    QSlider *sli_vel = nullptr;
     QLabel *label_duracao = nullptr;
-    QLabel *label_vel = nullptr;
-    // The position read from the file when the dialog was built, clamped into 0..100.
     int sli_dur_value = DURACAO_SLIDER_PADRAO;
+    QSlider *sli_vel = nullptr;
+    QLabel *label_vel = nullptr;
 
     void _carregar_config();
     // Keeps exactly one mode check box checked, as a group of radio buttons would.

@@ -1,4 +1,5 @@
 #include "config/constants.h"
+#include "config/key_grid.h"
 #include "engine/keyboard_engine.h"
 #include "ui/buttons.h"
 #include "ui/teclado_widget.h"
@@ -7,6 +8,9 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <utility>
 
 QString TecladoAjustado::rotulo_duplo(const QString &normal) {
     QString shifted = shift_of(normal);
@@ -52,6 +56,80 @@ DwellButton *TecladoAjustado::criar_sugestao(const QString &obj, std::function<v
     return botao;
 }
 
+std::function<void()> TecladoAjustado::acao_da_tecla(const KeyGridEntry &tecla) {
+    const QString c = tecla.text();
+    // The toggles act through `toggled`, connected once every key exists.
+    if (tecla.checkable())
+        return {};
+    KeyboardEngine *eng = engine.get();
+    switch (tecla.action) {
+        case KeyAction::Character:
+            return [this, c] { escrever(c); };
+        case KeyAction::TwoCharacter:
+            return [this, c] { _escrever_numerico(c); };
+        case KeyAction::Special:
+            return [this, especial = tecla.special] { _pressionar_especial(especial); };
+        case KeyAction::Backspace:
+            return [this] { _apagar(); };
+        case KeyAction::Enter:
+            return [this] { _pressionar_enter(); };
+        case KeyAction::Menu:
+            return [eng] { eng->pressionar_menu(); };
+        case KeyAction::Paste:
+            return [eng] { (void)eng->colar(); };
+        case KeyAction::Copy:
+            return [eng] { (void)eng->copiar(); };
+        case KeyAction::Phrases:
+            return [this] { abrir_frases(); };
+        case KeyAction::Dwell:
+            return [this] { _toggle_dwell(); };
+        case KeyAction::Options:
+            return [this] { abrir_opcoes(); };
+        default:
+            return {};
+    }
+}
+
+namespace {
+// The field that holds the key of an action, for the keys the window reads back.
+DwellButton *TecladoAjustado::*campo_da_tecla(KeyAction acao) {
+    static constexpr std::pair<KeyAction, DwellButton * TecladoAjustado::*> CAMPOS[] = {
+        {KeyAction::Caps, &TecladoAjustado::btn_caps},
+        {KeyAction::Shift, &TecladoAjustado::btn_shift},
+        {KeyAction::Fn, &TecladoAjustado::btn_fn},
+        {KeyAction::Ctrl, &TecladoAjustado::btn_ctrl},
+        {KeyAction::Alt, &TecladoAjustado::btn_alt},
+        {KeyAction::Win, &TecladoAjustado::btn_win},
+        {KeyAction::Speak, &TecladoAjustado::btn_falar},
+        {KeyAction::Dwell, &TecladoAjustado::btn_dwell}};
+    for (const auto &[a, campo] : CAMPOS) {
+        if (a == acao)
+            return campo;
+    }
+    return nullptr;
+}
+}  // namespace
+
+DwellButton *TecladoAjustado::criar_tecla(const KeyGridEntry &tecla) {
+    const QString c = tecla.text();
+    const QString rotulo = tecla.action == KeyAction::TwoCharacter ? rotulo_duplo(c) : c;
+    const QString objeto = QString::fromLatin1(tecla.object_name);
+    DwellButton *botao = tecla.action == KeyAction::Backspace
+                             ? repeat_btn(rotulo, objeto, acao_da_tecla(tecla))
+                             : dwell_btn(rotulo, objeto, acao_da_tecla(tecla));
+    botao->setCheckable(tecla.checkable());
+    if (tecla.action == KeyAction::Character && c != QLatin1String(" ")) {
+        botoes_letras.insert(c, botao);
+        ordem_letras.append(c);
+    } else if (tecla.action == KeyAction::TwoCharacter && tecla.row == 0) {
+        botoes_numericos.insert(c, botao);
+        ordem_numericos.append(c);
+    } else if (DwellButton *TecladoAjustado::*campo = campo_da_tecla(tecla.action)) {
+        this->*campo = botao;
+    }
+    return botao;
+}
+
 void TecladoAjustado::init_ui() {
     auto *principal = new QVBoxLayout(this);
     principal->setContentsMargins(4, 4, 4, 4);
@@ -82,124 +160,32 @@ void TecladoAjustado::init_ui() {
     corpo->setSpacing(4);
     auto *grade = new QGridLayout();
     grade->setSpacing(2);
+    auto *painel = new QFrame(this);
+    auto *ferramentas = new QGridLayout(painel);
+    ferramentas->setSpacing(2);
+    ferramentas->setContentsMargins(0, 0, 0, 0);
 
-    auto especial = [this](SpecialKey tecla) {
-        return [this, tecla] { _pressionar_especial(tecla); };
-    };
-    auto numerico = [this](const QString &c) { return [this, c] { _escrever_numerico(c); }; };
-    auto letra = [this](const QString &c) { return [this, c] { escrever(c); }; };
-    auto duplo = [&](const QString &c, int row, int col) {
-        DwellButton *b = dwell_btn(rotulo_duplo(c), QStringLiteral("shift_btn"), numerico(c));
-        grade->addWidget(b, row, col);
-        return b;
-    };
-    auto letras = [&](std::u16string_view linha, int row, int col0) {
-        for (size_t i = 0; i < linha.size(); ++i) {
-            const QString c = QString(QChar(linha[i]));
-            DwellButton *b = dwell_btn(c, QString(), letra(c));
-            grade->addWidget(b, row, col0 + int(i));
-            botoes_letras.insert(c, b);
-            ordem_letras.append(c);
+    const auto dwell =
+        std::find_if(KEY_GRID.begin(), KEY_GRID.end(),
+                     [](const KeyGridEntry &tecla) { return tecla.action == KeyAction::Dwell; });
+    for (const KeyGridEntry &tecla : KEY_GRID) {
+        // The Dwell key is made before the other tools keys, so that it shows the current dwell
+        // state from the start; it is placed in its turn like the others.
+        if (tecla.panel == KeyPanel::Tools && !btn_dwell) {
+            criar_tecla(*dwell);
+            _atualizar_botao_dwell();
         }
-    };
-    auto alternavel = [&](const QString &txt, int row, int col) {
-        DwellButton *b = dwell_btn(txt);
-        b->setCheckable(true);
-        grade->addWidget(b, row, col);
-        return b;
-    };
-
-    // Row 0: Esc, the number row, backspace.
-    grade->addWidget(dwell_btn(QStringLiteral("Esc"), QString(), especial(SpecialKey::Esc)), 0, 0);
-    for (int i = 0; i < int(NUMBER_ROW.size()); ++i) {
-        const QString c = QString::fromUtf16(NUMBER_ROW[i]);
-        botoes_numericos.insert(c, duplo(c, 0, 1 + i));
-        ordem_numericos.append(c);
+        DwellButton *botao = &tecla == &*dwell ? btn_dwell : criar_tecla(tecla);
+        QGridLayout *destino = tecla.panel == KeyPanel::Grid ? grade : ferramentas;
+        destino->addWidget(botao, tecla.row, tecla.column, tecla.row_span, tecla.column_span);
+        teclas.append(botao);
     }
-    grade->addWidget(repeat_btn(QStringLiteral("\u232B"), QString(), [this] { _apagar(); }), 0, 13);
-
-    // Row 1: Tab, q..p, ´ [, Enter over two rows.
-    grade->addWidget(dwell_btn(QStringLiteral("Tab"), QString(), especial(SpecialKey::Tab)), 1, 0);
-    letras(LETTERS_ROW1, 1, 1);
-    duplo(QStringLiteral("\u00B4"), 1, 11);
-    duplo(QStringLiteral("["), 1, 12);
-    grade->addWidget(dwell_btn(QStringLiteral("Enter"), QString(), [this] { _pressionar_enter(); }),
-                     1, 13, 2, 1);
-
-    // Row 2: Caps, a..ç, ~ ].
-    btn_caps = alternavel(QStringLiteral("Caps"), 2, 0);
-    letras(LETTERS_ROW2, 2, 1);
-    duplo(QStringLiteral("~"), 2, 11);
-    duplo(QStringLiteral("]"), 2, 12);
-
-    // Row 3: Shift, \, z..m, , . ; ? '.
-    btn_shift = alternavel(QStringLiteral("Shift"), 3, 0);
-    duplo(QStringLiteral("\\"), 3, 1);
-    letras(LETTERS_ROW3, 3, 2);
-    duplo(QStringLiteral(","), 3, 9);
-    duplo(QStringLiteral("."), 3, 10);
-    duplo(QStringLiteral(";"), 3, 11);
-    duplo(QStringLiteral("?"), 3, 12);
-    duplo(QStringLiteral("'"), 3, 13);
-
-    // Row 4: Fn Ctrl Win Alt, space over four columns, arrows, Del, menu.
-    btn_fn = alternavel(QStringLiteral("Fn"), 4, 0);
-    btn_ctrl = alternavel(QStringLiteral("Ctrl"), 4, 1);
-    btn_win = alternavel(QStringLiteral("Win"), 4, 2);
-    btn_alt = alternavel(QStringLiteral("Alt"), 4, 3);
-    grade->addWidget(dwell_btn(QStringLiteral(" "), QString(), letra(QStringLiteral(" "))), 4, 4, 1,
-                     4);
-    grade->addWidget(dwell_btn(QStringLiteral("\u2190"), QString(), especial(SpecialKey::Left)), 4,
-                     8);
-    grade->addWidget(dwell_btn(QStringLiteral("\u2191"), QString(), especial(SpecialKey::Up)), 4,
-                     9);
-    grade->addWidget(dwell_btn(QStringLiteral("\u2193"), QString(), especial(SpecialKey::Down)), 4,
-                     10);
-    grade->addWidget(dwell_btn(QStringLiteral("\u2192"), QString(), especial(SpecialKey::Right)), 4,
-                     11);
-    grade->addWidget(dwell_btn(QStringLiteral("Del"), QString(), especial(SpecialKey::Delete)), 4,
-                     12);
-    KeyboardEngine *eng = engine.get();
-    grade->addWidget(
-        dwell_btn(QStringLiteral("\u2630"), QString(), [eng] { eng->pressionar_menu(); }), 4, 13);
 
     connect(btn_caps, &QPushButton::toggled, this, [this] { on_caps_shift_toggled(); });
     connect(btn_shift, &QPushButton::toggled, this, [this] { on_caps_shift_toggled(); });
     connect(btn_fn, &QPushButton::toggled, this, &TecladoAjustado::_on_fn_toggled);
     connect(btn_win, &QPushButton::toggled, this, &TecladoAjustado::_on_win_toggled);
-
-    // Tools panel.
-    auto *painel = new QFrame(this);
-    auto *ferramentas = new QGridLayout(painel);
-    ferramentas->setSpacing(2);
-    ferramentas->setContentsMargins(0, 0, 0, 0);
-    const QString extra = QStringLiteral("extra_btn");
-
-    // The Dwell key comes first so that it shows the current dwell state from the start.
-    btn_dwell = dwell_btn(QStringLiteral("Dwell"), extra, [this] { _toggle_dwell(); });
-    _atualizar_botao_dwell();
-
-    ferramentas->addWidget(dwell_btn(QStringLiteral("Colar"), extra, [eng] { (void)eng->colar(); }),
-                           0, 0);
-    ferramentas->addWidget(dwell_btn(QStringLiteral("Home"), extra, especial(SpecialKey::Home)), 0,
-                           1);
-    ferramentas->addWidget(
-        dwell_btn(QStringLiteral("Copiar"), extra, [eng] { (void)eng->copiar(); }), 1, 0);
-    ferramentas->addWidget(dwell_btn(QStringLiteral("End"), extra, especial(SpecialKey::End)), 1,
-                           1);
-    ferramentas->addWidget(dwell_btn(QStringLiteral("Frases"), extra, [this] { abrir_frases(); }),
-                           2, 0);
-    ferramentas->addWidget(dwell_btn(QStringLiteral("Insert"), extra, especial(SpecialKey::Insert)),
-                           2, 1);
-    btn_falar = dwell_btn(QStringLiteral("Falar"), extra);
-    btn_falar->setCheckable(true);
     connect(btn_falar, &QPushButton::toggled, this, [this] { _atualizar_botao_falar(); });
-    ferramentas->addWidget(btn_falar, 3, 0);
-    ferramentas->addWidget(
-        dwell_btn(QStringLiteral("PrtScn"), extra, especial(SpecialKey::PrintScreen)), 3, 1);
-    ferramentas->addWidget(btn_dwell, 4, 0);
-    ferramentas->addWidget(
-        dwell_btn(QStringLiteral("Op\u00E7\u00F5es"), extra, [this] { abrir_opcoes(); }), 4, 1);
 
     corpo->addLayout(grade, 4);
     corpo->addWidget(painel, 1);

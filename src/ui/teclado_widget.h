@@ -13,6 +13,7 @@
 
 class DwellButton;
 class GerenciadorFrases;
+struct KeyGridEntry;
 class KeyboardEngine;
 class PhraseSuggestionEngine;
 class QPushButton;
@@ -55,17 +56,22 @@ public:
     QStringList ordem_numericos;
     QStringList ordem_letras;
 
+    // The upper-case and function toggles.
     DwellButton *btn_caps = nullptr;
     DwellButton *btn_shift = nullptr;
+    DwellButton *btn_fn = nullptr;
+    // The sticky modifiers; a Win key released unused sends a lone Win tap.
     DwellButton *btn_ctrl = nullptr;
     DwellButton *btn_win = nullptr;
+    bool win_usada_em_atalho = false;
     DwellButton *btn_alt = nullptr;
-    DwellButton *btn_fn = nullptr;
+    // The mode keys of the tools panel.
     DwellButton *btn_falar = nullptr;
     DwellButton *btn_dwell = nullptr;
-
-    bool win_usada_em_atalho = false;
     bool dwell_ativo = false;
+    // The keys of KEY_GRID, in its order.
+    QList<DwellButton *> teclas;
+
     int dwell_duracao = DURACAO_PADRAO_MS;
 
     // Key actions.
@@ -115,6 +121,9 @@ private:
     DwellButton *repeat_btn(const QString &txt, const QString &obj = QString(),
                             std::function<void()> call = {});
     DwellButton *registrar(DwellButton *botao, const QString &obj, std::function<void()> call);
+    // A key of KEY_GRID: made, its action connected, and stored in its field.
+    DwellButton *criar_tecla(const KeyGridEntry &tecla);
+    std::function<void()> acao_da_tecla(const KeyGridEntry &tecla);
     DwellButton *criar_sugestao(const QString &obj, std::function<void(int)> on_click, int idx);
     void on_caps_shift_toggled();
     // The word being typed ends: counted, moved into the phrase. Returns whether there was one.
