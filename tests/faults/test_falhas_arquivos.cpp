@@ -122,7 +122,7 @@ QStringList frases_esperadas(bool lidas) {
 
 // The file at `nome` holds exactly what the keyboard holds in memory, and reads whole.
 void conferir_estado_no_arquivo(Janela &j, const char *nome) {
-    const QString path = j.home.arquivo(nome);
+    const QString path = j.home.file_path(nome);
     bool danificado = true;
     const QByteArray n(nome);
     if (n == PALAVRAS) {
@@ -148,7 +148,7 @@ void conferir_estado_no_arquivo(Janela &j, const char *nome) {
 
 void conferir_destino(Janela &j, const char *nome, Destino destino, const QByteArray &guardado,
                       bool pasta) {
-    const QString path = j.home.arquivo(nome);
+    const QString path = j.home.file_path(nome);
     const QStringList copias = postos_de_lado(path);
     switch (destino) {
         case Destino::intocado:
@@ -227,9 +227,9 @@ void TestFalhasArquivos::o_teclado_segue_e_nada_se_perde() {
 
     Janela j;
     for (const char *nome : ARQUIVOS)
-        QVERIFY(j.home.escrever(nome, original(nome)));
-    const QString home = QFileInfo(j.home.arquivo(PALAVRAS)).path();
-    const QString path_alvo = j.home.arquivo(nome_alvo.constData());
+        QVERIFY(j.home.write(nome, original(nome)));
+    const QString home = QFileInfo(j.home.file_path(PALAVRAS)).path();
+    const QString path_alvo = j.home.file_path(nome_alvo.constData());
     // The bytes that must survive in the file the fault hits.
     QByteArray guardado = alvo.isEmpty() ? QByteArray() : original(nome_alvo.constData());
 
@@ -331,22 +331,22 @@ void TestFalhasArquivos::morte_durante_rajada_data() {
 
 void TestFalhasArquivos::morte_durante_rajada() {
     QFETCH(int, rodadas);
-    HomeTemporario home;
+    TemporaryHome home;
     // A word file this large takes long enough to write that the kill most likely lands in it.
     QByteArray palavras = R"({"Casa": 3)";
     for (int i = 0; i < 20000; ++i)
         palavras += QByteArray(R"(, "Base)") + QByteArray::number(i) + R"(": 1)";
     palavras += "}";
-    QVERIFY(home.escrever(PALAVRAS, palavras));
+    QVERIFY(home.write(PALAVRAS, palavras));
     for (const char *nome : {SUGERIDAS, FRASES, CONFIG})
-        QVERIFY(home.escrever(nome, original(nome)));
+        QVERIFY(home.write(nome, original(nome)));
     bool danificado = false;
     const DicionarioFrequencia palavras_do_usuario =
-        carregar_contagens(home.arquivo(PALAVRAS), danificado);
+        carregar_contagens(home.file_path(PALAVRAS), danificado);
     const DicionarioFrequencia sugeridas_do_usuario =
-        carregar_contagens(home.arquivo(SUGERIDAS), danificado);
+        carregar_contagens(home.file_path(SUGERIDAS), danificado);
     const MapaOrdenado<QString> frases_do_usuario =
-        carregar_textos(home.arquivo(FRASES), danificado);
+        carregar_textos(home.file_path(FRASES), danificado);
 
     QProcess filho;
     filho.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -374,21 +374,22 @@ void TestFalhasArquivos::morte_durante_rajada() {
     // The round under way when the kill came may have written some of its files.
     const int maximo = feitas + 1;
 
-    const DicionarioFrequencia lidas = carregar_contagens(home.arquivo(PALAVRAS), danificado);
+    const DicionarioFrequencia lidas = carregar_contagens(home.file_path(PALAVRAS), danificado);
     QVERIFY(!danificado);
     const int k_palavras = rodadas_no_arquivo<DicionarioFrequencia>(
         lidas, palavras_do_usuario,
         [](DicionarioFrequencia &d, int k) { d.insert(aprendida_na_rodada(k), 1); }, maximo);
     QVERIFY2(k_palavras >= feitas, qPrintable(QString::number(k_palavras)));
 
-    const DicionarioFrequencia sugeridas = carregar_contagens(home.arquivo(SUGERIDAS), danificado);
+    const DicionarioFrequencia sugeridas =
+        carregar_contagens(home.file_path(SUGERIDAS), danificado);
     QVERIFY(!danificado);
     QVERIFY(rodadas_no_arquivo<DicionarioFrequencia>(
                 sugeridas, sugeridas_do_usuario,
                 [](DicionarioFrequencia &d, int k) { d.insert(aprendida_na_rodada(k), 1); },
                 maximo) >= feitas);
 
-    const MapaOrdenado<QString> frases = carregar_textos(home.arquivo(FRASES), danificado);
+    const MapaOrdenado<QString> frases = carregar_textos(home.file_path(FRASES), danificado);
     QVERIFY(!danificado);
     QVERIFY(rodadas_no_arquivo<MapaOrdenado<QString>>(
                 frases, frases_do_usuario,
@@ -398,14 +399,14 @@ void TestFalhasArquivos::morte_durante_rajada() {
                 maximo) >= feitas);
 
     EstadoArquivo estado = EstadoArquivo::Ausente;
-    const MapaOrdenado<QJsonValue> config = carregar_objeto_json(home.arquivo(CONFIG), &estado);
+    const MapaOrdenado<QJsonValue> config = carregar_objeto_json(home.file_path(CONFIG), &estado);
     QCOMPARE(estado, EstadoArquivo::Inteiro);
     const QString modo = config.find(QStringLiteral("modo"))->toString();
     QVERIFY2(modo == u"clicar" || modo == u"focalizar", qPrintable(modo));
     QCOMPARE(config.find(QStringLiteral("duracao_slider"))->toInt(), 40);
 
     for (const char *nome : ARQUIVOS)
-        QVERIFY2(postos_de_lado(home.arquivo(nome)).isEmpty(), nome);
+        QVERIFY2(postos_de_lado(home.file_path(nome)).isEmpty(), nome);
 }
 
 // ---- The real program on an X server of its own ----
@@ -467,7 +468,7 @@ public:
         };
         // The same window built here, on the offscreen platform, at that size has its keys in
         // the same places. It reads no file of the program's.
-        const HomeTemporario vazia;
+        const TemporaryHome vazia;
         TecladoAjustado igual(std::make_unique<RecordingInputSynthesizer>());
         igual.resize(medida("WIDTH="), medida("HEIGHT="));
         igual.ensurePolished();
@@ -549,16 +550,16 @@ void TestFalhasArquivos::servidor_x_some() {
     QString falta;
     if (sem_programas_de_x(falta))
         QSKIP(qPrintable(falta));
-    HomeTemporario home;
+    TemporaryHome home;
     for (const char *nome : ARQUIVOS)
-        QVERIFY(home.escrever(nome, original(nome)));
-    TecladoNoX x(QFileInfo(home.arquivo(PALAVRAS)).path());
+        QVERIFY(home.write(nome, original(nome)));
+    TecladoNoX x(QFileInfo(home.file_path(PALAVRAS)).path());
     QVERIFY(x.de_pe());
 
     if (digitando) {
         // One word, to be sure that clicks reach the keys and their saves happen.
         x.clicar(letras(QStringLiteral("casa ")));
-        QTRY_VERIFY_WITH_TIMEOUT(ler_arquivo(home.arquivo(PALAVRAS)).contains("\"Casa\": 4"),
+        QTRY_VERIFY_WITH_TIMEOUT(ler_arquivo(home.file_path(PALAVRAS)).contains("\"Casa\": 4"),
                                  30000);
         // Then a long burst, and the server dies while it goes on.
         QStringList rajada;
@@ -566,7 +567,7 @@ void TestFalhasArquivos::servidor_x_some() {
             rajada << letras(palavra_da_rodada(i) + QLatin1Char(' '));
         x.clicar_sem_esperar(rajada);
         QTRY_VERIFY_WITH_TIMEOUT(
-            ler_arquivo(home.arquivo(PALAVRAS)).contains(aprendida_na_rodada(2).toUtf8()), 30000);
+            ler_arquivo(home.file_path(PALAVRAS)).contains(aprendida_na_rodada(2).toUtf8()), 30000);
     }
     x.servidor.kill();
     QVERIFY(x.servidor.waitForFinished());
@@ -576,18 +577,18 @@ void TestFalhasArquivos::servidor_x_some() {
     QCOMPARE(x.teclado.exitStatus(), QProcess::NormalExit);
 
     for (const char *nome : {SUGERIDAS, FRASES, CONFIG})
-        QCOMPARE(ler_arquivo(home.arquivo(nome)), original(nome));
+        QCOMPARE(ler_arquivo(home.file_path(nome)), original(nome));
     bool danificado = true;
-    const DicionarioFrequencia palavras = carregar_contagens(home.arquivo(PALAVRAS), danificado);
+    const DicionarioFrequencia palavras = carregar_contagens(home.file_path(PALAVRAS), danificado);
     QVERIFY(!danificado);
     if (!digitando) {
-        QCOMPARE(ler_arquivo(home.arquivo(PALAVRAS)), original(PALAVRAS));
+        QCOMPARE(ler_arquivo(home.file_path(PALAVRAS)), original(PALAVRAS));
     } else {
         // The user's words first, in their order, then what the burst taught.
         QCOMPARE(descrever(palavras).mid(0, 42), palavras_esperadas(true).mid(0, 42));
     }
     for (const char *nome : ARQUIVOS)
-        QVERIFY2(postos_de_lado(home.arquivo(nome)).isEmpty(), nome);
+        QVERIFY2(postos_de_lado(home.file_path(nome)).isEmpty(), nome);
 }
 
 void TestFalhasArquivos::arquivo_hostil_no_inicio_data() {
@@ -610,11 +611,11 @@ void TestFalhasArquivos::arquivo_hostil_no_inicio() {
     QString falta;
     if (sem_programas_de_x(falta))
         QSKIP(qPrintable(falta));
-    HomeTemporario home;
+    TemporaryHome home;
     const QByteArray nome_alvo = QFile::encodeName(alvo);
     for (const char *nome : ARQUIVOS)
-        QVERIFY(home.escrever(nome, nome == nome_alvo ? conteudo : original(nome)));
-    TecladoNoX x(QFileInfo(home.arquivo(PALAVRAS)).path());
+        QVERIFY(home.write(nome, nome == nome_alvo ? conteudo : original(nome)));
+    TecladoNoX x(QFileInfo(home.file_path(PALAVRAS)).path());
     // A word and a phrase, which save two files, then SIGTERM, which ends the program in order,
     // with everything it read torn down. The hostile file is never parsed here: it would hurt
     // this process as much as the keyboard.
@@ -624,7 +625,7 @@ void TestFalhasArquivos::arquivo_hostil_no_inicio() {
         de_pe = QTest::qWaitFor(
                     [&] {
                         return x.teclado.state() != QProcess::Running ||
-                               ler_arquivo(home.arquivo(SUGERIDAS)).contains("\"Casa\"");
+                               ler_arquivo(home.file_path(SUGERIDAS)).contains("\"Casa\"");
                     },
                     30000) &&
                 x.teclado.state() == QProcess::Running;
@@ -636,7 +637,7 @@ void TestFalhasArquivos::arquivo_hostil_no_inicio() {
     QVERIFY2(de_pe && terminou, "the keyboard did not come up, save and end normally");
 
     for (const char *nome : ARQUIVOS) {
-        const QString path = home.arquivo(nome);
+        const QString path = home.file_path(nome);
         const QByteArray n(nome);
         if (n != PALAVRAS && n != SUGERIDAS) {
             QCOMPARE(ler_arquivo(path), n == nome_alvo ? conteudo : original(nome));

@@ -157,7 +157,7 @@ void TestFalhasEntrada::chega_exatamente() {
 
     Janela j;
     for (qsizetype i = 0; i + 1 < arquivos.size(); i += 2)
-        QVERIFY(j.home.escrever(arquivos[i].constData(), arquivos[i + 1]));
+        QVERIFY(j.home.write(arquivos[i].constData(), arquivos[i + 1]));
     // The window starts anew on its files and on the real backend.
     j.janela.reset();
     auto x11 = X11InputSynthesizer::connect();

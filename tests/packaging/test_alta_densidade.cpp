@@ -1,3 +1,4 @@
+#include "capture.h"
 #include "janela_teste.h"
 
 #include <QGuiApplication>
@@ -63,8 +64,8 @@ void TestAltaDensidade::janela() {
     QScreen *tela = tela_de_razao(razao);
     QVERIFY2(tela, "the offscreen configuration has no screen of this ratio");
     Janela j;
-    QVERIFY(j.home.escrever(".teclado_palavras.json", PALAVRAS));
-    QVERIFY(j.home.escrever(".teclado_frases_sugeridas.json", FRASES));
+    QVERIFY(j.home.write(".teclado_palavras.json", PALAVRAS));
+    QVERIFY(j.home.write(".teclado_frases_sugeridas.json", FRASES));
     j.reiniciar();
     TecladoAjustado &w = j.atual();
     w.setScreen(tela);
@@ -92,12 +93,7 @@ void TestAltaDensidade::janela() {
     const QPixmap imagem = w.grab();
     QCOMPARE(imagem.devicePixelRatio(), razao);
     QCOMPARE(imagem.size(), (QSizeF(680, 256) * razao).toSize());
-
-    const QString pasta = qEnvironmentVariable("TECLADO_CAPTURAS");
-    if (!pasta.isEmpty()) {
-        QVERIFY(QDir().mkpath(pasta));
-        QVERIFY(imagem.save(QDir(pasta).filePath(arquivo)));
-    }
+    QVERIFY(save_capture(w, arquivo));
 }
 
 QTEST_MAIN(TestAltaDensidade)

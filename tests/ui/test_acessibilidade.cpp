@@ -197,7 +197,7 @@ void TestAcessibilidade::nomes_seguem_o_estado() {
 
 void TestAcessibilidade::dwell_salvo_e_opcoes() {
     Janela j;
-    QVERIFY(j.home.escrever(".teclado_config.json", config("focalizar")));
+    QVERIFY(j.home.write(".teclado_config.json", config("focalizar")));
     j.reiniciar();
     QCOMPARE(nome(j, j.atual().btn_dwell), QStringLiteral("Dwell ligado"));
 
@@ -252,8 +252,8 @@ void TestAcessibilidade::sugestoes() {
     QFETCH(QStringList, nomes_frases);
 
     Janela j;
-    QVERIFY(j.home.escrever(".teclado_palavras.json", palavras));
-    QVERIFY(j.home.escrever(".teclado_frases_sugeridas.json", frases));
+    QVERIFY(j.home.write(".teclado_palavras.json", palavras));
+    QVERIFY(j.home.write(".teclado_frases_sugeridas.json", frases));
     j.reiniciar();
     j.digitar(digitado);
     TecladoAjustado &w = j.atual();

@@ -1,8 +1,8 @@
+#include "capture.h"
 #include "engine/phrase_manager.h"
 #include "ui/modal_frases.h"
 
 #include <QBoxLayout>
-#include <QDir>
 #include <QFile>
 #include <QFocusEvent>
 #include <QLabel>
@@ -373,8 +373,7 @@ void TestModalFrases::fechar() {
 // A picture of the dialog for people to look at, written only when TECLADO_CAPTURAS names a
 // folder.
 void TestModalFrases::captura() {
-    const QString pasta = qEnvironmentVariable("TECLADO_CAPTURAS");
-    if (pasta.isEmpty())
+    if (captures_folder().isEmpty())
         QSKIP("set TECLADO_CAPTURAS to a folder to save a picture of the dialog");
     escrever(path, R"({"0": "Bom dia!", "1": "Preciso de ajuda, por favor.",)"
                    R"( "2": "Estou com sede 😀", "5": "Obrigado pela atenção."})");
@@ -384,8 +383,7 @@ void TestModalFrases::captura() {
     dlg.lista_frases->setCurrentRow(1);
     dlg.spin_numero->setValue(3);
     dlg.input_frase->setText(u"Pode repetir, por favor?"_s);
-    QVERIFY(QDir().mkpath(pasta));
-    QVERIFY(dlg.grab().save(QDir(pasta).filePath(u"modal_frases.png"_s)));
+    QVERIFY(save_capture(dlg, u"modal_frases.png"_s));
 }
 
 QTEST_MAIN(TestModalFrases)

@@ -1,4 +1,6 @@
+#include "capture.h"
 #include "config/constants.h"
+#include "temporary_home.h"
 #include "ui/modal_opcoes.h"
 
 #include <QCheckBox>
@@ -9,36 +11,11 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSlider>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QtTest>
 
 namespace {
-
-// HOME points into a fresh folder while this lives, and is put back even when a check fails.
-class CasaTemporaria {
-public:
-    CasaTemporaria()
-        : tinha_home_(qEnvironmentVariableIsSet("HOME")), home_antigo_(qgetenv("HOME")) {
-        qputenv("HOME", QFile::encodeName(pasta_.path()));
-    }
-    ~CasaTemporaria() {
-        if (tinha_home_)
-            qputenv("HOME", home_antigo_);
-        else
-            qunsetenv("HOME");
-    }
-    CasaTemporaria(const CasaTemporaria &) = delete;
-    CasaTemporaria &operator=(const CasaTemporaria &) = delete;
-
-    bool valida() const { return pasta_.isValid(); }
-
-private:
-    QTemporaryDir pasta_;
-    bool tinha_home_;
-    QByteArray home_antigo_;
-};
 
 // A null text stands for no file at all.
 bool escrever_config(const QByteArray &conteudo) {
@@ -234,8 +211,8 @@ void TestModalOpcoes::carregar() {
     QFETCH(int, posicao);
     QFETCH(QStringList, outras_chaves);
 
-    CasaTemporaria casa;
-    QVERIFY(casa.valida());
+    TemporaryHome home;
+    QVERIFY(home.is_valid());
     QVERIFY(escrever_config(arquivo));
 
     const ConfigRecord record = ModalOpcoes::carregar_config_estatica();
@@ -296,8 +273,8 @@ void TestModalOpcoes::exclusividade() {
     QFETCH(QStringList, cliques);
     QFETCH(QString, marcada);
 
-    CasaTemporaria casa;
-    QVERIFY(casa.valida());
+    TemporaryHome home;
+    QVERIFY(home.is_valid());
     QVERIFY(escrever_config(arquivo));
 
     ModalOpcoes d;
@@ -358,8 +335,8 @@ void TestModalOpcoes::salvar_e_fechar() {
     QFETCH(int, duracao_slider);
     QFETCH(int, duracao_ms);
 
-    CasaTemporaria casa;
-    QVERIFY(casa.valida());
+    TemporaryHome home;
+    QVERIFY(home.is_valid());
     QVERIFY(escrever_config(arquivo));
 
     ModalOpcoes d;
@@ -387,8 +364,8 @@ void TestModalOpcoes::salvar_e_fechar() {
 }
 
 void TestModalOpcoes::escrita_falha_ainda_aceita() {
-    CasaTemporaria casa;
-    QVERIFY(casa.valida());
+    TemporaryHome home;
+    QVERIFY(home.is_valid());
     // A folder in the file's place makes the write fail.
     QVERIFY(QDir().mkpath(CONFIG_PATH()));
 
@@ -430,8 +407,8 @@ void TestModalOpcoes::rejeitar_nao_escreve() {
     QFETCH(QString, marcada);
     QFETCH(int, posicao);
 
-    CasaTemporaria casa;
-    QVERIFY(casa.valida());
+    TemporaryHome home;
+    QVERIFY(home.is_valid());
     QVERIFY(escrever_config(arquivo));
 
     {
@@ -486,8 +463,8 @@ void TestModalOpcoes::sliders_atualizam_o_seu_rotulo() {
     QFETCH(bool, duracao);
     QFETCH(QList<int>, posicoes);
 
-    CasaTemporaria casa;
-    QVERIFY(casa.valida());
+    TemporaryHome home;
+    QVERIFY(home.is_valid());
 
     ModalOpcoes d;
     const QString velocidade = QStringLiteral("Velocidade de rastreamento: ");
@@ -501,8 +478,8 @@ void TestModalOpcoes::sliders_atualizam_o_seu_rotulo() {
 }
 
 void TestModalOpcoes::disposicao() {
-    CasaTemporaria casa;
-    QVERIFY(casa.valida());
+    TemporaryHome home;
+    QVERIFY(home.is_valid());
 
     ModalOpcoes d;
     QCOMPARE(d.windowTitle(), QStringLiteral("Op\u00E7\u00F5es"));
@@ -558,20 +535,18 @@ void TestModalOpcoes::disposicao() {
     }
 }
 
-// Kept as an artifact for looking at, not compared.
+// A picture of the dialog for people to look at, not compared.
 void TestModalOpcoes::captura() {
-    CasaTemporaria casa;
-    QVERIFY(casa.valida());
+    if (captures_folder().isEmpty())
+        QSKIP("set TECLADO_CAPTURAS to a folder to save a picture of the dialog");
+    TemporaryHome home;
+    QVERIFY(home.is_valid());
     QVERIFY(escrever_config(R"({"modo": "focalizar", "duracao_slider": 30})"));
 
     ModalOpcoes d;
     d.show();
     QVERIFY(QTest::qWaitForWindowExposed(&d));
-
-    const QString pasta =
-        QDir::cleanPath(QFileInfo(QStringLiteral(__FILE__)).absolutePath() + "/../../artifacts");
-    QVERIFY(QDir().mkpath(pasta));
-    QVERIFY(d.grab().save(pasta + QStringLiteral("/modal_opcoes.png")));
+    QVERIFY(save_capture(d, QStringLiteral("modal_opcoes.png")));
 }
 
 QTEST_MAIN(TestModalOpcoes)

@@ -87,17 +87,17 @@ void TestTecladoDwell::configuracao() {
 
     Janela j;
     if (!arquivo.isNull()) {
-        QVERIFY(j.home.escrever(".teclado_config.json", arquivo));
+        QVERIFY(j.home.write(".teclado_config.json", arquivo));
         j.reiniciar();
     }
     TecladoAjustado &w = j.atual();
     verificar_botoes(w, ativo, duracao);
     // Nothing is written at start.
-    QCOMPARE(j.home.ler(".teclado_config.json"), arquivo);
+    QCOMPARE(j.home.read(".teclado_config.json"), arquivo);
 
     w.btn_dwell->click();
     verificar_botoes(w, !ativo, duracao);
-    QCOMPARE(j.home.ler(".teclado_config.json"), gravado);
+    QCOMPARE(j.home.read(".teclado_config.json"), gravado);
     w.btn_dwell->click();
     verificar_botoes(w, ativo, duracao);
     QVERIFY(j.rec->events.isEmpty());
@@ -105,10 +105,10 @@ void TestTecladoDwell::configuracao() {
     // A file that could not be read is kept aside before the first write replaces it.
     if (arquivo.startsWith("{modo")) {
         const QStringList lado =
-            QDir(QFileInfo(j.home.arquivo(".teclado_config.json")).path())
+            QDir(QFileInfo(j.home.file_path(".teclado_config.json")).path())
                 .entryList({".teclado_config.json.*"}, QDir::Files | QDir::Hidden);
         QCOMPARE(lado.size(), 1);
-        QCOMPARE(j.home.ler(qPrintable(lado.first())), arquivo);
+        QCOMPARE(j.home.read(qPrintable(lado.first())), arquivo);
     }
 }
 
@@ -127,7 +127,7 @@ void TestTecladoDwell::dwell_na_tecla_dwell_desliga() {
     verificar_botoes(j.w, false, 1150);
     QVERIFY(j.w.btn_dwell->styleSheet().isEmpty());
     QVERIFY(!j.w.btn_dwell->is_hovering);
-    QCOMPARE(j.home.ler(".teclado_config.json"), config("clicar", 50));
+    QCOMPARE(j.home.read(".teclado_config.json"), config("clicar", 50));
 }
 
 // The options dialog: accepted applies what it saved, anything else changes nothing.
@@ -156,7 +156,7 @@ void TestTecladoDwell::opcoes() {
     QFETCH(QByteArray, gravado);
 
     Janela j;
-    QVERIFY(j.home.escrever(".teclado_config.json", config("rastrear", 30)));
+    QVERIFY(j.home.write(".teclado_config.json", config("rastrear", 30)));
     j.reiniciar();
     TecladoAjustado &w = j.atual();
     bool visto = false;
@@ -175,11 +175,11 @@ void TestTecladoDwell::opcoes() {
     w.abrir_opcoes();
     QVERIFY(visto);
     verificar_botoes(w, ativo, duracao);
-    QCOMPARE(j.home.ler(".teclado_config.json"), gravado);
+    QCOMPARE(j.home.read(".teclado_config.json"), gravado);
     QCOMPARE(w.config.duracao_ms, duracao);
     // The Dwell key afterwards still writes exactly the two keys.
     w.btn_dwell->click();
-    QCOMPARE(j.home.ler(".teclado_config.json"),
+    QCOMPARE(j.home.read(".teclado_config.json"),
              config(ativo ? "clicar" : "focalizar", aceitar ? slider : 30));
 }
 

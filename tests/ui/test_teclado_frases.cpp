@@ -80,7 +80,7 @@ void TestTecladoFrases::modo_frase() {
     QFETCH(QStringList, marcadas);
 
     Janela j;
-    QVERIFY(j.home.escrever(".teclado_frases.json", FRASES));
+    QVERIFY(j.home.write(".teclado_frases.json", FRASES));
     j.reiniciar();
     TecladoAjustado &w = j.atual();
     for (const QString &c : cliques)
@@ -97,13 +97,13 @@ void TestTecladoFrases::modo_frase() {
     }
     QCOMPARE(checked, marcadas);
     // A typed phrase is learned by neither suggestion engine.
-    QCOMPARE(j.home.existe(".teclado_frases_sugeridas.json"), false);
+    QCOMPARE(j.home.exists(".teclado_frases_sugeridas.json"), false);
 }
 
 void TestTecladoFrases::rastreamento_e_barras_intactos() {
     Janela j;
-    QVERIFY(j.home.escrever(".teclado_frases.json", FRASES));
-    QVERIFY(j.home.escrever(".teclado_palavras.json", R"({"Casa": 1, "Carro": 1})"));
+    QVERIFY(j.home.write(".teclado_frases.json", FRASES));
+    QVERIFY(j.home.write(".teclado_palavras.json", R"({"Casa": 1, "Carro": 1})"));
     j.reiniciar();
     j.digitar("oi ca");
     TecladoAjustado &w = j.atual();
@@ -127,7 +127,7 @@ void TestTecladoFrases::rastreamento_e_barras_intactos() {
 
 void TestTecladoFrases::falha_mantem_o_modo() {
     Janela j;
-    QVERIFY(j.home.escrever(".teclado_frases.json", FRASES));
+    QVERIFY(j.home.write(".teclado_frases.json", FRASES));
     j.reiniciar();
     j.clicar("Falar");
     j.rec->fail_at(0);
@@ -156,7 +156,7 @@ void TestTecladoFrases::frase_do_dialogo_vale_na_hora() {
     j.clicar("Falar");
     j.clicar("#3");
     QCOMPARE(j.rec->events, QStringList{QString::fromUtf8("type Até já")});
-    QCOMPARE(j.home.ler(".teclado_frases.json"),
+    QCOMPARE(j.home.read(".teclado_frases.json"),
              QString::fromUtf8("{\n  \"3\": \"Até já\"\n}").toUtf8());
 }
 

@@ -93,9 +93,18 @@ void TestTecladoSugestoes::rastreamento_data() {
         << "" << nada << nada;
     QTest::newRow("enter with alt counts nothing") << QStringList{"ab", "[Alt]", "[Enter]"} << "ab"
                                                    << "" << nada << nada;
-    QTest::newRow("punctuation and number keys are not tracked")
-        << QStringList{"ab", "[#1]", "[>\n.]", "[/\n?]", "[Tab]", "c"} << "abc"
-        << "" << nada << nada;
+    QTest::newRow("a digit ends the word and goes into the phrase")
+        << QStringList{"ab", "[#1]", "c"} << "c"
+        << "ab1" << QStringList{"Ab=1"} << nada;
+    QTest::newRow("a mark inside a word ends it: no run-together word is learned")
+        << QStringList{"zy", "[_\n-]", "qa", "[+\n=]", "wm", "[<\n,]", "zy"} << "zy"
+        << "zy-qa=wm," << QStringList{"Zy=1", "Qa=1", "Wm=1"} << nada;
+    QTest::newRow("a full stop ends the phrase, kept without it")
+        << QStringList{"oi", "[<\n,]", " tudo bem", "[>\n.]", "[Tab]", "c"} << "c"
+        << "" << QStringList{"Oi=1", "Tudo=1", "Bem=1"} << QStringList{"Oi, tudo bem=1"};
+    QTest::newRow("a question mark ends the phrase")
+        << QStringList{"tudo bem", "[/\n?]"} << ""
+        << "" << QStringList{"Tudo=1", "Bem=1"} << QStringList{"Tudo bem=1"};
     QTest::newRow("the same word in any case is one entry")
         << QStringList{"casa ", "[Caps]", "casa ", "[Caps]", "[Shift]", "c", "[Shift]", "asa "}
         << ""
@@ -140,8 +149,8 @@ private:
 }  // namespace
 
 void TestTecladoSugestoes::palavra_gravada_antes_da_tecla() {
-    HomeTemporario home;
-    auto *espiao = new Espiao(home.arquivo(".teclado_palavras.json"));
+    TemporaryHome home;
+    auto *espiao = new Espiao(home.file_path(".teclado_palavras.json"));
     TecladoAjustado w(std::unique_ptr<InputSynthesizer>{espiao});
     for (const char *c : {"c", "a", "s", "a"})
         w.botoes_letras.value(QString::fromLatin1(c))->click();
@@ -207,9 +216,9 @@ void TestTecladoSugestoes::barras() {
 
     Janela j;
     if (!palavras.isEmpty())
-        QVERIFY(j.home.escrever(".teclado_palavras.json", palavras));
+        QVERIFY(j.home.write(".teclado_palavras.json", palavras));
     if (!frases.isEmpty())
-        QVERIFY(j.home.escrever(".teclado_frases_sugeridas.json", frases));
+        QVERIFY(j.home.write(".teclado_frases_sugeridas.json", frases));
     j.reiniciar();
     tocar(j, passos);
     TecladoAjustado &w = j.atual();
@@ -229,18 +238,22 @@ void TestTecladoSugestoes::escolher_palavra_data() {
     QTest::addColumn<QString>("digitado");
     QTest::addColumn<QString>("frase");
 
-    QTest::newRow("completes the word begun") << QStringList{"ca"} << "sa "
-                                              << "Casa ";
+    QTest::newRow("completes the word begun, which enters the phrase as it went out")
+        << QStringList{"ca"} << "sa "
+        << "casa ";
     QTest::newRow("with nothing begun types the whole word") << QStringList{} << "Casa "
                                                              << "Casa ";
     QTest::newRow("after an ended word") << QStringList{"oi ", "c"} << "asa "
-                                         << "oi Casa ";
-    QTest::newRow("case of the letters begun does not matter")
-        << QStringList{"[Caps]", "ca"} << "sa "
-        << "Casa ";
+                                         << "oi casa ";
+    QTest::newRow("with caps the rest goes out in upper case")
+        << QStringList{"[Caps]", "ca"} << "SA "
+        << "CASA ";
+    QTest::newRow("with shift and nothing begun the whole word in upper case")
+        << QStringList{"[Shift]"} << "CASA "
+        << "CASA ";
     QTest::newRow("sticky modifiers are neither applied nor released")
         << QStringList{"ca", "[Ctrl]"} << "sa "
-        << "Casa ";
+        << "casa ";
 }
 
 void TestTecladoSugestoes::escolher_palavra() {
@@ -249,7 +262,7 @@ void TestTecladoSugestoes::escolher_palavra() {
     QFETCH(QString, frase);
 
     Janela j;
-    QVERIFY(j.home.escrever(".teclado_palavras.json", R"({"Casa": 1})"));
+    QVERIFY(j.home.write(".teclado_palavras.json", R"({"Casa": 1})"));
     j.reiniciar();
     tocar(j, passos);
     TecladoAjustado &w = j.atual();
@@ -269,7 +282,7 @@ void TestTecladoSugestoes::escolher_palavra() {
 void TestTecladoSugestoes::escolher_frase() {
     Janela j;
     const QByteArray longa = R"({"Abcdefghij abcdefghij abcdefghi xyz": 1})";
-    QVERIFY(j.home.escrever(".teclado_frases_sugeridas.json", longa));
+    QVERIFY(j.home.write(".teclado_frases_sugeridas.json", longa));
     j.reiniciar();
     j.digitar("ab");
     TecladoAjustado &w = j.atual();
@@ -301,14 +314,14 @@ void TestTecladoSugestoes::falha_ao_escolher_nao_muda_nada() {
     QFETCH(bool, frase);
 
     Janela j;
-    QVERIFY(j.home.escrever(".teclado_palavras.json", R"({"Casa": 1})"));
-    QVERIFY(j.home.escrever(".teclado_frases_sugeridas.json", R"({"Casa nova": 1})"));
+    QVERIFY(j.home.write(".teclado_palavras.json", R"({"Casa": 1})"));
+    QVERIFY(j.home.write(".teclado_frases_sugeridas.json", R"({"Casa nova": 1})"));
     j.reiniciar();
     j.digitar("oi ca");
     TecladoAjustado &w = j.atual();
     const QStringList antes_p = rotulos(w.botoes_sugestao);
     const QStringList antes_f = rotulos(w.botoes_sugestao_frases);
-    const QByteArray arquivo_p = j.home.ler(".teclado_palavras.json");
+    const QByteArray arquivo_p = j.home.read(".teclado_palavras.json");
     j.rec->fail_at(j.rec->calls);
     (frase ? w.botoes_sugestao_frases[0] : w.botoes_sugestao[0])->click();
     QCOMPARE(w.palavra_atual, QStringLiteral("ca"));
@@ -317,7 +330,7 @@ void TestTecladoSugestoes::falha_ao_escolher_nao_muda_nada() {
     QCOMPARE(contagens(w.phrase_engine->frases), QStringList{"Casa nova=1"});
     QCOMPARE(rotulos(w.botoes_sugestao), antes_p);
     QCOMPARE(rotulos(w.botoes_sugestao_frases), antes_f);
-    QCOMPARE(j.home.ler(".teclado_palavras.json"), arquivo_p);
+    QCOMPARE(j.home.read(".teclado_palavras.json"), arquivo_p);
 }
 
 void TestTecladoSugestoes::aprendido_sobrevive_ao_reinicio() {
@@ -329,8 +342,9 @@ void TestTecladoSugestoes::aprendido_sobrevive_ao_reinicio() {
     TecladoAjustado &w = j.atual();
     QCOMPARE(rotulos(w.botoes_sugestao), (QStringList{"Bom", "Dia", "...", "...", "..."}));
     QCOMPARE(rotulos(w.botoes_sugestao_frases), (QStringList{"Bom dia", "...", "..."}));
-    QCOMPARE(j.home.ler(".teclado_palavras.json"), QByteArray("{\n  \"Bom\": 2,\n  \"Dia\": 1\n}"));
-    QCOMPARE(j.home.ler(".teclado_frases_sugeridas.json"), QByteArray("{\n  \"Bom dia\": 1\n}"));
+    QCOMPARE(j.home.read(".teclado_palavras.json"),
+             QByteArray("{\n  \"Bom\": 2,\n  \"Dia\": 1\n}"));
+    QCOMPARE(j.home.read(".teclado_frases_sugeridas.json"), QByteArray("{\n  \"Bom dia\": 1\n}"));
 }
 
 QTEST_MAIN(TestTecladoSugestoes)

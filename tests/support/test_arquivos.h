@@ -1,6 +1,7 @@
 #pragma once
 
-// Helpers shared by the store tests: files in a temporary folder and readable dumps of maps.
+// Helpers shared by the store and fault tests: files in a temporary folder and readable dumps of
+// maps.
 
 #include "config/constants.h"
 #include "engine/frequencia.h"

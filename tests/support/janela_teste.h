@@ -1,46 +1,18 @@
 #pragma once
 
 #include "platform/recording_input_synthesizer.h"
+#include "temporary_home.h"
 #include "ui/buttons.h"
 #include "ui/teclado_widget.h"
 
-#include <QByteArray>
-#include <QDir>
-#include <QFile>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
 
-// Points HOME at a fresh folder for the life of the object and puts it back afterwards, also
-// when a check fails half-way.
-class HomeTemporario {
-public:
-    HomeTemporario() : antigo_(qgetenv("HOME")) { qputenv("HOME", QFile::encodeName(dir_.path())); }
-    ~HomeTemporario() { qputenv("HOME", antigo_); }
-    HomeTemporario(const HomeTemporario &) = delete;
-    HomeTemporario &operator=(const HomeTemporario &) = delete;
-
-    QString arquivo(const char *nome) const { return dir_.filePath(QLatin1String(nome)); }
-    bool escrever(const char *nome, const QByteArray &conteudo) const {
-        QFile f(arquivo(nome));
-        return f.open(QIODevice::WriteOnly) && f.write(conteudo) == conteudo.size();
-    }
-    QByteArray ler(const char *nome) const {
-        QFile f(arquivo(nome));
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
-    bool existe(const char *nome) const { return QFile::exists(arquivo(nome)); }
-
-private:
-    QByteArray antigo_;
-    QTemporaryDir dir_;
-};
-
 // The keyboard window on the recording facility, in its own home folder.
 struct Janela {
-    HomeTemporario home;
+    TemporaryHome home;
     RecordingInputSynthesizer *rec = new RecordingInputSynthesizer;
     std::unique_ptr<TecladoAjustado> janela =
         std::make_unique<TecladoAjustado>(std::unique_ptr<InputSynthesizer>(rec));

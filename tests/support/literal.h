@@ -2,7 +2,8 @@
 
 // The rankings and the file layout exactly as their rules state them, with no index and no
 // cache: every entry lower-cased and compared, then a stable sort. The benchmarks time the
-// stores against these and check first that both give the same answers.
+// stores against these and check first that both give the same answers; the index tests and the
+// fuzz targets hold the stores to them.
 
 #include "engine/frequencia.h"
 
