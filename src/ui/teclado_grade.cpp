@@ -74,11 +74,20 @@ std::function<void()> TecladoAjustado::acao_da_tecla(const KeyGridEntry &tecla) 
         case KeyAction::Enter:
             return [this] { _pressionar_enter(); };
         case KeyAction::Menu:
-            return [eng] { eng->pressionar_menu(); };
+            return [this, eng] {
+                soltar_acento();
+                eng->pressionar_menu();
+            };
         case KeyAction::Paste:
-            return [eng] { (void)eng->colar(); };
+            return [this, eng] {
+                soltar_acento();
+                (void)eng->colar();
+            };
         case KeyAction::Copy:
-            return [eng] { (void)eng->copiar(); };
+            return [this, eng] {
+                soltar_acento();
+                (void)eng->copiar();
+            };
         case KeyAction::Phrases:
             return [this] { abrir_frases(); };
         case KeyAction::Dwell:

@@ -87,19 +87,28 @@ void TecladoAjustado::_on_sugestao_frase_click(int idx) {
 }
 
 void TecladoAjustado::_selecionar_sugestao(const QString &palavra) {
+    if (soltar_acento())
+        atualizar_barras();
     QString complemento = palavra;
     if (!palavra_atual.isEmpty() && palavra.toLower().startsWith(palavra_atual.toLower()))
         complemento = trecho(palavra, comprimento(palavra_atual));
+    // With Caps or Shift on the rest of the word goes out in upper case, as typed letters do.
+    if (engine->caps_lock_active)
+        complemento = complemento.toUpper();
     // A failed injection leaves the word untouched, so the user can simply try again.
     if (!engine->keyboard->type_text(complemento + QLatin1Char(' ')))
         return;
-    suggestion_engine->registrar_palavra(palavra);
-    frase_atual += palavra + QLatin1Char(' ');
+    // The word as it went out: the letters typed, in their case, and the rest.
+    const QString escrita = palavra_atual + complemento;
+    suggestion_engine->registrar_palavra(escrita);
+    frase_atual += escrita + QLatin1Char(' ');
     palavra_atual.clear();
     atualizar_barras();
 }
 
 void TecladoAjustado::_selecionar_sugestao_frase(const QString &frase) {
+    if (soltar_acento())
+        atualizar_barras();
     if (!engine->keyboard->type_text(frase + QLatin1Char(' ')))
         return;
     phrase_engine->registrar_frase(frase);

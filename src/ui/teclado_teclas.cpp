@@ -1,4 +1,6 @@
+#include "config/accents.h"
 #include "config/constants.h"
+#include "config/key_grid.h"
 #include "engine/keyboard_engine.h"
 #include "ui/buttons.h"
 #include "ui/teclado_widget.h"
@@ -37,28 +39,79 @@ void TecladoAjustado::_on_win_toggled(bool checked) {
     win_usada_em_atalho = false;
 }
 
-void TecladoAjustado::escrever(const QString &texto) {
+void TecladoAjustado::escrever(const QString &tecla) {
     const Modificadores mods = _obter_modificadores();
     if (mods.algum()) {
-        engine->escrever(texto, mods.ctrl, mods.alt, mods.win);
+        soltar_acento();
+        engine->escrever(tecla, mods.ctrl, mods.alt, mods.win);
         _limpar_modificadores();
         return;
     }
-    if (pertence(texto, FINALIZADORES_FRASE)) {
-        terminar_palavra();
-        terminar_frase();
-    } else if (pertence(texto, FINALIZADORES)) {
-        terminar_palavra();
-        frase_atual += texto;
-    } else {
-        palavra_atual += engine->caps_lock_active ? texto.toUpper() : texto.toLower();
+    QString texto = tecla;
+    if (!acento_armado.isEmpty()) {
+        // The space bar after an accent types the accent alone, as a dead key does.
+        const QString composta = compose(acento_armado, tecla.toLower());
+        if (tecla == QLatin1String(" ") || composta.isEmpty()) {
+            soltar_acento();
+            if (tecla == QLatin1String(" ")) {
+                atualizar_barras();
+                return;
+            }
+        } else {
+            desarmar_acento();
+            texto = composta;
+        }
     }
+    if (pertence(texto, FINALIZADORES))
+        acompanhar_separador(texto);
+    else
+        palavra_atual += engine->caps_lock_active ? texto.toUpper() : texto.toLower();
     // At a word end the word file is already written before the key goes out.
     engine->escrever(texto);
     atualizar_barras();
 }
 
+void TecladoAjustado::acompanhar_separador(const QString &c) {
+    terminar_palavra();
+    if (pertence(c, FINALIZADORES_FRASE))
+        terminar_frase();
+    else
+        frase_atual += c;
+}
+
+bool TecladoAjustado::soltar_acento() {
+    if (acento_armado.isEmpty())
+        return false;
+    const QString acento = acento_armado;
+    desarmar_acento();
+    // A spacing accent is no letter: it ends the word like any other mark.
+    acompanhar_separador(acento);
+    (void)engine->keyboard->type_text(acento);
+    return true;
+}
+
+void TecladoAjustado::armar_acento(const QString &acento, DwellButton *tecla) {
+    acento_armado = acento;
+    tecla_acento = tecla;
+    if (tecla) {
+        tecla->setCheckable(true);
+        tecla->setChecked(true);
+    }
+    _atualizar_display_letras();
+}
+
+void TecladoAjustado::desarmar_acento() {
+    acento_armado.clear();
+    if (tecla_acento) {
+        tecla_acento->setChecked(false);
+        tecla_acento->setCheckable(false);
+        tecla_acento = nullptr;
+    }
+    _atualizar_display_letras();
+}
+
 void TecladoAjustado::_pressionar_especial(SpecialKey tecla) {
+    soltar_acento();
     const Modificadores mods = _obter_modificadores();
     engine->pressionar_tecla_especial(tecla, mods.ctrl, mods.alt, mods.win);
     if (mods.algum())
@@ -66,6 +119,11 @@ void TecladoAjustado::_pressionar_especial(SpecialKey tecla) {
 }
 
 void TecladoAjustado::_apagar() {
+    // ⌫ takes back an armed accent, which has not gone out yet.
+    if (!acento_armado.isEmpty()) {
+        desarmar_acento();
+        return;
+    }
     const Modificadores mods = _obter_modificadores();
     if (!mods.algum()) {
         QString &alvo = !palavra_atual.isEmpty() ? palavra_atual : frase_atual;
@@ -79,6 +137,7 @@ void TecladoAjustado::_apagar() {
 }
 
 void TecladoAjustado::_pressionar_enter() {
+    soltar_acento();
     const Modificadores mods = _obter_modificadores();
     if (!mods.algum()) {
         terminar_palavra();
@@ -92,26 +151,52 @@ void TecladoAjustado::_pressionar_enter() {
 
 void TecladoAjustado::_escrever_numerico(const QString &tecla_normal) {
     const Modificadores mods = _obter_modificadores();
-    if (modo_frase_digito(tecla_normal))
-        return;
+    const QString shifted = shift_of(tecla_normal);
+    const QString caractere =
+        engine->caps_lock_active && !shifted.isEmpty() ? shifted : tecla_normal;
     const QString funcao = fn_of(tecla_normal);
-    if (marcado(btn_fn) && !funcao.isEmpty()) {
+    const bool funcao_ligada = marcado(btn_fn) && !funcao.isEmpty();
+    const bool digito_de_frase = btn_falar && btn_falar->isChecked() && tecla_normal.size() == 1 &&
+                                 tecla_normal[0].isDigit();
+    // An accent key arms its accent; with a sticky modifier it is a shortcut as any key.
+    if (!mods.algum() && !funcao_ligada && !digito_de_frase && is_accent(caractere)) {
+        soltar_acento();
+        armar_acento(caractere, tecla_dupla(tecla_normal));
+        atualizar_barras();
+        return;
+    }
+    soltar_acento();
+    if (modo_frase_digito(tecla_normal)) {
+        atualizar_barras();
+        return;
+    }
+    if (funcao_ligada) {
         engine->pressionar_tecla_funcao(funcao, mods.ctrl, mods.alt, mods.win);
         if (mods.algum())
             _limpar_modificadores();
+        atualizar_barras();
         return;
     }
     if (mods.algum()) {
         engine->_executar_com_modificadores(tecla_normal, mods.ctrl, mods.alt, mods.win);
         _limpar_modificadores();
+        atualizar_barras();
         return;
     }
-    const QString shifted = shift_of(tecla_normal);
+    // Digits and marks end the word being typed, as a blank does; . ! ? end the phrase too.
+    acompanhar_separador(caractere);
     // A failure here ends the click; it is the last step, so nothing is left half done.
-    if (engine->caps_lock_active && !shifted.isEmpty())
-        (void)engine->keyboard->type_text(shifted);
-    else
-        (void)engine->keyboard->type_text(tecla_normal);
+    (void)engine->keyboard->type_text(caractere);
+    atualizar_barras();
+}
+
+DwellButton *TecladoAjustado::tecla_dupla(const QString &tecla_normal) const {
+    for (qsizetype i = 0; i < teclas.size(); ++i) {
+        const KeyGridEntry &tecla = KEY_GRID[size_t(i)];
+        if (tecla.action == KeyAction::TwoCharacter && tecla.text() == tecla_normal)
+            return teclas[i];
+    }
+    return nullptr;
 }
 
 void TecladoAjustado::on_caps_shift_toggled() {
@@ -121,8 +206,12 @@ void TecladoAjustado::on_caps_shift_toggled() {
 
 void TecladoAjustado::_atualizar_display_letras() {
     const bool maiusculas = marcado(btn_caps) || marcado(btn_shift);
-    for (auto it = botoes_letras.cbegin(); it != botoes_letras.cend(); ++it)
-        it.value()->setText(maiusculas ? it.key().toUpper() : it.key());
+    for (auto it = botoes_letras.cbegin(); it != botoes_letras.cend(); ++it) {
+        // While an accent is armed the letters it composes with show what they would type.
+        const QString composta = compose(acento_armado, it.key());
+        const QString letra = composta.isEmpty() ? it.key() : composta;
+        it.value()->setText(maiusculas ? letra.toUpper() : letra);
+    }
 }
 
 void TecladoAjustado::_on_fn_toggled(bool ativo) {

@@ -46,6 +46,9 @@ public:
 
     QString palavra_atual;
     QString frase_atual;
+    // The accent a dead key armed, empty when none, and the key that shows it armed.
+    QString acento_armado;
+    DwellButton *tecla_acento = nullptr;
     QList<DwellButton *> botoes_sugestao;
     QList<DwellButton *> botoes_sugestao_frases;
     QList<DwellButton *> dwell_buttons;
@@ -85,6 +88,8 @@ public:
     void _escrever_numerico(const QString &tecla_normal);
     void _on_fn_toggled(bool ativo);
     void _atualizar_display_letras();
+    // The armed accent goes out alone, ending the word; false when none was armed.
+    bool soltar_acento();
 
     // Suggestion bars.
     void _atualizar_sugestoes();
@@ -126,6 +131,12 @@ private:
     std::function<void()> acao_da_tecla(const KeyGridEntry &tecla);
     DwellButton *criar_sugestao(const QString &obj, std::function<void(int)> on_click, int idx);
     void on_caps_shift_toggled();
+    void armar_acento(const QString &acento, DwellButton *tecla);
+    void desarmar_acento();
+    // The two-character key of an own character.
+    DwellButton *tecla_dupla(const QString &tecla_normal) const;
+    // A character that is no letter went out: the word ends, and . ! ? end the phrase.
+    void acompanhar_separador(const QString &c);
     // The word being typed ends: counted, moved into the phrase. Returns whether there was one.
     bool terminar_palavra();
     // The phrase ends: counted when it holds more than white space, then emptied.

@@ -187,8 +187,8 @@ void TestTecladoWidget::teclas_data() {
     QTest::newRow("shift is not one-shot")
         << QStringList{"Shift", "%a", "%b", "%\u00E7"}
         << QStringList{"type A", "type B", s("type Ç")} << QStringList{"Shift"};
-    QTest::newRow("upper case types the shifted characters")
-        << QStringList{"Caps", "#1", "#6", "/\n?", "\"\n'", "|\n\\", "`\n\u00B4", "^\n~"}
+    QTest::newRow("upper case types the shifted characters; an accent when the next key comes")
+        << QStringList{"Caps", "#1", "#6", "/\n?", "\"\n'", "|\n\\", "`\n\u00B4", "^\n~", " "}
         << QStringList{"type !", s("type ¨"), "type /", "type \"", "type |", "type `", "type ^"}
         << QStringList{"Caps"};
     QTest::newRow("two-character keys type their own character")

@@ -40,6 +40,32 @@ store_phrases
 letters="q w e r t y u i o p a s d f g h j k l ç z x c v b n m"
 pairs="1 2 3 4 5 6 7 8 9 0 - = ´ [ ~ ] \\ , . ; ? '"
 
+# accent_clicks lower|upper: the clicks for every letter the five dead keys compose: acute and
+# tilde on the ´ and ~ keys; grave, circumflex and diaeresis with Shift on the ´, ~ and 6 keys.
+# Upper case comes from Caps after the accent, or from Shift left on for the letter. A blank
+# after each letter keeps the word bar to short words.
+accent_clicks() {
+    local case=$1 dead letter clicks=""
+    local -a accents=("acute:a e i o u y" "grave:a e i o u" "tilde:a o n" "circumflex:a e i o u"
+        "diaeresis:a e i o u y")
+    local -A lower=([acute]="´" [tilde]="~" [grave]="Shift ´ Shift" [circumflex]="Shift ~ Shift"
+        [diaeresis]="Shift 6 Shift")
+    local -A upper=([acute]="´ Caps" [tilde]="~ Caps" [grave]="Shift ´" [circumflex]="Shift ~"
+        [diaeresis]="Shift 6")
+    local -A after=([acute]="Caps" [tilde]="Caps" [grave]="Shift" [circumflex]="Shift"
+        [diaeresis]="Shift")
+    for dead in "${accents[@]}"; do
+        for letter in ${dead#*:}; do
+            if [[ $case == lower ]]; then
+                clicks+=" ${lower[${dead%%:*}]} $letter space"
+            else
+                clicks+=" ${upper[${dead%%:*}]} $letter ${after[${dead%%:*}]} space"
+            fi
+        done
+    done
+    printf '%s' "$clicks"
+}
+
 # Name | where (all targets, xterm only, or the GUI targets only) | the keys clicked | the text the target must receive.
 cases=(
     "27 letters" all "$letters" "qwertyuiopasdfghjklçzxcvbnm"
@@ -58,6 +84,11 @@ cases=(
     "quick phrase 1: accents, quotes, 🙂, 日本語" all "Falar 1" "$PHRASE_ACCENTS"
     "quick phrase 2: 500 characters, 40 lacked" all "Falar 2" "$PHRASE_LONG"
     "letters after the phrases" all "o k" "ok"
+    "accents: 25 composed letters" all "$(accent_clicks lower)"
+        "á é í ó ú ý à è ì ò ù ã õ ñ â ê î ô û ä ë ï ö ü ÿ "
+    "accents: 25 composed capitals" all "$(accent_clicks upper)"
+        "Á É Í Ó Ú Ý À È Ì Ò Ù Ã Õ Ñ Â Ê Î Ô Û Ä Ë Ï Ö Ü Ÿ "
+    "accent alone (´ space), a pair that does not compose (´ b)" all "´ space ´ b" "´´b"
     "Ctrl + letter, then Ctrl released" xterm "Ctrl c c" $'\003c'
     "Ctrl + Alt + x" xterm "Ctrl Alt x" $'\e\030'
 )
@@ -66,6 +97,9 @@ for c in {a..z}; do
     printf -v control "\\x$(printf '%02x' $(($(printf '%d' "'$c") - 96)))"
     cases+=("Ctrl + $c" xterm "Ctrl $c" "$control")
 done
+# Last, after a blank, so that no earlier case's letters run into the first word.
+cases+=("accented words" xterm "space c a r ´ a t e r space a ç ~ a o space v o c Shift ~ Shift e space"
+    " caráter ação você ")
 
 typing_cells() {
     local column=$layout/$target_kind/caps-$caps i
@@ -82,6 +116,8 @@ typing_cells() {
     done
     if [[ $target_kind == xterm ]]; then
         lone_win "$column"
+        check "the word file holds the accented words whole" "$column" \
+            poll "$TIMEOUT" learned_accented_words
     fi
     check "the keyboard is still running" "$column" kill -0 "$program_pid"
     # The keyboard has stopped typing: once idle it gives back every spare keycode it bound.
@@ -98,6 +134,18 @@ typing_cells() {
     if [[ $caps == on ]]; then
         check "the user's Caps Lock is still on" "$column" caps_lock_on
     fi
+}
+
+# learned_accented_words: Caráter, Ação and Você are learned, and no copy without its accents,
+# cut at the accent or run together with the accent.
+learned_accented_words() {
+    python3 - "$HOME/.teclado_palavras.json" <<'PY'
+import json, sys
+words = set(json.load(open(sys.argv[1], encoding="utf-8")))
+wrong = {"Carater", "Acao", "Voce", "Car", "Ter", "Ac", "Ao", "Voc"}
+ok = {"Caráter", "Ação", "Você"} <= words and not words & wrong
+sys.exit(0 if ok and not any(c in w for w in words for c in "´`~^¨") else 1)
+PY
 }
 
 # lone_win COLUMN: two clicks on Win send one Super press and release, and type nothing.
