@@ -1,5 +1,7 @@
 #include "ui/buttons.h"
 
+#include "ui/tema.h"
+
 #include <QEnterEvent>
 #include <QEvent>
 #include <QMouseEvent>
@@ -12,9 +14,10 @@ namespace {
 constexpr int PROGRESS_TICK_MS = 50;
 constexpr int ACTIVATION_FLASH_MS = 150;
 
-// Declarations shared by both dwell looks, so the label keeps one size whatever the key's own.
-const char *const DWELL_LOOK_TAIL =
-    "font-family: 'Segoe UI', Arial; font-size: 11px; font-weight: bold; border-radius: 0px; }";
+// Closes both dwell looks, so the label keeps one size whatever the key's own.
+QString dwell_look_tail() {
+    return letra_de_tecla(11) + u' ' + CANTOS_RETOS + QLatin1String(" }");
+}
 
 // Fixed decimals: the style sheet parser misreads exponent notation such as "1e-2".
 QString stop_position(int hundredths) {
@@ -24,7 +27,11 @@ QString stop_position(int hundredths) {
 }  // namespace
 
 DwellButton::DwellButton(const QString &text, QWidget *parent)
-    : QPushButton(text, parent), dwell_timer(new QTimer(this)), progress_timer(new QTimer(this)) {
+    : QPushButton(text, parent),
+      dwell_timer(new QTimer(this)),
+      progress_timer(new QTimer(this)),
+      _hover_bg_color(COR_SOB_PONTEIRO),
+      _dwell_progress_color(COR_AZUL) {
     dwell_timer->setSingleShot(true);
     connect(dwell_timer, &QTimer::timeout, this, &DwellButton::_on_dwell_timeout);
     progress_timer->setInterval(PROGRESS_TICK_MS);
@@ -46,17 +53,16 @@ QString DwellButton::progress_style(int p, const QString &fill, const QString &r
     p = std::clamp(p, 0, 100);
     return QStringLiteral(
                "QPushButton { background: qlineargradient(x1:0, y1:0, x2:1, y2:0, "
-               "stop:0 %1, stop:%3 %1, stop:%4 %2, stop:1 %2); color: #ffffff; "
+               "stop:0 %1, stop:%3 %1, stop:%4 %2, stop:1 %2); color: %5; "
                "border: 2px solid %1; ")
-               .arg(fill, rest, stop_position(p), stop_position(std::min(p + 1, 100))) +
-           QLatin1String(DWELL_LOOK_TAIL);
+               .arg(fill, rest, stop_position(p), stop_position(std::min(p + 1, 100)), COR_BRANCO) +
+           dwell_look_tail();
 }
 
 QString DwellButton::activation_style() {
-    return QStringLiteral(
-               "QPushButton { background-color: #9ece6a; color: #1a1b26; "
-               "border: 2px solid #9ece6a; ") +
-           QLatin1String(DWELL_LOOK_TAIL);
+    return QStringLiteral("QPushButton { background-color: %1; color: %2; border: 2px solid %1; ")
+               .arg(COR_VERDE, COR_FUNDO) +
+           dwell_look_tail();
 }
 
 void DwellButton::enterEvent(QEnterEvent *event) {
@@ -87,7 +93,8 @@ void DwellButton::_update_progress() {
     if (!is_hovering || !dwell_enabled) {
         return;
     }
-    const double increment = 50.0 / dwell_duration * 100.0;
+    // One tick's share of the dwell, so the bar fills as the dwell timer runs out.
+    const double increment = static_cast<double>(PROGRESS_TICK_MS) / dwell_duration * 100.0;
     progress_value = std::min(100.0, progress_value + increment);
     _update_visual_style();
 }

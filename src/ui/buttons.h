@@ -25,8 +25,8 @@ public:
     QTimer *progress_timer = nullptr;
     double progress_value = 0.0;
     bool is_hovering = false;
-    QString _hover_bg_color = QStringLiteral("#2f3549");
-    QString _dwell_progress_color = QStringLiteral("#7aa2f7");
+    QString _hover_bg_color;
+    QString _dwell_progress_color;
 
     // The style sheets of the two dwell looks; p is the filled percentage, 0 to 100.
     static QString progress_style(int p, const QString &fill, const QString &rest);

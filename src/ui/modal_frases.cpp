@@ -2,6 +2,7 @@
 
 #include "engine/phrase_manager.h"
 #include "engine/texto.h"
+#include "ui/tema.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -12,27 +13,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-const char *const ESTILO = R"(
-QDialog { background-color: #1a1b26; border: 1px solid #414868; }
-QLabel#titulo_principal { color: #7aa2f7; font-size: 18px; font-weight: bold; margin-bottom: 5px; }
-QLabel#sub_titulo { color: #bb9af7; font-size: 13px; font-weight: bold; margin-top: 10px; border-bottom: 1px solid #414868; padding-bottom: 2px; }
-QLabel#label_comum { color: #c0caf5; font-size: 12px; margin-top: 5px; }
-QListWidget { background-color: #24283b; color: #c0caf5; border: 1px solid #414868; font-size: 12px; padding: 5px; }
-QListWidget::item { padding: 8px; border-bottom: 1px solid #2f3549; }
-QListWidget::item:selected { background-color: #3d59a1; color: white; }
-QListWidget::item:hover { background-color: #2f3549; }
-QLineEdit { background-color: #24283b; color: #c0caf5; border: 1px solid #414868; padding: 8px; font-size: 12px; }
-QLineEdit:focus { border-color: #7aa2f7; }
-QSpinBox { background-color: #24283b; color: #c0caf5; border: 1px solid #414868; padding: 8px; font-size: 14px; font-weight: bold; }
-QSpinBox:focus { border-color: #7aa2f7; }
-QPushButton { background-color: #414868; color: white; border: none; padding: 10px; font-weight: bold; border-radius: 0px; }
-QPushButton:hover { background-color: #7aa2f7; }
-QPushButton#btn_adicionar { background-color: #9ece6a; color: #1a1b26; }
-QPushButton#btn_adicionar:hover { background-color: #b9f27d; }
-QPushButton#btn_remover { background-color: #f7768e; color: #1a1b26; }
-QPushButton#btn_remover:hover { background-color: #ff9e9e; }
-)";
 
 QLabel *rotulo(const QString &texto, const QString &nome) {
     auto *label = new QLabel(texto);
@@ -52,7 +32,7 @@ ModalFrases::ModalFrases(GerenciadorFrases *gerenciador, QWidget *parent)
     setWindowTitle(QStringLiteral("Gerenciar Frases"));
     setFixedSize(450, 500);
     setWindowFlags(Qt::WindowStaysOnTopHint | Qt::Dialog);
-    setStyleSheet(QString::fromUtf8(ESTILO));
+    setStyleSheet(estilo_frases());
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(25, 20, 25, 20);

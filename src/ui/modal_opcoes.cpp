@@ -2,6 +2,7 @@
 
 #include "config/constants.h"
 #include "engine/json_store.h"
+#include "ui/tema.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -13,30 +14,6 @@
 #include <initializer_list>
 
 namespace {
-
-// Qt 6.4 treats a border whose top edge has no style as the native one and draws nothing, so
-// the sub-titles' border-bottom does not show.
-QString estilo_opcoes() {
-    return QStringLiteral(
-        "QDialog { background-color: #1a1b26; border: 1px solid #414868; }"
-        "QLabel#titulo_principal { color: #7aa2f7; font-size: 18px; font-weight: bold;"
-        " margin-bottom: 5px; }"
-        "QLabel#sub_titulo { color: #bb9af7; font-size: 13px; font-weight: bold; margin-top: 10px;"
-        " border-bottom: 1px solid #414868; padding-bottom: 2px; }"
-        "QLabel#label_comum { color: #c0caf5; font-size: 12px; margin-top: 5px; }"
-        "QLabel#label_extremos { color: #565f89; font-size: 10px; font-weight: bold; }"
-        "QCheckBox { color: #c0caf5; font-size: 12px; spacing: 8px; }"
-        "QCheckBox::indicator { width: 16px; height: 16px; border: 1px solid #414868;"
-        " background: #24283b; }"
-        "QCheckBox::indicator:checked { background-color: #7aa2f7; border-color: #7aa2f7; }"
-        "QSlider::groove:horizontal { border: 1px solid #414868; height: 6px;"
-        " background: #24283b; }"
-        "QSlider::handle:horizontal { background: #7aa2f7; border: 1px solid #7aa2f7;"
-        " width: 14px; height: 14px; margin: -5px 0; }"
-        "QPushButton { background-color: #414868; color: white; border: none; padding: 10px;"
-        " font-weight: bold; border-radius: 0px; }"
-        "QPushButton:hover { background-color: #7aa2f7; }");
-}
 
 QString texto_duracao(int posicao) {
     return QStringLiteral("Dura\u00E7\u00E3o da focaliza\u00E7\u00E3o: ") +

@@ -4,32 +4,139 @@
 #include <QStyle>
 #include <QWidget>
 
+namespace {
+
+constexpr QLatin1StringView FONTE_TECLAS{"'Segoe UI', Arial"};
+
+// One rule a line, its %1, %2... filled in that order from the palette and the shared rules.
+template <typename... Partes>
+QString regra(QStringView modelo, const Partes &...partes) {
+    if constexpr (sizeof...(partes) == 0) {
+        return modelo.toString() + u'\n';
+    } else {
+        return modelo.arg(partes...) + u'\n';
+    }
+}
+
+// A key at rest; the dialogs' fields wear the same.
+QString tecla_em_repouso() {
+    return QStringLiteral("background-color: %1; color: %2; border: 1px solid %3;")
+        .arg(COR_TECLA, COR_TEXTO, COR_BORDA);
+}
+
+// The frame and the labels both dialogs open with. Qt 6.4 treats a border whose top edge has no
+// style as the native one and draws nothing, so the sub-titles' border-bottom does not show.
+QString inicio_de_dialogo() {
+    return regra(u"QDialog { background-color: %1; border: 1px solid %2; }", COR_FUNDO, COR_BORDA) +
+           regra(
+               u"QLabel#titulo_principal { color: %1; font-size: 18px; font-weight: bold; "
+               u"margin-bottom: 5px; }",
+               COR_AZUL) +
+           regra(
+               u"QLabel#sub_titulo { color: %1; font-size: 13px; font-weight: bold; "
+               u"margin-top: 10px; border-bottom: 1px solid %2; padding-bottom: 2px; }",
+               COR_ROXO, COR_BORDA) +
+           regra(u"QLabel#label_comum { color: %1; font-size: 12px; margin-top: 5px; }", COR_TEXTO);
+}
+
+QString botoes_de_dialogo() {
+    return regra(
+               u"QPushButton { background-color: %1; color: %2; border: none; padding: 10px; "
+               u"font-weight: bold; %3 }",
+               COR_BORDA, COR_BRANCO, CANTOS_RETOS) +
+           regra(u"QPushButton:hover { background-color: %1; }", COR_AZUL);
+}
+
+// The options' check boxes and sliders.
+QString caixas_e_sliders() {
+    return regra(u"QCheckBox { color: %1; font-size: 12px; spacing: 8px; }", COR_TEXTO) +
+           regra(
+               u"QCheckBox::indicator { width: 16px; height: 16px; border: 1px solid %1; "
+               u"background: %2; }",
+               COR_BORDA, COR_TECLA) +
+           regra(u"QCheckBox::indicator:checked { background-color: %1; border-color: %1; }",
+                 COR_AZUL) +
+           regra(
+               u"QSlider::groove:horizontal { border: 1px solid %1; height: 6px; "
+               u"background: %2; }",
+               COR_BORDA, COR_TECLA) +
+           regra(
+               u"QSlider::handle:horizontal { background: %1; border: 1px solid %1; "
+               u"width: 14px; height: 14px; margin: -5px 0; }",
+               COR_AZUL);
+}
+
+}  // namespace
+
+QString letra_de_tecla(int px) {
+    return QStringLiteral("font-family: %1; font-size: %2px; font-weight: bold;")
+        .arg(FONTE_TECLAS, QString::number(px));
+}
+
 QString estilo_teclado() {
     // Order matters: of two equally specific rules the later wins, and the object-name rules
     // must outrank the checked look (the Falar key in phrase mode stays green).
-    return QStringLiteral(
-        "QWidget { background-color: #1a1b26; }\n"
-        "QPushButton { background-color: #24283b; color: #c0caf5; border: 1px solid #414868; "
-        "font-family: 'Segoe UI', Arial; font-size: 10px; font-weight: bold; "
-        "border-radius: 0px; }\n"
-        "QPushButton:hover { border-color: #7aa2f7; background-color: #2f3549; color: #ffffff; }\n"
-        "QPushButton:pressed { background-color: #7aa2f7; color: #1a1b26; border-color: #7aa2f7; "
-        "}\n"
-        "QPushButton#sugestao { background-color: #1f2335; color: #9ece6a; "
-        "border: 1px dashed #414868; }\n"
-        "QPushButton#sugestao:hover { background-color: #2a3045; color: #b9f27d; }\n"
-        "QPushButton#sugestao:pressed { background-color: #9ece6a; color: #1a1b26; }\n"
-        "QPushButton#sugestao_frase { background-color: #1f2335; color: #7aa2f7; "
-        "border: 1px dashed #414868; font-size: 9px; }\n"
-        "QPushButton#sugestao_frase:hover { background-color: #2a3045; color: #89b4fa; }\n"
-        "QPushButton#sugestao_frase:pressed { background-color: #7aa2f7; color: #1a1b26; }\n"
-        "QPushButton#dwell_on { background-color: #9ece6a; color: #1a1b26; }\n"
-        "QPushButton#dwell_on:hover { background-color: #b9f27d; }\n"
-        "QPushButton#dwell_on:pressed { background-color: #d0f7a0; }\n"
-        "QPushButton:checked { background-color: white; color: #7aa2f7; border-color: #7aa2f7; }\n"
-        "QPushButton:checked:hover { background-color: #e8f0ff; }\n"
-        "QPushButton:checked:pressed { background-color: #7aa2f7; color: white; }\n"
-        "QPushButton#shift_btn { font-size: 8px; padding: 1px 1px; line-height: 1.0; }\n");
+    return regra(u"QWidget { background-color: %1; }", COR_FUNDO) +
+           regra(u"QPushButton { %1 %2 %3 }", tecla_em_repouso(), letra_de_tecla(10),
+                 CANTOS_RETOS) +
+           regra(u"QPushButton:hover { border-color: %1; background-color: %2; color: %3; }",
+                 COR_AZUL, COR_SOB_PONTEIRO, COR_BRANCO) +
+           regra(u"QPushButton:pressed { background-color: %1; color: %2; border-color: %1; }",
+                 COR_AZUL, COR_FUNDO) +
+           regra(
+               u"QPushButton#sugestao { background-color: %1; color: %2; "
+               u"border: 1px dashed %3; }",
+               COR_SUGESTAO, COR_VERDE, COR_BORDA) +
+           regra(u"QPushButton#sugestao:hover { background-color: %1; color: %2; }",
+                 COR_SUGESTAO_SOB_PONTEIRO, COR_VERDE_CLARO) +
+           regra(u"QPushButton#sugestao:pressed { background-color: %1; color: %2; }", COR_VERDE,
+                 COR_FUNDO) +
+           regra(
+               u"QPushButton#sugestao_frase { background-color: %1; color: %2; "
+               u"border: 1px dashed %3; font-size: 9px; }",
+               COR_SUGESTAO, COR_AZUL, COR_BORDA) +
+           regra(u"QPushButton#sugestao_frase:hover { background-color: %1; color: %2; }",
+                 COR_SUGESTAO_SOB_PONTEIRO, COR_AZUL_CLARO) +
+           regra(u"QPushButton#sugestao_frase:pressed { background-color: %1; color: %2; }",
+                 COR_AZUL, COR_FUNDO) +
+           regra(u"QPushButton#dwell_on { background-color: %1; color: %2; }", COR_VERDE,
+                 COR_FUNDO) +
+           regra(u"QPushButton#dwell_on:hover { background-color: %1; }", COR_VERDE_CLARO) +
+           regra(u"QPushButton#dwell_on:pressed { background-color: %1; }", COR_VERDE_PALIDO) +
+           regra(u"QPushButton:checked { background-color: %1; color: %2; border-color: %2; }",
+                 COR_BRANCO, COR_AZUL) +
+           regra(u"QPushButton:checked:hover { background-color: %1; }", COR_AZUL_PALIDO) +
+           regra(u"QPushButton:checked:pressed { background-color: %1; color: %2; }", COR_AZUL,
+                 COR_BRANCO) +
+           regra(u"QPushButton#shift_btn { font-size: 8px; padding: 1px 1px; line-height: 1.0; }");
+}
+
+QString estilo_opcoes() {
+    return inicio_de_dialogo() +
+           regra(u"QLabel#label_extremos { color: %1; font-size: 10px; font-weight: bold; }",
+                 COR_TEXTO_APAGADO) +
+           caixas_e_sliders() + botoes_de_dialogo();
+}
+
+QString estilo_frases() {
+    return inicio_de_dialogo() +
+           regra(u"QListWidget { %1 font-size: 12px; padding: 5px; }", tecla_em_repouso()) +
+           regra(u"QListWidget::item { padding: 8px; border-bottom: 1px solid %1; }",
+                 COR_SOB_PONTEIRO) +
+           regra(u"QListWidget::item:selected { background-color: %1; color: %2; }",
+                 COR_AZUL_ESCURO, COR_BRANCO) +
+           regra(u"QListWidget::item:hover { background-color: %1; }", COR_SOB_PONTEIRO) +
+           regra(u"QLineEdit { %1 padding: 8px; font-size: 12px; }", tecla_em_repouso()) +
+           regra(u"QLineEdit:focus { border-color: %1; }", COR_AZUL) +
+           regra(u"QSpinBox { %1 padding: 8px; font-size: 14px; font-weight: bold; }",
+                 tecla_em_repouso()) +
+           regra(u"QSpinBox:focus { border-color: %1; }", COR_AZUL) + botoes_de_dialogo() +
+           regra(u"QPushButton#btn_adicionar { background-color: %1; color: %2; }", COR_VERDE,
+                 COR_FUNDO) +
+           regra(u"QPushButton#btn_adicionar:hover { background-color: %1; }", COR_VERDE_CLARO) +
+           regra(u"QPushButton#btn_remover { background-color: %1; color: %2; }", COR_VERMELHO,
+                 COR_FUNDO) +
+           regra(u"QPushButton#btn_remover:hover { background-color: %1; }", COR_VERMELHO_CLARO);
 }
 
 void repolir(QWidget *widget) {

@@ -5,8 +5,39 @@
 class QPushButton;
 class QWidget;
 
+// The palette of the keyboard and its dialogs: each colour is written here and nowhere else.
+inline constexpr QLatin1StringView COR_FUNDO{"#1a1b26"};  // windows; dark text on lit keys
+inline constexpr QLatin1StringView COR_TECLA{"#24283b"};  // a key at rest; the dialogs' fields
+inline constexpr QLatin1StringView COR_BORDA{"#414868"};  // every border; the dialogs' buttons
+inline constexpr QLatin1StringView COR_SOB_PONTEIRO{"#2f3549"};  // also the dwell bar still to fill
+inline constexpr QLatin1StringView COR_SUGESTAO{"#1f2335"};
+inline constexpr QLatin1StringView COR_SUGESTAO_SOB_PONTEIRO{"#2a3045"};
+inline constexpr QLatin1StringView COR_TEXTO{"#c0caf5"};
+inline constexpr QLatin1StringView COR_TEXTO_APAGADO{"#565f89"};
+inline constexpr QLatin1StringView COR_BRANCO{"#ffffff"};
+inline constexpr QLatin1StringView COR_AZUL{"#7aa2f7"};  // the accent: focus, pressed, dwell bar
+inline constexpr QLatin1StringView COR_AZUL_CLARO{"#89b4fa"};
+inline constexpr QLatin1StringView COR_AZUL_PALIDO{"#e8f0ff"};
+inline constexpr QLatin1StringView COR_AZUL_ESCURO{"#3d59a1"};  // a chosen row of a list
+inline constexpr QLatin1StringView COR_VERDE{"#9ece6a"};        // a mode that is on; activation
+inline constexpr QLatin1StringView COR_VERDE_CLARO{"#b9f27d"};
+inline constexpr QLatin1StringView COR_VERDE_PALIDO{"#d0f7a0"};
+inline constexpr QLatin1StringView COR_ROXO{"#bb9af7"};
+inline constexpr QLatin1StringView COR_VERMELHO{"#f7768e"};
+inline constexpr QLatin1StringView COR_VERMELHO_CLARO{"#ff9e9e"};
+
+// Keys and buttons are square, whatever the platform style would draw.
+inline constexpr QLatin1StringView CANTOS_RETOS{"border-radius: 0px;"};
+
+// The declarations of a key's label at px pixels: bold, in the keys' font.
+QString letra_de_tecla(int px);
+
 // The keyboard window's style sheet.
 QString estilo_teclado();
+
+// The style sheets of the options and phrase dialogs.
+QString estilo_opcoes();
+QString estilo_frases();
 
 // Matches the style sheets against a widget anew, after its object name changed.
 void repolir(QWidget *widget);

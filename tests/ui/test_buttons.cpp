@@ -1,10 +1,12 @@
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QEnterEvent>
 #include <QEvent>
 #include <QImage>
 #include <QList>
 #include <QMouseEvent>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QStringList>
 #include <QTest>
 #include <QTimer>
@@ -77,8 +79,29 @@ void run_step(DwellButton &b, const QString &step) {
     } else if (step == "stray_restyle") {
         b._update_visual_style();
     } else if (step == "flash_ends") {
-        // The only real wait: the reset that an activation schedules, with a wide margin.
+        // A real wait: the reset that an activation schedules, with a wide margin.
         QTRY_VERIFY_WITH_TIMEOUT(!b.is_hovering, 10000);
+    } else if (step == "real_half_dwell") {
+        // The key's own timers run on the event loop for half the dwell: the bar follows the
+        // clock, up to a tick and the timers' slack, or lags on a loaded machine.
+        QSignalSpy ticks(b.progress_timer, &QTimer::timeout);
+        QElapsedTimer clock;
+        clock.start();
+        QTest::qWait(b.dwell_duration / 2);
+        const double share = 100.0 * clock.elapsed() / b.dwell_duration;
+        QVERIFY2(b.dwell_timer->isActive(), "the dwell ran out before half its time");
+        QVERIFY2(b.progress_value >= 20.0 && b.progress_value <= share + 15.0,
+                 qPrintable(QStringLiteral("bar at %1 after %2 % of the dwell")
+                                .arg(b.progress_value)
+                                .arg(share)));
+        // Each tick that came adds its interval's share of the dwell, however many were late.
+        const double ticked =
+            100.0 * ticks.count() * b.progress_timer->interval() / b.dwell_duration;
+        QVERIFY2(qAbs(b.progress_value - ticked) < 0.01,
+                 qPrintable(QStringLiteral("bar at %1 after %2 ticks of %3 ms")
+                                .arg(b.progress_value)
+                                .arg(ticks.count())
+                                .arg(b.progress_timer->interval())));
     } else if (step == "dwell_on") {
         b.set_dwell_enabled(true);
     } else if (step == "dwell_off") {
@@ -245,6 +268,9 @@ void TestButtons::dwell_cycle_data() {
         << 600000 << QStringList{"dwell_on", "enter",      "dwell_timeout", "leave",
                                  "enter",    "flash_ends", "dwell_timeout"}
         << DWELL_CLICK << none << DwellState::Idle;
+    QTest::newRow("on the real timers the bar keeps pace and the key acts once at the end")
+        << 1000 << QStringList{"dwell_on", "enter", "real_half_dwell", "flash_ends"} << DWELL_CLICK
+        << none << DwellState::Idle;
     QTest::newRow("stray timer calls after leaving do nothing")
         << 1000
         << QStringList{"dwell_on", "enter", "leave", "stray_progress_tick", "stray_dwell_timeout"}
