@@ -57,12 +57,13 @@ expect '  choosing it types "sa "' "$col" "sa "
 check '  xterm holds "casa casa "' "$col" file_is "$out" "casa casa "
 check_file '  the word file holds Casa: 2' "$col" "$words" $'{\n  "Casa": 2\n}'
 
+# The phrase is learned as it went out: the chosen word in the case it was typed.
 mark
 click Enter
 park_pointer
 expect 'Enter (\r in raw mode)' "$col" $'\r'
-check_file '  the phrase file holds "Casa Casa": 1' "$col" "$phrases" $'{\n  "Casa Casa": 1\n}'
-offers '  the phrase bar offers it' "$col" sugestao_frase:0 "Casa Casa"
+check_file '  the phrase file holds "Casa casa": 1' "$col" "$phrases" $'{\n  "Casa casa": 1\n}'
+offers '  the phrase bar offers it' "$col" sugestao_frase:0 "Casa casa"
 offers '  the word bar offers Casa with nothing typed' "$col" sugestao:0 Casa
 shot "$keyboard" "$artifacts/keyboard_suggestions.png" || true
 
@@ -75,14 +76,14 @@ check "  the phrase file is as it was" "$col" cmp -s "$tmp/phrases_before" "$phr
 
 start_keyboard
 offers "started again, the word bar offers Casa" "$col" sugestao:0 Casa
-offers '  the phrase bar offers "Casa Casa"' "$col" sugestao_frase:0 "Casa Casa"
+offers '  the phrase bar offers "Casa casa"' "$col" sugestao_frase:0 "Casa casa"
 
 mark
 click sugestao_frase:0
 park_pointer
-expect '  choosing the phrase types "Casa Casa "' "$col" "Casa Casa "
+expect '  choosing the phrase types "Casa casa "' "$col" "Casa casa "
 # Counting on from the stored count shows the file was read, not only kept.
-check_file '  the phrase file holds "Casa Casa": 2' "$col" "$phrases" $'{\n  "Casa Casa": 2\n}'
+check_file '  the phrase file holds "Casa casa": 2' "$col" "$phrases" $'{\n  "Casa casa": 2\n}'
 check "the keyboard is still running" "$col" kill -0 "$program_pid"
 
 echo "screenshot: $artifacts/keyboard_suggestions.png"
