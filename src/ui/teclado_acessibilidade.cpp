@@ -59,17 +59,13 @@ void TecladoAjustado::_aplicar_nomes_acessiveis() {
     if (btn_fn)
         connect(btn_fn, &QPushButton::toggled, this,
                 [this](bool fn) { nomear_fila_numerica(*this, fn); });
-    // The Dwell key is not checkable: its name carries the state its label marks with "✓", and
-    // follows both ways the state changes.
-    if (btn_dwell) {
-        const auto seguir_dwell = [this] { nomear_dwell(btn_dwell, dwell_ativo); };
-        seguir_dwell();
-        connect(btn_dwell, &QPushButton::clicked, this, seguir_dwell);
-        for (qsizetype i = 0; i < teclas.size(); ++i) {
-            if (KEY_GRID[size_t(i)].action == KeyAction::Options)
-                connect(teclas[i], &QPushButton::clicked, this, seguir_dwell);
-        }
-    }
+    _nomear_dwell();
+}
+
+// The Dwell key is not checkable: its name carries the state its label marks with "✓".
+void TecladoAjustado::_nomear_dwell() {
+    if (btn_dwell)
+        nomear_dwell(btn_dwell, dwell_ativo);
 }
 
 void TecladoAjustado::_nomear_sugestao(DwellButton *botao, const QString &texto, bool frase) {

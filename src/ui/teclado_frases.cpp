@@ -2,6 +2,7 @@
 #include "engine/phrase_manager.h"
 #include "ui/buttons.h"
 #include "ui/modal_frases.h"
+#include "ui/modal_opcoes.h"
 #include "ui/teclado_widget.h"
 #include "ui/tema.h"
 
@@ -28,6 +29,13 @@ bool TecladoAjustado::modo_frase_digito(const QString &tecla_normal) {
 }
 
 void TecladoAjustado::abrir_frases() {
-    ModalFrases dialogo(gerenciador_frases.get(), this);
-    dialogo.exec();
+    // One phrase manager at a time, and none over the options dialog.
+    if (dialogo_frases || dialogo_opcoes)
+        return;
+    // Not modal, so that the keyboard's own keys fill its text box.
+    auto *dialogo = new ModalFrases(gerenciador_frases.get(), this);
+    dialogo->setAttribute(Qt::WA_DeleteOnClose);
+    dialogo->setWindowModality(Qt::NonModal);
+    dialogo_frases = dialogo;
+    abrir_dialogo(dialogo);
 }

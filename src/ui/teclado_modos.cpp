@@ -5,6 +5,10 @@
 #include "ui/teclado_widget.h"
 #include "ui/tema.h"
 
+#include <QScreen>
+
+#include <algorithm>
+
 void TecladoAjustado::_aplicar_config_dwell() {
     for (DwellButton *botao : std::as_const(dwell_buttons)) {
         botao->set_dwell_enabled(dwell_ativo);
@@ -16,9 +20,13 @@ void TecladoAjustado::_atualizar_botao_dwell() {
     if (!btn_dwell)
         return;
     mostrar_modo(btn_dwell, QStringLiteral("Dwell"), dwell_ativo);
+    _nomear_dwell();
 }
 
 void TecladoAjustado::_toggle_dwell() {
+    // No mode is switched under the open options dialog, which shows the mode to save.
+    if (dialogo_opcoes)
+        return;
     dwell_ativo = !dwell_ativo;
     config.modo = dwell_ativo ? QStringLiteral("focalizar") : QStringLiteral("clicar");
     // A failed write is not shown: the switch holds for this run all the same.
@@ -28,12 +36,62 @@ void TecladoAjustado::_toggle_dwell() {
 }
 
 void TecladoAjustado::abrir_opcoes() {
-    ModalOpcoes dialogo(this);
-    if (dialogo.exec() != QDialog::Accepted)
+    if (dialogo_opcoes)
         return;
-    config = dialogo.obter_config();
-    dwell_ativo = config.modo == QLatin1String("focalizar");
-    dwell_duracao = config.duracao_ms;
-    _aplicar_config_dwell();
-    _atualizar_botao_dwell();
+    // Not modal: the keyboard goes on taking clicks and dwell, and its keys type into the dialog,
+    // which holds the focus as an ordinary window.
+    auto *dialogo = new ModalOpcoes(this);
+    dialogo->setAttribute(Qt::WA_DeleteOnClose);
+    dialogo->setWindowModality(Qt::NonModal);
+    dialogo_opcoes = dialogo;
+    connect(dialogo, &QDialog::accepted, this, [this, dialogo] {
+        config = dialogo->obter_config();
+        dwell_ativo = config.modo == QLatin1String("focalizar");
+        dwell_duracao = config.duracao_ms;
+        _aplicar_config_dwell();
+        _atualizar_botao_dwell();
+    });
+    abrir_dialogo(dialogo);
+}
+
+void TecladoAjustado::abrir_dialogo(QDialog *dialogo) {
+    dialogo->adjustSize();
+    const QRect tela = screen() ? screen()->availableGeometry() : QRect();
+    if (tela.isValid() && isVisible())
+        dialogo->move(lugar_do_dialogo(frameGeometry(), dialogo->size(), tela));
+    dialogo->show();
+    dialogo->raise();
+    dialogo->activateWindow();
+}
+
+QPoint lugar_do_dialogo(const QRect &teclado, const QSize &tamanho, const QRect &tela) {
+    // The window manager's frame is not known before the dialog is shown: room for a title bar.
+    const QSize com_moldura = tamanho + QSize(8, 40);
+    const auto dentro = [&](QPoint p) {
+        return QPoint(std::clamp(p.x(), tela.left(),
+                                 std::max(tela.left(), tela.right() + 1 - com_moldura.width())),
+                      std::clamp(p.y(), tela.top(),
+                                 std::max(tela.top(), tela.bottom() + 1 - com_moldura.height())));
+    };
+    const int cx = teclado.center().x() - com_moldura.width() / 2;
+    const int cy = teclado.center().y() - com_moldura.height() / 2;
+    // Above, below, then beside the keyboard: the first place that covers none of its keys, else
+    // the one that covers least.
+    const QPoint lugares[] = {
+        dentro({cx, teclado.top() - com_moldura.height()}),
+        dentro({cx, teclado.bottom() + 1}),
+        dentro({teclado.left() - com_moldura.width(), cy}),
+        dentro({teclado.right() + 1, cy}),
+    };
+    QPoint melhor = lugares[0];
+    qint64 menor = -1;
+    for (const QPoint &p : lugares) {
+        const QRect coberto = QRect(p, com_moldura).intersected(teclado);
+        const qint64 area = coberto.isEmpty() ? 0 : qint64(coberto.width()) * coberto.height();
+        if (menor < 0 || area < menor) {
+            menor = area;
+            melhor = p;
+        }
+    }
+    return melhor;
 }

@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QMap>
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
@@ -13,6 +14,9 @@
 
 class DwellButton;
 class GerenciadorFrases;
+class ModalFrases;
+class ModalOpcoes;
+class QDialog;
 struct KeyGridEntry;
 class KeyboardEngine;
 class PhraseSuggestionEngine;
@@ -26,6 +30,10 @@ struct Modificadores {
     bool win = false;
     bool algum() const { return ctrl || alt || win; }
 };
+
+// Where a dialog of that size opens on the screen so that it covers as little of the keyboard
+// as the screen allows, none where there is room: the top left of its frame.
+QPoint lugar_do_dialogo(const QRect &teclado, const QSize &tamanho, const QRect &tela);
 
 // The on-screen keyboard window: stays above every window and never takes the keyboard focus.
 class TecladoAjustado : public QWidget {
@@ -106,6 +114,9 @@ public:
     void _atualizar_botao_falar();
     void abrir_frases();
     void _aplicar_config_dwell();
+    // The open dialogs, null when closed; neither blocks the keyboard.
+    QPointer<ModalOpcoes> dialogo_opcoes;
+    QPointer<ModalFrases> dialogo_frases;
 
     // Label of a two-character key: the shifted character ("&&" for "&"), a line feed, its own.
     static QString rotulo_duplo(const QString &normal);
@@ -118,9 +129,12 @@ private:
     void _aplicar_estilo();
     // Names and descriptions that screen readers announce for every key.
     void _aplicar_nomes_acessiveis();
+    void _nomear_dwell();
     // Names a suggestion key after the word or phrase it would type (empty: none).
     void _nomear_sugestao(DwellButton *botao, const QString &texto, bool frase);
     void init_ui();
+    // Shows a dialog above the keyboard and gives it the focus.
+    void abrir_dialogo(QDialog *dialogo);
     DwellButton *dwell_btn(const QString &txt, const QString &obj = QString(),
                            std::function<void()> call = {});
     DwellButton *repeat_btn(const QString &txt, const QString &obj = QString(),

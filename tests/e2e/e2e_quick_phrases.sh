@@ -1,10 +1,11 @@
 #!/bin/bash
 # e2e_quick_phrases.sh PROGRAM KEY_MAP_TOOL
-# Quick phrases with the real program beside xterm: stores a phrase with accents, a quotation
-# mark and an emoji under a digit in the phrase manager dialog (its text typed on the X keyboard,
-# as the keyboard window is blocked while the dialog is open), types it with Falar and the digit,
-# and does so again after stopping the program with SIGTERM and starting it anew. Checks what
-# xterm received and the phrase file byte for byte. Exits non-zero on any failure.
+# Quick phrases with the real program beside xterm, with the real pointer only: stores a phrase
+# with accents and quotation marks under a digit in the phrase manager dialog, its digit and its
+# text typed by clicking the keyboard's own keys (the dialog does not block the keyboard), types
+# it with Falar and the digit, and does so again after stopping the program with SIGTERM and
+# starting it anew. Checks what xterm received and the phrase file byte for byte. Exits non-zero
+# on any failure.
 set -euo pipefail
 
 program=$1
@@ -13,10 +14,13 @@ key_map_tool=$2
 source "$(dirname "$0")/lib.sh"
 
 stored=$HOME/.teclado_frases.json
-phrase='Vovó disse "olá, ação" 😀'
+phrase='Vovó disse "olá, ação"'
+# The same, as keys of the keyboard: Shift and the dead keys ´ and ~ as a user clicks them.
+phrase_keys="Shift v Shift o v ´ o space d i s s e space Shift ' Shift o l ´ a , space a ç ~ a o"
+phrase_keys+=" Shift ' Shift"
 digit=7
 # The file escapes the quotation marks and keeps everything else as it is.
-phrase_file=$'{\n  "7": "Vovó disse \\"olá, ação\\" 😀"\n}'
+phrase_file=$'{\n  "7": "Vovó disse \\"olá, ação\\""\n}'
 
 setxkbmap us
 start_target
@@ -32,43 +36,33 @@ fi
 record "Frases opens the phrase manager" "$col" PASS
 check "  which has the focus" "$col" poll "$TIMEOUT" dialog_focused
 
-click frases/spin_numero
-xdotool key --clearmodifiers ctrl+a
-xdotool type --delay 50 "$digit"
-# type_in_dialog TEXT: the X keyboard types TEXT into the focused editor. xdotool types a
-# character missing from the layout by binding it to a spare key and undoing that once the key
-# is released; the toolkit reads the new key map only when it gets to the change, so on a loaded
-# machine it may read it undone and lose the character. Those characters get 600 ms each, held
-# for half of it: longer would let the server repeat the key.
-type_in_dialog() {
-    local text=$1 run="" c i
-    for ((i = 0; i < ${#text}; i++)); do
-        c=${text:i:1}
-        if [[ $c == [[:print:]] && $(printf '%s' "$c" | wc -c) == 1 ]]; then
-            run+=$c
-            continue
-        fi
-        [[ -n $run ]] && xdotool type --delay 50 "$run"
-        run=""
-        xdotool type --delay 600 "$c"
+# type_by_keyboard KEYS: clicks each of the keyboard's keys in turn.
+type_by_keyboard() {
+    local key
+    local -a names
+    read -ra names <<<"$1"
+    for key in "${names[@]}"; do
+        click "$key"
     done
-    [[ -n $run ]] && xdotool type --delay 50 "$run"
-    return 0
 }
 
-# Should a character still be lost, or a click dropped (openbox drops one that comes while it
-# takes in a key map change), the editor is emptied and the phrase typed and added again; the
-# same phrase under the same digit replaces itself, so only the last attempt counts.
+# The digit: the spin box's text selected with the keyboard's Ctrl+A, then its 7 key.
+click frases/spin_numero
+type_by_keyboard "Ctrl a $digit"
+# Should a click be dropped (openbox drops one that comes while it takes in a key map change),
+# the editor is emptied with Ctrl+A and ⌫ and the phrase typed and added again; the same phrase
+# under the same digit replaces itself, so only the last attempt counts.
 for attempt in 1 2 3; do
     click frases/input_frase
-    xdotool key --clearmodifiers ctrl+a BackSpace
-    type_in_dialog "$phrase"
+    type_by_keyboard "Ctrl a ⌫"
+    type_by_keyboard "$phrase_keys"
     shot "$dialog" "$tmp/before_add.png" || true
     click frases/Adicionar/Atualizar
     park_pointer
     poll 3 file_is "$stored" "$phrase_file" && break
     echo "attempt $attempt at the phrase left: $(cat "$stored" 2>/dev/null || echo "no file")" >&2
 done
+check "  the dialog keeps the focus while the keyboard types into it" "$col" dialog_focused
 check_file "  Adicionar/Atualizar stores it under 7" "$col" "$stored" "$phrase_file"
 # The list shows the new row and the editor empties a moment after the file is written.
 repainted() { shot "$dialog" "$tmp/dialog.png" && ! cmp -s "$tmp/before_add.png" "$tmp/dialog.png"; }

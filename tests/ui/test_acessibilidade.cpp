@@ -201,17 +201,13 @@ void TestAcessibilidade::dwell_salvo_e_opcoes() {
     j.reiniciar();
     QCOMPARE(nome(j, j.atual().btn_dwell), QStringLiteral("Dwell ligado"));
 
-    bool visto = false;
-    QTimer::singleShot(0, &j.atual(), [&] {
-        auto *dialogo = qobject_cast<ModalOpcoes *>(QApplication::activeModalWidget());
-        if (!dialogo)
-            return;
-        visto = true;
-        dialogo->cb_clicar->click();
-        dialogo->_salvar_e_fechar();
-    });
     j.clicar(QStringLiteral("Op\u00E7\u00F5es"));
-    QVERIFY(visto);
+    ModalOpcoes *dialogo = j.atual().dialogo_opcoes;
+    QVERIFY(dialogo);
+    dialogo->cb_clicar->click();
+    // Not before the dialog is saved: the mode has not changed yet.
+    QCOMPARE(nome(j, j.atual().btn_dwell), QStringLiteral("Dwell ligado"));
+    dialogo->_salvar_e_fechar();
     QCOMPARE(nome(j, j.atual().btn_dwell), QStringLiteral("Dwell desligado"));
 }
 

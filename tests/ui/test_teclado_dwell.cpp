@@ -1,9 +1,12 @@
 #include "janela_teste.h"
+#include "ui/modal_frases.h"
 #include "ui/modal_opcoes.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDialog>
 #include <QEnterEvent>
+#include <QPointer>
 #include <QSlider>
 #include <QTimer>
 
@@ -159,21 +162,28 @@ void TestTecladoDwell::opcoes() {
     QVERIFY(j.home.write(".teclado_config.json", config("rastrear", 30)));
     j.reiniciar();
     TecladoAjustado &w = j.atual();
-    bool visto = false;
-    QTimer::singleShot(0, &w, [&] {
-        auto *dialogo = qobject_cast<ModalOpcoes *>(QApplication::activeModalWidget());
-        if (!dialogo)
-            return;
-        visto = true;
-        dialogo->sli_dur->setValue(slider);
-        (focalizar ? dialogo->cb_focalizar : dialogo->cb_clicar)->click();
-        if (aceitar)
-            dialogo->_salvar_e_fechar();
-        else
-            dialogo->reject();
-    });
     w.abrir_opcoes();
-    QVERIFY(visto);
+    // The dialog does not block the keyboard; while it is open the Dwell, Opções and Frases
+    // keys do nothing, so no second dialog opens and no mode is switched under it.
+    QPointer<ModalOpcoes> dialogo = w.dialogo_opcoes;
+    QVERIFY(dialogo && dialogo->isVisible());
+    QVERIFY(!QApplication::activeModalWidget());
+    const QByteArray antes = j.home.read(".teclado_config.json");
+    w.btn_dwell->click();
+    j.clicar(QStringLiteral("Op\u00E7\u00F5es"));
+    j.clicar(QStringLiteral("Frases"));
+    QCOMPARE(w.findChildren<QDialog *>().size(), 1);
+    QVERIFY(!w.dialogo_frases);
+    QCOMPARE(j.home.read(".teclado_config.json"), antes);
+    verificar_botoes(w, false, 810);
+    dialogo->sli_dur->setValue(slider);
+    (focalizar ? dialogo->cb_focalizar : dialogo->cb_clicar)->click();
+    if (aceitar)
+        dialogo->_salvar_e_fechar();
+    else
+        dialogo->reject();
+    QTRY_VERIFY(!dialogo);
+    QVERIFY(!w.dialogo_opcoes);
     verificar_botoes(w, ativo, duracao);
     QCOMPARE(j.home.read(".teclado_config.json"), gravado);
     QCOMPARE(w.config.duracao_ms, duracao);

@@ -140,19 +140,18 @@ void TestTecladoFrases::falha_mantem_o_modo() {
 
 void TestTecladoFrases::frase_do_dialogo_vale_na_hora() {
     Janela j;
-    bool visto = false;
-    QTimer::singleShot(0, &j.w, [&] {
-        auto *dialogo = qobject_cast<ModalFrases *>(QApplication::activeModalWidget());
-        if (!dialogo)
-            return;
-        visto = true;
-        dialogo->spin_numero->setValue(3);
-        dialogo->input_frase->setText(QStringLiteral("  Até já  "));
-        dialogo->_adicionar_frase();
-        dialogo->accept();
-    });
     j.clicar("Frases");
-    QVERIFY(visto);
+    // Open beside the keyboard, not over it: the keyboard still takes clicks.
+    QPointer<ModalFrases> dialogo = j.w.dialogo_frases;
+    QVERIFY(dialogo && dialogo->isVisible());
+    QVERIFY(!QApplication::activeModalWidget());
+    j.clicar("Frases");
+    QCOMPARE(j.w.findChildren<ModalFrases *>().size(), 1);
+    dialogo->spin_numero->setValue(3);
+    dialogo->input_frase->setText(QStringLiteral("  Até já  "));
+    dialogo->_adicionar_frase();
+    dialogo->accept();
+    QTRY_VERIFY(!dialogo);
     j.clicar("Falar");
     j.clicar("#3");
     QCOMPARE(j.rec->events, QStringList{QString::fromUtf8("type Até já")});
