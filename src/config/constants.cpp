@@ -1,10 +1,14 @@
 #include "config/constants.h"
 
-#include <QDir>
+#include <QFile>
+
+#include <pwd.h>
+#include <unistd.h>
 
 namespace {
 QString home_file(const char *name) {
-    return QDir::homePath() + QLatin1Char('/') + QLatin1String(name);
+    const QString home = home_dir();
+    return home.isEmpty() ? QString() : home + QLatin1Char('/') + QLatin1String(name);
 }
 
 template <size_t N>
@@ -16,6 +20,16 @@ QString other_of(const std::array<KeyPair, N> &map, const QString &normal) {
     return QString();
 }
 }  // namespace
+
+QString home_dir() {
+    const QByteArray home = qgetenv("HOME");
+    if (!home.isEmpty())
+        return QFile::decodeName(home);
+    // Without HOME, "/" would be taken for the home: as root the state files would land there.
+    if (const passwd *pw = ::getpwuid(::getuid()); pw && pw->pw_dir && *pw->pw_dir)
+        return QFile::decodeName(pw->pw_dir);
+    return QString();
+}
 
 QString CONFIG_PATH() {
     return home_file(".teclado_config.json");

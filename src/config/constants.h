@@ -6,6 +6,10 @@
 #include <array>
 #include <utility>
 
+// The user's home: HOME, or the password database's entry when HOME is unset or empty; empty
+// when neither names one, and then every path below is empty too, which no store can open.
+QString home_dir();
+
 // The home directory's state files. Formed from the home directory when called, so that a test
 // that points HOME elsewhere gets its own files.
 QString CONFIG_PATH();

@@ -22,6 +22,8 @@ QString TecladoAjustado::rotulo_duplo(const QString &normal) {
 DwellButton *TecladoAjustado::registrar(DwellButton *botao, const QString &obj,
                                         std::function<void()> call) {
     botao->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    // A key that took the focus would answer the space or Enter that it types itself.
+    botao->setFocusPolicy(Qt::NoFocus);
     if (!obj.isEmpty())
         botao->setObjectName(obj);
     if (call)
@@ -44,15 +46,9 @@ DwellButton *TecladoAjustado::repeat_btn(const QString &txt, const QString &obj,
 
 DwellButton *TecladoAjustado::criar_sugestao(const QString &obj, std::function<void(int)> on_click,
                                              int idx) {
-    auto *botao = new DwellButton(QStringLiteral("..."), this);
-    botao->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    DwellButton *botao = dwell_btn(QStringLiteral("..."), obj,
+                                   [on_click = std::move(on_click), idx] { on_click(idx); });
     botao->setEnabled(false);
-    botao->setObjectName(obj);
-    botao->set_dwell_enabled(dwell_ativo);
-    botao->set_dwell_duration(dwell_duracao);
-    dwell_buttons.append(botao);
-    connect(botao, &QPushButton::clicked, this,
-            [on_click = std::move(on_click), idx] { on_click(idx); });
     return botao;
 }
 

@@ -9,6 +9,8 @@
 #include "ui/modal_opcoes.h"
 #include "ui/tema.h"
 
+#include <QApplication>
+#include <QEvent>
 #include <QShowEvent>
 
 TecladoAjustado::TecladoAjustado() : QWidget(nullptr) {
@@ -40,6 +42,25 @@ void TecladoAjustado::construir() {
     _atualizar_sugestoes();
     _atualizar_sugestoes_frases();
     _aplicar_config_dwell();
+    qApp->installEventFilter(this);
+}
+
+bool TecladoAjustado::eventFilter(QObject *objeto, QEvent *event) {
+    // Key events that reach the keyboard's own window, which should never hold the focus (no
+    // window manager, or one whose focus follows the pointer), are dropped: a key there would
+    // press a key of the keyboard, whose typed key comes back to it, without end. The dialogs
+    // are windows of their own and take their keys.
+    switch (event->type()) {
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::ShortcutOverride:
+            if (auto *widget = qobject_cast<QWidget *>(objeto); widget && widget->window() == this)
+                return true;
+            break;
+        default:
+            break;
+    }
+    return QWidget::eventFilter(objeto, event);
 }
 
 void TecladoAjustado::showEvent(QShowEvent *event) {

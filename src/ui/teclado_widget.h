@@ -122,6 +122,7 @@ public:
     static QString rotulo_duplo(const QString &normal);
 
 protected:
+    bool eventFilter(QObject *objeto, QEvent *event) override;
     void showEvent(QShowEvent *event) override;
 
 private:

@@ -36,6 +36,8 @@ private slots:
     void servidor_x_some();
     void arquivo_hostil_no_inicio_data();
     void arquivo_hostil_no_inicio();
+    void sem_tela_data();
+    void sem_tela();
 };
 
 namespace {
@@ -652,6 +654,42 @@ void TestFalhasArquivos::arquivo_hostil_no_inicio() {
         carregar_contagens(path, danificado);
         QVERIFY2(!danificado, nome);
     }
+}
+
+void TestFalhasArquivos::sem_tela_data() {
+    QTest::addColumn<QString>("display");
+    QTest::addColumn<QString>("plataforma");
+    QTest::newRow("no DISPLAY") << QString() << QString();
+    QTest::newRow("a DISPLAY where no server answers") << ":4242" << QString();
+    QTest::newRow("xcb asked for, no DISPLAY") << QString() << "xcb";
+}
+
+// With no usable display the keyboard says so in its own words and ends with 1, instead of
+// Qt's abort and its advice to reinstall the application.
+void TestFalhasArquivos::sem_tela() {
+    QFETCH(QString, display);
+    QFETCH(QString, plataforma);
+    TemporaryHome home;
+    QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+    for (const char *nome : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_SESSION_TYPE"})
+        ambiente.remove(QString::fromLatin1(nome));
+    ambiente.insert(QStringLiteral("HOME"), QFileInfo(home.file_path(PALAVRAS)).path());
+    if (!display.isEmpty())
+        ambiente.insert(QStringLiteral("DISPLAY"), display);
+    if (!plataforma.isEmpty())
+        ambiente.insert(QStringLiteral("QT_QPA_PLATFORM"), plataforma);
+    QProcess teclado;
+    teclado.setProcessEnvironment(ambiente);
+    teclado.start(QStringLiteral(TECLADO_VIRTUAL), {});
+    QVERIFY(teclado.waitForFinished(30000));
+    QCOMPARE(teclado.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(teclado.exitCode(), 1);
+    const QString erro = QString::fromUtf8(teclado.readAllStandardError());
+    QVERIFY2(erro.startsWith(QStringLiteral("Teclado Virtual: n\u00e3o h\u00e1 tela")),
+             qPrintable(erro));
+    QVERIFY2(!erro.contains(QStringLiteral("Reinstalling")), qPrintable(erro));
+    for (const char *nome : ARQUIVOS)
+        QVERIFY(!home.exists(nome));
 }
 
 QTEST_MAIN(TestFalhasArquivos)

@@ -26,6 +26,8 @@ private slots:
     void falha_de_injecao_libera_modificadores_data();
     void falha_de_injecao_libera_modificadores();
     void estilo_e_aparencia();
+    void eventos_de_tecla_nao_acionam_nada_data();
+    void eventos_de_tecla_nao_acionam_nada();
 };
 
 void TestTecladoWidget::janela_e_layout() {
@@ -416,6 +418,36 @@ void TestTecladoWidget::estilo_e_aparencia() {
     QCOMPARE(j.w.btn_falar->text(), QStringLiteral("Falar"));
     QCOMPARE(j.w.btn_falar->objectName(), QStringLiteral("extra_btn"));
     QCOMPARE(fundo(j.w.btn_falar), QColor("#24283b"));
+}
+
+void TestTecladoWidget::eventos_de_tecla_nao_acionam_nada_data() {
+    QTest::addColumn<QString>("alvo");
+    QTest::addColumn<int>("tecla");
+    QTest::newRow("space on the space bar") << " " << int(Qt::Key_Space);
+    QTest::newRow("Enter on the Enter key") << "Enter" << int(Qt::Key_Return);
+    QTest::newRow("space on a suggestion") << "sugestao" << int(Qt::Key_Space);
+    QTest::newRow("a letter on the window") << "" << int(Qt::Key_A);
+}
+
+// A key event that reaches the keyboard window (no window manager, or focus under the pointer)
+// presses no key: otherwise the space typed by the space bar would press it again, without end.
+void TestTecladoWidget::eventos_de_tecla_nao_acionam_nada() {
+    QFETCH(QString, alvo);
+    QFETCH(int, tecla);
+    Janela j;
+    QVERIFY(j.home.write(".teclado_palavras.json", R"({"Casa": 1})"));
+    j.reiniciar();
+    TecladoAjustado &w = j.atual();
+    QWidget *destino = &w;
+    if (alvo == QLatin1String("sugestao"))
+        destino = w.botoes_sugestao[0];
+    else if (!alvo.isEmpty())
+        destino = j.botao(alvo);
+    QVERIFY(destino && destino->isEnabled());
+    QTest::keyClick(destino, Qt::Key(tecla));
+    QCOMPARE(j.rec->events, QStringList());
+    for (auto *b : w.findChildren<QPushButton *>())
+        QCOMPARE(b->focusPolicy(), Qt::NoFocus);
 }
 
 QTEST_MAIN(TestTecladoWidget)
