@@ -1,5 +1,7 @@
 #include "engine/json_store.h"
 
+#include "engine/texto.h"
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QFile>
@@ -13,7 +15,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <charconv>
@@ -25,6 +29,9 @@
 #include <vector>
 
 namespace {
+
+// A state file the keyboard writes stays far below this; a larger one is set aside unread.
+constexpr qint64 LIMITE_ARQUIVO = 64 * 1024 * 1024;
 
 using json = nlohmann::json;
 
@@ -139,10 +146,14 @@ struct Convertidas {
     Converter converter;
     MapaOrdenado<V> mapa;
     QSet<QString> recusadas;
+    bool (*aceita_chave)(const QString &) = nullptr;
 
     void reservar(qsizetype n) { mapa.reserve(n); }
     void operator()(const QString &chave, const QJsonValue &valor) {
-        if (auto convertido = converter(valor)) {
+        std::optional<V> convertido;
+        if (!aceita_chave || aceita_chave(chave))
+            convertido = converter(valor);
+        if (convertido) {
             mapa.insert(chave, *std::move(convertido));
             if (!recusadas.isEmpty())
                 recusadas.remove(chave);
@@ -172,13 +183,23 @@ EstadoArquivo ler(const QString &path, Destino &destino) {
     if (!info.exists())
         return EstadoArquivo::Ausente;
     // Only a regular file is opened: a folder cannot be read, and a fifo would block the window.
-    if (!info.isFile())
+    // One far larger than the keyboard ever writes is not read at all.
+    if (!info.isFile() || info.size() > LIMITE_ARQUIVO)
         return EstadoArquivo::Danificado;
-    QFile arquivo(path);
-    if (!arquivo.open(QIODevice::ReadOnly))
+    // Opened without blocking, and checked again once open: the path may have become a fifo or
+    // a device in between.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
         return EstadoArquivo::Danificado;
-    const QByteArray bytes = arquivo.readAll();
-    if (arquivo.error() != QFileDevice::NoError)
+    struct stat estado = {};
+    QFile arquivo;
+    if (::fstat(fd, &estado) != 0 || !S_ISREG(estado.st_mode) ||
+        !arquivo.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return EstadoArquivo::Danificado;
+    }
+    const QByteArray bytes = arquivo.read(LIMITE_ARQUIVO + 1);
+    if (arquivo.error() != QFileDevice::NoError || bytes.size() > LIMITE_ARQUIVO)
         return EstadoArquivo::Danificado;
 
     // The stores write one entry a line, so the lines tell how many entries to make room for.
@@ -192,8 +213,9 @@ EstadoArquivo ler(const QString &path, Destino &destino) {
 
 // Keeps only the entries whose value `converter` accepts; skipping any marks the file damaged.
 template <typename V, typename Converter>
-MapaOrdenado<V> carregar_como(const QString &path, bool &guardar_original, Converter converter) {
-    Convertidas<V, Converter> convertidas{std::move(converter), {}, {}};
+MapaOrdenado<V> carregar_como(const QString &path, bool &guardar_original, Converter converter,
+                              bool (*aceita_chave)(const QString &) = nullptr) {
+    Convertidas<V, Converter> convertidas{std::move(converter), {}, {}, aceita_chave};
     EstadoArquivo estado = ler(path, convertidas);
     if (estado != EstadoArquivo::Inteiro) {
         guardar_original = estado == EstadoArquivo::Danificado;
@@ -356,9 +378,9 @@ bool por_de_lado(const QString &path) {
     const QString destino =
         nome_livre(path + QStringLiteral(".danificado-") +
                    QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")));
-    // A copy leaves the original in place should the save itself fail; what cannot be read is
-    // moved instead.
-    if (info.isFile() && QFile::copy(path, destino))
+    // A copy leaves the original in place should the save itself fail; what cannot be read, or
+    // is too large to copy in a moment, is moved instead.
+    if (info.isFile() && info.size() <= LIMITE_ARQUIVO && QFile::copy(path, destino))
         return true;
     return QFile::rename(path, destino);
 }
@@ -407,13 +429,16 @@ bool salvar_config_json(const QString &path, const QString &modo, int duracao_sl
 }
 
 DicionarioFrequencia carregar_contagens(const QString &path, bool &guardar_original) {
-    return carregar_como<qint64>(path, guardar_original,
-                                 [](const QJsonValue &v) -> std::optional<qint64> {
-                                     // toInteger gives 0 for anything that is not a whole number
-                                     // within range.
-                                     const qint64 n = v.toInteger(0);
-                                     return n >= 1 ? std::optional(n) : std::nullopt;
-                                 });
+    return carregar_como<qint64>(
+        path, guardar_original,
+        [](const QJsonValue &v) -> std::optional<qint64> {
+            // toInteger gives 0 for anything that is not a whole number
+            // within range.
+            const qint64 n = v.toInteger(0);
+            return n >= 1 ? std::optional(n) : std::nullopt;
+        },
+        // Learned words and phrases are typed as they are when chosen.
+        [](const QString &chave) { return !tem_controle(chave); });
 }
 
 MapaOrdenado<QString> carregar_textos(const QString &path, bool &guardar_original) {

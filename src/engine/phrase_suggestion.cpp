@@ -25,6 +25,8 @@ void PhraseSuggestionEngine::registrar_frase(const QString &frase) {
     if (comprimento(aparada) < 3)
         return;
     const QString chave = inicial_maiuscula(dividir(aparada).join(QLatin1Char(' ')));
+    if (tem_controle(chave))
+        return;
     const quint64 antes = frases.versao();
     contar(frases, chave);
     indice_.contou(frases, antes, chave);

@@ -2,6 +2,8 @@
 
 #include "config/constants.h"
 
+#include <algorithm>
+
 #include <QChar>
 
 namespace {
@@ -64,4 +66,9 @@ QString capitalizar(const QString &texto) {
 QString inicial_maiuscula(const QString &texto) {
     const qsizetype n = primeiro_caractere(texto);
     return texto.first(n).toUpper() + texto.mid(n);
+}
+
+bool tem_controle(QStringView texto) {
+    return std::any_of(texto.begin(), texto.end(),
+                       [](QChar c) { return c.category() == QChar::Other_Control; });
 }

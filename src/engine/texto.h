@@ -15,3 +15,6 @@ QStringList dividir(QStringView texto);
 QString capitalizar(const QString &texto);
 // First character upper-cased, the rest exactly as it was: the form a learned phrase is kept in.
 QString inicial_maiuscula(const QString &texto);
+// Whether a text holds a control character (line feed, escape, ...): a learned word or phrase
+// never does, so that choosing it can never send a line break or an escape sequence.
+bool tem_controle(QStringView texto);

@@ -16,7 +16,7 @@ void WordSuggestionEngine::registrar_palavra(const QString &palavra) {
     if (comprimento(palavra) < 2)
         return;
     const QString chave = capitalizar(aparar(palavra));
-    if (chave.isEmpty())
+    if (chave.isEmpty() || tem_controle(chave))
         return;
     const quint64 antes = palavras.versao();
     contar(palavras, chave);

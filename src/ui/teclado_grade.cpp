@@ -49,6 +49,8 @@ DwellButton *TecladoAjustado::criar_sugestao(const QString &obj, std::function<v
     DwellButton *botao = dwell_btn(QStringLiteral("..."), obj,
                                    [on_click = std::move(on_click), idx] { on_click(idx); });
     botao->setEnabled(false);
+    // Its label never sets the width: the bars share the window's width whatever they offer.
+    botao->setMinimumWidth(1);
     return botao;
 }
 

@@ -17,6 +17,11 @@ QString trecho(const QString &texto, qsizetype inicio, qsizetype n = -1) {
     const QList<uint> pontos = texto.toUcs4().mid(inicio, n);
     return QString::fromUcs4(reinterpret_cast<const char32_t *>(pontos.constData()), pontos.size());
 }
+
+// A long word or phrase is shown cut short, so that no entry can widen its key or the window.
+QString rotulo_curto(const QString &texto) {
+    return comprimento(texto) <= 30 ? texto : trecho(texto, 0, 27) + RETICENCIAS;
+}
 }  // namespace
 
 bool TecladoAjustado::terminar_palavra() {
@@ -41,9 +46,10 @@ void TecladoAjustado::atualizar_barras() {
 
 void TecladoAjustado::_atualizar_sugestoes() {
     const QStringList palavras = suggestion_engine->obter_sugestoes(palavra_atual, 5);
+    palavras_sugeridas = palavras;
     for (int i = 0; i < botoes_sugestao.size(); ++i) {
         const QString palavra = palavras.value(i);
-        botoes_sugestao[i]->setText(palavra.isEmpty() ? RETICENCIAS : palavra);
+        botoes_sugestao[i]->setText(palavra.isEmpty() ? RETICENCIAS : rotulo_curto(palavra));
         botoes_sugestao[i]->setEnabled(!palavra.isEmpty());
         _nomear_sugestao(botoes_sugestao[i], palavra, false);
     }
@@ -62,8 +68,7 @@ void TecladoAjustado::_atualizar_sugestoes_frases() {
             botao->setEnabled(false);
             continue;
         }
-        const bool cabe = comprimento(frase) <= 30;
-        botao->setText(cabe ? frase : trecho(frase, 0, 27) + RETICENCIAS);
+        botao->setText(rotulo_curto(frase));
         botao->setToolTip(frase);
         botao->setEnabled(true);
     }
@@ -72,8 +77,9 @@ void TecladoAjustado::_atualizar_sugestoes_frases() {
 void TecladoAjustado::_on_sugestao_click(int idx) {
     if (idx < 0 || idx >= botoes_sugestao.size())
         return;
-    const QString palavra = botoes_sugestao[idx]->text();
-    if (!palavra.isEmpty() && palavra != RETICENCIAS)
+    // The word itself: its label may be cut short.
+    const QString palavra = palavras_sugeridas.value(idx);
+    if (!palavra.isEmpty())
         _selecionar_sugestao(palavra);
 }
 

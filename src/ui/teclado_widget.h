@@ -58,6 +58,8 @@ public:
     QString acento_armado;
     DwellButton *tecla_acento = nullptr;
     QList<DwellButton *> botoes_sugestao;
+    // The words the word bar offers, whole, in its order.
+    QStringList palavras_sugeridas;
     QList<DwellButton *> botoes_sugestao_frases;
     QList<DwellButton *> dwell_buttons;
 

@@ -265,10 +265,11 @@ exited() {
     [[ ${stat##*) } == Z* ]]
 }
 
-# stop_keyboard: SIGTERM, as a session ending would send; true when the program exits with 0.
+# stop_keyboard [SIGNAL]: SIGTERM (or SIGNAL, such as HUP when the terminal closes), as a session
+# ending would send; true when the program exits with 0.
 stop_keyboard() {
     local status=0
-    kill -TERM "$program_pid"
+    kill "-${1:-TERM}" "$program_pid"
     poll "$TIMEOUT" exited "$program_pid" || return 1
     wait "$program_pid" || status=$?
     local kept=() pid

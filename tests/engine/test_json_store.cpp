@@ -161,6 +161,13 @@ void TestJsonStore::leitura_contagens_data() {
     QTest::newRow("file order is kept, not key order")
         << QByteArray(R"({"Zeta": 1, "Alfa": 3, "Meio": 2})")
         << QStringList{"Zeta=1", "Alfa=3", "Meio=2"} << inteiro;
+    // Chosen from the bar, such an entry would type a line break or an escape sequence into a
+    // terminal.
+    QTest::newRow("an entry holding a line break is dropped")
+        << QByteArray(R"({"Casa": 1, "x\nrm -rf ~\n": 2})") << QStringList{"Casa=1"} << danificado;
+    QTest::newRow("an entry holding an escape is dropped")
+        << QByteArray(R"({"Oi \u001b[31m": 3, "Bom dia": 1})") << QStringList{"Bom dia=1"}
+        << danificado;
     QTest::newRow("duplicate key keeps its first place and its last value")
         << QByteArray(R"({"A": 1, "B": 2, "A": 5})") << QStringList{"A=5", "B=2"} << inteiro;
     QTest::newRow("byte-order mark accepted")
@@ -352,6 +359,9 @@ void TestJsonStore::nao_arquivo_data() {
     // Opening a fifo would block the keyboard; it is moved aside unopened.
     QTest::newRow("fifo at the path") << QStringLiteral("fifo") << true;
     QTest::newRow("file that cannot be read") << QStringLiteral("ilegivel") << true;
+    // Far larger than the keyboard ever writes: refused unread, and moved aside rather than
+    // copied, which would take as long as reading it.
+    QTest::newRow("file of more than 64 MiB") << QStringLiteral("enorme") << true;
 }
 
 void TestJsonStore::nao_arquivo() {
@@ -363,6 +373,9 @@ void TestJsonStore::nao_arquivo() {
         QVERIFY(escrever_arquivo(caminho() + QStringLiteral("/dentro"), "x"));
     } else if (tipo == QLatin1String("fifo")) {
         QCOMPARE(::mkfifo(path.constData(), 0600), 0);
+    } else if (tipo == QLatin1String("enorme")) {
+        QVERIFY(escrever_arquivo(caminho(), R"({"Casa": 1})"));
+        QVERIFY(QFile::resize(caminho(), 64 * 1024 * 1024 + 1));
     } else {
         if (::geteuid() == 0)
             QSKIP("file permissions do not stop root from reading");
@@ -380,6 +393,8 @@ void TestJsonStore::nao_arquivo() {
     if (salva) {
         QCOMPARE(guardados().size(), 1);
         QCOMPARE(carregar_contagens(caminho(), guardar), mapa);
+        if (tipo == QLatin1String("enorme"))
+            QCOMPARE(QFileInfo(dir_.filePath(guardados().first())).size(), 64 * 1024 * 1024 + 1);
     } else {
         QVERIFY(QFileInfo(caminho()).isDir());
         QVERIFY(guardados().isEmpty());

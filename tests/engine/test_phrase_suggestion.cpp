@@ -36,6 +36,8 @@ void TestPhraseSuggestion::registrar_data() {
     QTest::newRow("two characters inside blanks not counted")
         << QStringList{"   ok   "} << QStringList{};
     QTest::newRow("white space alone not counted") << QStringList{espacos} << QStringList{};
+    QTest::newRow("a phrase holding an escape not counted")
+        << QStringList{"oi \x1b[31m tudo", "bom dia"} << QStringList{"Bom dia=1"};
     QTest::newRow("three characters counted, first upper-cased")
         << QStringList{"ok!"} << QStringList{"Ok!=1"};
     QTest::newRow("tab and several blanks become one blank")

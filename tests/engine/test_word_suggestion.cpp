@@ -44,6 +44,8 @@ void TestWordSuggestion::registrar_data() {
     QTest::newRow("astral character is one character, not counted")
         << QStringList{u("🙂")} << QStringList{};
     QTest::newRow("empty text not counted") << QStringList{""} << QStringList{};
+    QTest::newRow("a word holding a control character not counted")
+        << QStringList{"ca\nsa", "bo\x1b[la", "dia"} << QStringList{"Dia=1"};
     QTest::newRow("blanks alone not counted") << QStringList{"  ", "    "} << QStringList{};
     QTest::newRow("white space of all 29 kinds alone not counted")
         << QStringList{espacos} << QStringList{};

@@ -3,6 +3,8 @@
 #include "janela_teste.h"
 #include "ui/buttons.h"
 
+#include <QLayout>
+
 // Tracking of the word and phrase being typed, learning, and the two suggestion bars.
 class TestTecladoSugestoes : public QObject {
     Q_OBJECT
@@ -19,6 +21,7 @@ private slots:
     void falha_ao_escolher_nao_muda_nada_data();
     void falha_ao_escolher_nao_muda_nada();
     void aprendido_sobrevive_ao_reinicio();
+    void entrada_longa_nao_alarga_a_janela();
 };
 
 namespace {
@@ -345,6 +348,26 @@ void TestTecladoSugestoes::aprendido_sobrevive_ao_reinicio() {
     QCOMPARE(j.home.read(".teclado_palavras.json"),
              QByteArray("{\n  \"Bom\": 2,\n  \"Dia\": 1\n}"));
     QCOMPARE(j.home.read(".teclado_frases_sugeridas.json"), QByteArray("{\n  \"Bom dia\": 1\n}"));
+}
+
+// A 3,000-letter word and phrase planted in the files: shown cut short, the window keeps its
+// size, and choosing the word still types all of it.
+void TestTecladoSugestoes::entrada_longa_nao_alarga_a_janela() {
+    const QString longa = QStringLiteral("a").repeated(2999) + QStringLiteral("z");
+    Janela j;
+    QVERIFY(j.home.write(".teclado_palavras.json", "{\"" + longa.toUtf8() + "\": 9}"));
+    QVERIFY(j.home.write(".teclado_frases_sugeridas.json", "{\"" + longa.toUtf8() + " b\": 9}"));
+    j.reiniciar();
+    TecladoAjustado &w = j.atual();
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    w.layout()->activate();
+    QCOMPARE(w.size(), QSize(680, 256));
+    QCOMPARE_LE(w.minimumSizeHint().width(), 680);
+    QCOMPARE(w.botoes_sugestao[0]->text(), QStringLiteral("a").repeated(27) + "...");
+    QCOMPARE(w.botoes_sugestao_frases[0]->text(), QStringLiteral("a").repeated(27) + "...");
+    w.botoes_sugestao[0]->click();
+    QCOMPARE(j.rec->events, QStringList{QStringLiteral("type ") + longa + QLatin1Char(' ')});
 }
 
 QTEST_MAIN(TestTecladoSugestoes)

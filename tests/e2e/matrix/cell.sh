@@ -128,8 +128,11 @@ typing_cells() {
         check "exits with 0 on SIGTERM" "$column" stop_keyboard
         left_nothing "$column" "after exit" "$tmp/keymap_before"
     else
-        sigterm_mid_phrase "$column"
-        left_nothing "$column" "after SIGTERM mid-phrase" "$tmp/keymap_before"
+        # SIGHUP, as a closed terminal or a logout sends, must leave nothing behind either.
+        local signal=TERM
+        [[ $caps == on ]] && signal=HUP
+        signal_mid_phrase "$column" "$signal"
+        left_nothing "$column" "after SIG$signal mid-phrase" "$tmp/keymap_before"
     fi
     if [[ $caps == on ]]; then
         check "the user's Caps Lock is still on" "$column" caps_lock_on
@@ -165,9 +168,9 @@ lone_win() {
     expect "lone Win types nothing" "$1" "" 1
 }
 
-# sigterm_mid_phrase COLUMN: SIGTERM as soon as the long phrase starts to arrive.
-sigterm_mid_phrase() {
-    local column=$1 seen=$out before
+# signal_mid_phrase COLUMN SIGNAL: SIGNAL as soon as the long phrase starts to arrive.
+signal_mid_phrase() {
+    local column=$1 signal=$2 seen=$out before
     # The Qt line edit shows its text at every change.
     [[ $target_kind == qt ]] && seen=$out.live
     touch "$seen"
@@ -175,8 +178,8 @@ sigterm_mid_phrase() {
     click Falar
     click 2
     started() { [[ $(size_of "$seen") != "$before" ]]; }
-    poll "$TIMEOUT" started || record "the long phrase starts before SIGTERM" "$column" FAIL
-    check "exits with 0 on SIGTERM mid-phrase" "$column" stop_keyboard
+    poll "$TIMEOUT" started || record "the long phrase starts before SIG$signal" "$column" FAIL
+    check "exits with 0 on SIG$signal mid-phrase" "$column" stop_keyboard "$signal"
 }
 
 # ---- Focus and stacking -------------------------------------------------------------------------
