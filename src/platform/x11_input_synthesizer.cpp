@@ -13,6 +13,7 @@
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XInput.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 #include "platform/x11_connection.h"
@@ -35,6 +36,42 @@ constexpr std::pair<SpecialKey, X11KeySym> SPECIAL_KEYSYMS[] = {
     TECLADO_SPECIAL_KEYS(TECLADO_KEYSYM)
 #undef TECLADO_KEYSYM
 };
+
+// A keyboard killed while it typed leaves its keys down in the server, which then repeats them
+// into the focused window, and the user may have no key of their own to release them: every key
+// the XTest device still holds goes up. The physical keyboard's keys are not the XTest device's.
+void release_keys_left_down(Display *display) {
+    int count = 0;
+    XDeviceInfo *devices = XListInputDevices(display, &count);
+    if (!devices)
+        return;
+    for (int i = 0; i < count; ++i) {
+        if (devices[i].use != IsXExtensionKeyboard ||
+            qstrcmp(devices[i].name, "Virtual core XTEST keyboard") != 0)
+            continue;
+        XDevice *device = XOpenDevice(display, devices[i].id);
+        if (!device)
+            break;
+        if (XDeviceState *state = XQueryDeviceState(display, device)) {
+            auto *item = reinterpret_cast<XInputClass *>(state->data);
+            for (int c = 0; c < state->num_classes; ++c) {
+                if (item->c_class == KeyClass) {
+                    const auto *keys = reinterpret_cast<XKeyState *>(item);
+                    for (int code = 8; code < keys->num_keys && code < 256; ++code) {
+                        if (keys->keys[code / 8] & (1 << (code % 8)))
+                            XTestFakeKeyEvent(display, unsigned(code), False, CurrentTime);
+                    }
+                }
+                item =
+                    reinterpret_cast<XInputClass *>(reinterpret_cast<char *>(item) + item->length);
+            }
+            XFreeDeviceState(state);
+        }
+        XCloseDevice(display, device);
+        break;
+    }
+    XFreeDeviceList(devices);
+}
 
 X11KeySym keysym_of(SpecialKey key) {
     for (const auto &[special, keysym] : SPECIAL_KEYSYMS) {
@@ -274,6 +311,14 @@ std::unique_ptr<X11InputSynthesizer> X11InputSynthesizer::connect() {
                             XkbNewKeyboardNotifyMask | XkbMapNotifyMask);
             ok = scope.sync();
         }
+        if (ok) {
+            int xi_opcode = 0;
+            if (XQueryExtension(display, "XInputExtension", &xi_opcode, &event, &error))
+                release_keys_left_down(display);
+            // A failure here is no reason to type nothing.
+            scope.sync();
+            scope.error = false;
+        }
         if (!ok)
             XCloseDisplay(display);
     }
@@ -363,6 +408,12 @@ bool X11InputSynthesizer::type_text(const QString &text) {
     bool ok = true;
     const std::span<const uint> all(characters.constData(), std::size_t(characters.size()));
     for (std::size_t i = 0; i < all.size(); ++i) {
+        // The server gone ends the text at once: Xlib calls on a lost connection are not safe
+        // to go on with.
+        if (scope.lost) {
+            ok = false;
+            break;
+        }
         const auto stroke = d->stroke_for_character(all[i], scope, true, all.subspan(i + 1));
         if (!stroke) {
             ok = false;
@@ -370,7 +421,7 @@ bool X11InputSynthesizer::type_text(const QString &text) {
         }
         d->tap(*stroke);
     }
-    if (caps_locked)
+    if (caps_locked && !scope.lost)
         XkbLockModifiers(d->display, XkbUseCoreKbd, LockMask, LockMask);
     return d->finish(scope) && ok;
 }

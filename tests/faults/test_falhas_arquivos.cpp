@@ -543,20 +543,34 @@ bool sem_programas_de_x(QString &falta) {
 
 void TestFalhasArquivos::servidor_x_some_data() {
     QTest::addColumn<bool>("digitando");
-    QTest::newRow("the X server dies while the keyboard is idle") << false;
-    QTest::newRow("the X server dies in the middle of a burst of clicks") << true;
+    QTest::addColumn<bool>("frase");
+    QTest::newRow("the X server dies while the keyboard is idle") << false << false;
+    QTest::newRow("the X server dies in the middle of a burst of clicks") << true << false;
+    QTest::newRow("the X server dies in the middle of a long quick phrase") << false << true;
 }
 
 void TestFalhasArquivos::servidor_x_some() {
     QFETCH(bool, digitando);
+    QFETCH(bool, frase);
     QString falta;
     if (sem_programas_de_x(falta))
         QSKIP(qPrintable(falta));
     TemporaryHome home;
+    // 3,000 different characters that the layout lacks: each is bound to a spare keycode in
+    // turn, so the phrase takes many keymap changes and the server dies amid them.
+    QByteArray longa;
+    for (char16_t c = 0x4E00; c < 0x4E00 + 3000; ++c)
+        longa += QString(QChar(c)).toUtf8();
+    const QByteArray frases = frase ? "{\"1\": \"" + longa + "\"}" : original(FRASES);
     for (const char *nome : ARQUIVOS)
-        QVERIFY(home.write(nome, original(nome)));
+        QVERIFY(home.write(nome, QByteArray(nome) == FRASES ? frases : original(nome)));
     TecladoNoX x(QFileInfo(home.file_path(PALAVRAS)).path());
     QVERIFY(x.de_pe());
+    if (frase) {
+        x.clicar({QStringLiteral("Falar"), QStringLiteral("!\n1")});
+        // Then the phrase is going out.
+        QTest::qWait(300);
+    }
 
     if (digitando) {
         // One word, to be sure that clicks reach the keys and their saves happen.
@@ -574,12 +588,14 @@ void TestFalhasArquivos::servidor_x_some() {
     x.servidor.kill();
     QVERIFY(x.servidor.waitForFinished());
 
-    // The keyboard notices and ends by itself, without a crash.
+    // The keyboard notices and ends by itself with 1, without a crash.
     QVERIFY(x.teclado.waitForFinished(60000));
     QCOMPARE(x.teclado.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(x.teclado.exitCode(), 1);
 
-    for (const char *nome : {SUGERIDAS, FRASES, CONFIG})
+    for (const char *nome : {SUGERIDAS, CONFIG})
         QCOMPARE(ler_arquivo(home.file_path(nome)), original(nome));
+    QCOMPARE(ler_arquivo(home.file_path(FRASES)), frases);
     bool danificado = true;
     const DicionarioFrequencia palavras = carregar_contagens(home.file_path(PALAVRAS), danificado);
     QVERIFY(!danificado);

@@ -137,6 +137,20 @@ typing_cells() {
     if [[ $caps == on ]]; then
         check "the user's Caps Lock is still on" "$column" caps_lock_on
     fi
+    [[ $target_kind == xterm ]] && keys_left_down "$column"
+    return 0
+}
+
+# keys_left_down COLUMN: a keyboard that died while it typed (SIGKILL, a crash) leaves its keys
+# down in the XTest device, and the server repeats them into the focused window; here another
+# XTest client leaves them down, as it would. The next start releases them.
+keys_left_down() {
+    local column=$1
+    xdotool keydown e keydown shift
+    check "keys left down in the XTest device are down" "$column" poll "$TIMEOUT" keys_are_held
+    start_keyboard
+    check "  a new start releases them" "$column" poll "$TIMEOUT" no_key_held
+    check "  and the new keyboard exits with 0" "$column" stop_keyboard
 }
 
 # learned_accented_words: Caráter, Ação and Você are learned, and no copy without its accents,

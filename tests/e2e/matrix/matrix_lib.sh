@@ -176,6 +176,7 @@ no_key_held() {
     state=$(xinput query-state "Virtual core XTEST keyboard" 2>/dev/null) || return 1
     grep -q 'key\[' <<<"$state" && ! grep -q '=down' <<<"$state"
 }
+keys_are_held() { [[ -n $(keys_held) ]]; }
 keys_held() {
     xinput query-state "Virtual core XTEST keyboard" 2>/dev/null | grep '=down' | xargs || true
 }
