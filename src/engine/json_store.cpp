@@ -498,10 +498,10 @@ bool salvar_conferindo(const QString &path, const MapaOrdenado<V> &mapa, Arquivo
         // Read only to learn whether it is whole; the store keeps what it has.
         carregar_loja<V>(path, arquivo.guardar_original);
     }
-    if (!gravar(path, formatar(mapa), arquivo.guardar_original))
-        return false;
-    arquivo.marca = MarcaArquivo::de(path);
-    return true;
+    arquivo.salvo = gravar(path, formatar(mapa), arquivo.guardar_original);
+    if (arquivo.salvo)
+        arquivo.marca = MarcaArquivo::de(path);
+    return arquivo.salvo;
 }
 
 }  // namespace

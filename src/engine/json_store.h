@@ -57,6 +57,8 @@ struct MarcaArquivo {
 struct ArquivoDaLoja {
     bool guardar_original = false;
     MarcaArquivo marca;
+    // Whether the last save went through, so that the window can say when one did not.
+    bool salvo = true;
 };
 DicionarioFrequencia carregar_contagens(const QString &path, ArquivoDaLoja &arquivo);
 MapaOrdenado<QString> carregar_textos(const QString &path, ArquivoDaLoja &arquivo);

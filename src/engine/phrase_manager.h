@@ -29,6 +29,8 @@ public:
     void _salvar();
 
     QString arquivo_path;
+    // Whether the store's file holds what it knows: false after a save that failed.
+    bool salvo() const { return arquivo_.salvo; }
     MapaOrdenado<QString> frases;
 
 private:

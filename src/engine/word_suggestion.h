@@ -21,6 +21,8 @@ public:
     void _salvar_dicionario();
 
     QString arquivo_path;
+    // Whether the store's file holds what it knows: false after a save that failed.
+    bool salvo() const { return arquivo_.salvo; }
     DicionarioFrequencia palavras;
 
 private:

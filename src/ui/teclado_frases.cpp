@@ -37,5 +37,7 @@ void TecladoAjustado::abrir_frases() {
     dialogo->setAttribute(Qt::WA_DeleteOnClose);
     dialogo->setWindowModality(Qt::NonModal);
     dialogo_frases = dialogo;
+    // Each change saves at once; the sign tells when the last one did not.
+    connect(dialogo, &QDialog::finished, this, [this] { conferir_salvamentos(); });
     abrir_dialogo(dialogo);
 }

@@ -29,8 +29,10 @@ void TecladoAjustado::_toggle_dwell() {
         return;
     dwell_ativo = !dwell_ativo;
     config.modo = dwell_ativo ? QStringLiteral("focalizar") : QStringLiteral("clicar");
-    // A failed write is not shown: the switch holds for this run all the same.
-    (void)salvar_config_json(CONFIG_PATH(), config.modo, config.duracao_slider.value_or(50));
+    // A failed write is shown; the switch holds for this run all the same.
+    config_salva =
+        salvar_config_json(CONFIG_PATH(), config.modo, config.duracao_slider.value_or(50));
+    conferir_salvamentos();
     _aplicar_config_dwell();
     _atualizar_botao_dwell();
 }

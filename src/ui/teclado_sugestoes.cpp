@@ -42,6 +42,7 @@ void TecladoAjustado::terminar_frase() {
 void TecladoAjustado::atualizar_barras() {
     _atualizar_sugestoes();
     _atualizar_sugestoes_frases();
+    conferir_salvamentos();
 }
 
 void TecladoAjustado::_atualizar_sugestoes() {

@@ -11,7 +11,12 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QLabel>
+#include <QResizeEvent>
 #include <QShowEvent>
+
+#include <cstdio>
+#include <utility>
 
 TecladoAjustado::TecladoAjustado() : QWidget(nullptr) {
     engine = std::make_unique<KeyboardEngine>();
@@ -42,6 +47,13 @@ void TecladoAjustado::construir() {
     _atualizar_sugestoes();
     _atualizar_sugestoes_frases();
     _aplicar_config_dwell();
+    aviso_salvar = new QLabel(this);
+    aviso_salvar->setObjectName(QStringLiteral("aviso_salvar"));
+    aviso_salvar->setStyleSheet(
+        QStringLiteral("QLabel { background-color: %1; color: %2; font-weight: bold; "
+                       "padding: 2px 6px; }")
+            .arg(COR_VERMELHO, COR_FUNDO));
+    aviso_salvar->hide();
     qApp->installEventFilter(this);
 }
 
@@ -61,6 +73,42 @@ bool TecladoAjustado::eventFilter(QObject *objeto, QEvent *event) {
             break;
     }
     return QWidget::eventFilter(objeto, event);
+}
+
+void TecladoAjustado::conferir_salvamentos() {
+    if (!aviso_salvar)
+        return;
+    const std::pair<bool, const char *> arquivos[] = {
+        {suggestion_engine->salvo(), "palavras aprendidas"},
+        {phrase_engine->salvo(), "frases aprendidas"},
+        {gerenciador_frases->salvo(), "frases r\u00e1pidas"},
+        {config_salva, "configura\u00e7\u00e3o"},
+    };
+    QStringList falhos;
+    for (const auto &[salvo, nome] : arquivos) {
+        if (!salvo)
+            falhos << QString::fromUtf8(nome);
+    }
+    const QString descricao = falhos.join(QStringLiteral(", "));
+    if (!falhos.isEmpty() && descricao != aviso_salvar->accessibleDescription())
+        std::fprintf(stderr, "Teclado Virtual: n\u00e3o foi poss\u00edvel salvar: %s\n",
+                     descricao.toUtf8().constData());
+    aviso_salvar->setText(QStringLiteral("\u26A0 n\u00e3o salvo"));
+    aviso_salvar->setAccessibleName(QStringLiteral("N\u00e3o foi poss\u00edvel salvar"));
+    aviso_salvar->setAccessibleDescription(descricao);
+    aviso_salvar->setToolTip(descricao);
+    aviso_salvar->setVisible(!falhos.isEmpty());
+    if (!falhos.isEmpty()) {
+        aviso_salvar->adjustSize();
+        aviso_salvar->move(width() - aviso_salvar->width() - 4, 4);
+        aviso_salvar->raise();
+    }
+}
+
+void TecladoAjustado::resizeEvent(QResizeEvent *event) {
+    QWidget::resizeEvent(event);
+    if (aviso_salvar && aviso_salvar->isVisible())
+        aviso_salvar->move(width() - aviso_salvar->width() - 4, 4);
 }
 
 void TecladoAjustado::showEvent(QShowEvent *event) {

@@ -17,6 +17,7 @@ class GerenciadorFrases;
 class ModalFrases;
 class ModalOpcoes;
 class QDialog;
+class QLabel;
 struct KeyGridEntry;
 class KeyboardEngine;
 class PhraseSuggestionEngine;
@@ -116,6 +117,11 @@ public:
     void _atualizar_botao_falar();
     void abrir_frases();
     void _aplicar_config_dwell();
+    // Shown over the window while a state file could not be saved, until a save succeeds.
+    QLabel *aviso_salvar = nullptr;
+    bool config_salva = true;
+    // Shows or hides the sign after anything that saves; a new failure also goes to stderr.
+    void conferir_salvamentos();
     // The open dialogs, null when closed; neither blocks the keyboard.
     QPointer<ModalOpcoes> dialogo_opcoes;
     QPointer<ModalFrases> dialogo_frases;
@@ -125,6 +131,7 @@ public:
 
 protected:
     bool eventFilter(QObject *objeto, QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
 
 private:

@@ -1,9 +1,12 @@
 #include "engine/keyboard_engine.h"
 #include "janela_teste.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
 #include <QtTest>
@@ -28,6 +31,7 @@ private slots:
     void estilo_e_aparencia();
     void eventos_de_tecla_nao_acionam_nada_data();
     void eventos_de_tecla_nao_acionam_nada();
+    void aviso_enquanto_nao_salva();
 };
 
 void TestTecladoWidget::janela_e_layout() {
@@ -448,6 +452,27 @@ void TestTecladoWidget::eventos_de_tecla_nao_acionam_nada() {
     QCOMPARE(j.rec->events, QStringList());
     for (auto *b : w.findChildren<QPushButton *>())
         QCOMPARE(b->focusPolicy(), Qt::NoFocus);
+}
+
+// A state file that cannot be written (here a folder stands at its path) shows a sign on the
+// window and a line on stderr, until a save goes through again.
+void TestTecladoWidget::aviso_enquanto_nao_salva() {
+    Janela j;
+    TecladoAjustado &w = j.atual();
+    QVERIFY(w.aviso_salvar && !w.aviso_salvar->isVisible());
+    const QString pasta = j.home.file_path(".teclado_palavras.json");
+    QVERIFY(QDir().mkdir(pasta));
+    w.show();
+    j.digitar(QStringLiteral("casa "));
+    QVERIFY(w.aviso_salvar->isVisible());
+    QCOMPARE(w.aviso_salvar->accessibleDescription(), QStringLiteral("palavras aprendidas"));
+    QVERIFY(w.rect().contains(w.aviso_salvar->geometry()));
+    // The key itself still went out: a failed save never costs the user the text.
+    QCOMPARE(j.rec->events.last(), QStringLiteral("type  "));
+    QVERIFY(QDir(pasta).removeRecursively());
+    j.digitar(QStringLiteral("bola "));
+    QVERIFY(!w.aviso_salvar->isVisible());
+    QVERIFY(QFileInfo(pasta).isFile());
 }
 
 QTEST_MAIN(TestTecladoWidget)
