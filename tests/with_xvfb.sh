@@ -1,5 +1,5 @@
 #!/bin/bash
-# with_xvfb.sh [--wm | --wm=openbox | --wm=jwm] COMMAND...
+# with_xvfb.sh [--wm | --wm=openbox | --wm=jwm | --wm=twm | --wm=none] COMMAND...
 # Runs COMMAND against a private Xvfb server (and a window manager with --wm: openbox unless
 # named), torn down afterwards. The window manager runs on the configuration kept in tests/wm/,
 # never on the machine's or the user's; the key bindings there append their key's name to the
@@ -9,7 +9,7 @@ set -euo pipefail
 wm=""
 case "${1:-}" in
 --wm) wm=openbox ;;
---wm=openbox | --wm=jwm) wm=${1#--wm=} ;;
+--wm=openbox | --wm=jwm | --wm=twm | --wm=none) wm=${1#--wm=} ;;
 --wm=*) echo "with_xvfb.sh: unknown window manager ${1#--wm=}" >&2 && exit 2 ;;
 esac
 if [[ -n $wm ]]; then
@@ -40,13 +40,14 @@ for _ in $(seq 1 100); do
 done
 if [[ -n $wm ]]; then
     wm_dir=$(cd "$(dirname "$0")" && pwd)/wm
-    export E2E_WM_LOG=$tmp/wm.log
+    export E2E_WM_LOG=$tmp/wm.log E2E_WM=$wm
     : >"$E2E_WM_LOG"
     case $wm in
     openbox) openbox --config-file "$wm_dir/openbox.xml" >/dev/null 2>&1 & ;;
     jwm) jwm -f "$wm_dir/jwmrc" >/dev/null 2>&1 & ;;
+    twm) twm -f "$wm_dir/twmrc" >/dev/null 2>&1 & ;;
     esac
-    pids+=("$!")
+    [[ $wm == none ]] || pids+=("$!")
     sleep 0.5
 fi
 "$@"

@@ -135,7 +135,12 @@ finish() {
 # ---- Windows ------------------------------------------------------------------------------------
 
 wm_ready() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
-poll "$TIMEOUT" wm_ready || die "the window manager did not start"
+# twm keeps no EWMH check window, and with no window manager there is nothing to wait for.
+case ${E2E_WM:-openbox} in
+none) ;;
+twm) sleep 1 ;;
+*) poll "$TIMEOUT" wm_ready || die "the window manager did not start" ;;
+esac
 
 # sed reads every line: head would leave early and could end xdotool with SIGPIPE.
 find_window() { xdotool search --onlyvisible --name "$1" 2>/dev/null | sed -n 1p; }
@@ -206,7 +211,11 @@ never_active() {
 }
 never_focused_in() { ! grep -q FocusIn "$tmp/keyboard_focus.log"; }
 focus_target() {
-    xdotool windowactivate "$target" 2>/dev/null || true
+    # Without EWMH (twm, no window manager) the focus is set directly.
+    case ${E2E_WM:-openbox} in
+    none | twm) xdotool windowfocus "$target" 2>/dev/null || true ;;
+    *) xdotool windowactivate "$target" 2>/dev/null || true ;;
+    esac
     poll "$TIMEOUT" target_focused || die "xterm did not get the focus"
 }
 
