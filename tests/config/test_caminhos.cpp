@@ -1,6 +1,6 @@
 #include "config/constants.h"
+#include "temporary_home.h"
 
-#include <QScopeGuard>
 #include <QtTest>
 
 #include <pwd.h>
@@ -28,14 +28,8 @@ void TestCaminhos::home() {
     QFETCH(bool, definido);
     QFETCH(QByteArray, valor);
     QFETCH(bool, do_sistema);
-    const bool tinha = qEnvironmentVariableIsSet("HOME");
-    const QByteArray antes = qgetenv("HOME");
-    const auto restaurar = qScopeGuard([&] {
-        if (tinha)
-            qputenv("HOME", antes);
-        else
-            qunsetenv("HOME");
-    });
+    // Puts HOME back as it was, whatever happens here.
+    const TemporaryHome guarda;
     if (definido)
         qputenv("HOME", valor);
     else

@@ -12,6 +12,8 @@ program=$1
 key_map_tool=$2
 # shellcheck source-path=SCRIPTDIR source=lib.sh
 source "$(dirname "$0")/lib.sh"
+# shellcheck source-path=SCRIPTDIR source=matrix/matrix_lib.sh
+source "$(dirname "$0")/matrix/matrix_lib.sh"
 
 stored=$HOME/.teclado_frases.json
 phrase='Vovó disse "olá, ação"'
@@ -36,26 +38,16 @@ fi
 record "Frases opens the phrase manager" "$col" PASS
 check "  which has the focus" "$col" poll "$TIMEOUT" dialog_focused
 
-# type_by_keyboard KEYS: clicks each of the keyboard's keys in turn.
-type_by_keyboard() {
-    local key
-    local -a names
-    read -ra names <<<"$1"
-    for key in "${names[@]}"; do
-        click "$key"
-    done
-}
-
 # The digit: the spin box's text selected with the keyboard's Ctrl+A, then its 7 key.
 click frases/spin_numero
-type_by_keyboard "Ctrl a $digit"
+click_all "Ctrl a $digit"
 # Should a click be dropped (openbox drops one that comes while it takes in a key map change),
 # the editor is emptied with Ctrl+A and ⌫ and the phrase typed and added again; the same phrase
 # under the same digit replaces itself, so only the last attempt counts.
 for attempt in 1 2 3; do
     click frases/input_frase
-    type_by_keyboard "Ctrl a ⌫"
-    type_by_keyboard "$phrase_keys"
+    click_all "Ctrl a ⌫"
+    click_all "$phrase_keys"
     shot "$dialog" "$tmp/before_add.png" || true
     click frases/Adicionar/Atualizar
     park_pointer
