@@ -43,19 +43,19 @@ private slots:
 namespace {
 
 enum class Falha {
-    home_sem_escrita,
-    pasta_no_lugar,
-    sem_leitura,
-    disco_cheio,
-    disco_enche,
-    editado_por_outro,
-    misturado_por_outro,
-    estragado_por_outro,
+    HomeSemEscrita,
+    PastaNoLugar,
+    SemLeitura,
+    DiscoCheio,
+    DiscoEnche,
+    EditadoPorOutro,
+    MisturadoPorOutro,
+    EstragadoPorOutro,
 };
 
 // What became of the file the fault hits: the same bytes; the bytes kept beside it and the
 // keyboard's state in it; or the keyboard's state in it.
-enum class Destino { intocado, posto_de_lado, regravado };
+enum class Destino { Intocado, PostoDeLado, Regravado };
 
 // Bytes another program leaves behind: a valid file of that kind; one that mixes the kinds,
 // which only the configuration takes whole; or one cut short.
@@ -153,7 +153,7 @@ void conferir_destino(Janela &j, const char *nome, Destino destino, const QByteA
     const QString path = j.home.file_path(nome);
     const QStringList copias = postos_de_lado(path);
     switch (destino) {
-        case Destino::intocado:
+        case Destino::Intocado:
             if (pasta) {
                 QVERIFY(QFileInfo(path).isDir());
                 QCOMPARE(ler_arquivo(path + QStringLiteral("/dentro")), guardado);
@@ -162,12 +162,12 @@ void conferir_destino(Janela &j, const char *nome, Destino destino, const QByteA
             }
             QVERIFY2(copias.isEmpty(), nome);
             return;
-        case Destino::posto_de_lado:
+        case Destino::PostoDeLado:
             QCOMPARE(copias.size(), 1);
             QCOMPARE(ler_arquivo(QFileInfo(path).dir().filePath(copias.first())), guardado);
             conferir_estado_no_arquivo(j, nome);
             return;
-        case Destino::regravado:
+        case Destino::Regravado:
             QVERIFY2(copias.isEmpty(), nome);
             conferir_estado_no_arquivo(j, nome);
             return;
@@ -190,34 +190,34 @@ void TestFalhasArquivos::o_teclado_segue_e_nada_se_perde_data() {
     QTest::addColumn<Destino>("destino");
 
     QTest::newRow("home not writable: learning goes on in memory, every file stays as it was")
-        << Falha::home_sem_escrita << QString() << Destino::intocado;
+        << Falha::HomeSemEscrita << QString() << Destino::Intocado;
     for (const char *nome : ARQUIVOS) {
         QTest::addRow("%s replaced by a folder: the folder and what it holds stay", nome)
-            << Falha::pasta_no_lugar << arquivo(nome) << Destino::intocado;
+            << Falha::PastaNoLugar << arquivo(nome) << Destino::Intocado;
     }
     for (const char *nome : ARQUIVOS) {
         QTest::addRow("%s unreadable: the store starts empty, the file is moved aside whole", nome)
-            << Falha::sem_leitura << arquivo(nome) << Destino::posto_de_lado;
+            << Falha::SemLeitura << arquivo(nome) << Destino::PostoDeLado;
     }
     QTest::newRow("no room on the disk: every previous file whole, all written once there is room")
-        << Falha::disco_cheio << QString() << Destino::intocado;
+        << Falha::DiscoCheio << QString() << Destino::Intocado;
     QTest::newRow("the disk fills as the word file grows: the old word file whole, the rest saved")
-        << Falha::disco_enche << arquivo(PALAVRAS) << Destino::intocado;
+        << Falha::DiscoEnche << arquivo(PALAVRAS) << Destino::Intocado;
     for (const char *nome : ARQUIVOS) {
         QTest::addRow("%s rewritten by another program: the keyboard's next save wins", nome)
-            << Falha::editado_por_outro << arquivo(nome) << Destino::regravado;
+            << Falha::EditadoPorOutro << arquivo(nome) << Destino::Regravado;
     }
     for (const char *nome : ARQUIVOS) {
         const bool config = nome == CONFIG;
         QTest::addRow(config ? "%s rewritten with other files' entries: the next save wins"
                              : "%s rewritten with entries of the wrong type: set aside first",
                       nome)
-            << Falha::misturado_por_outro << arquivo(nome)
-            << (config ? Destino::regravado : Destino::posto_de_lado);
+            << Falha::MisturadoPorOutro << arquivo(nome)
+            << (config ? Destino::Regravado : Destino::PostoDeLado);
     }
     for (const char *nome : ARQUIVOS) {
         QTest::addRow("%s left broken by another program: set aside before the next save", nome)
-            << Falha::estragado_por_outro << arquivo(nome) << Destino::posto_de_lado;
+            << Falha::EstragadoPorOutro << arquivo(nome) << Destino::PostoDeLado;
     }
 }
 
@@ -235,38 +235,38 @@ void TestFalhasArquivos::o_teclado_segue_e_nada_se_perde() {
     // The bytes that must survive in the file the fault hits.
     QByteArray guardado = alvo.isEmpty() ? QByteArray() : original(nome_alvo.constData());
 
-    if (falha == Falha::pasta_no_lugar) {
+    if (falha == Falha::PastaNoLugar) {
         QVERIFY(QFile::remove(path_alvo));
         QVERIFY(QDir().mkdir(path_alvo));
         guardado = "o que o usuario guardou aqui";
         QVERIFY(escrever_arquivo(path_alvo + QStringLiteral("/dentro"), guardado));
-    } else if (falha == Falha::sem_leitura) {
+    } else if (falha == Falha::SemLeitura) {
         QVERIFY(chmod_de(path_alvo, 0));
     }
     std::optional<UsuarioComum> comum;
-    if (falha == Falha::home_sem_escrita || falha == Falha::sem_leitura) {
+    if (falha == Falha::HomeSemEscrita || falha == Falha::SemLeitura) {
         comum.emplace(home);
         if (!comum->motivo.isEmpty())
             QSKIP(qPrintable(comum->motivo));
-        if (falha == Falha::home_sem_escrita)
+        if (falha == Falha::HomeSemEscrita)
             QVERIFY(chmod_de(home, 0555));
     }
     const auto devolver_home = qScopeGuard([&] { chmod_de(home, 0700); });
 
     j.reiniciar();
-    if (falha == Falha::editado_por_outro || falha == Falha::misturado_por_outro ||
-        falha == Falha::estragado_por_outro) {
-        guardado = falha == Falha::editado_por_outro     ? do_outro(nome_alvo)
-                   : falha == Falha::misturado_por_outro ? MISTURADO
-                                                         : ESTRAGADO;
+    if (falha == Falha::EditadoPorOutro || falha == Falha::MisturadoPorOutro ||
+        falha == Falha::EstragadoPorOutro) {
+        guardado = falha == Falha::EditadoPorOutro     ? do_outro(nome_alvo)
+                   : falha == Falha::MisturadoPorOutro ? MISTURADO
+                                                       : ESTRAGADO;
         QVERIFY(escrever_arquivo(path_alvo, guardado));
     }
     {
         // Nothing is checked while the limit holds: the test's own log could not grow either.
         std::optional<LimiteDeArquivo> limite;
-        if (falha == Falha::disco_cheio)
+        if (falha == Falha::DiscoCheio)
             limite.emplace(8);
-        else if (falha == Falha::disco_enche)
+        else if (falha == Falha::DiscoEnche)
             limite.emplace(original(PALAVRAS).size() + 1);
         usar(j);
     }
@@ -275,7 +275,7 @@ void TestFalhasArquivos::o_teclado_segue_e_nada_se_perde() {
 
     // The keyboard went on working: every key did its part, and it learned what it was given.
     const auto lido = [&](const char *nome) {
-        return nome != nome_alvo || (falha != Falha::pasta_no_lugar && falha != Falha::sem_leitura);
+        return nome != nome_alvo || (falha != Falha::PastaNoLugar && falha != Falha::SemLeitura);
     };
     QCOMPARE(j.rec->events, eventos_esperados(lido(FRASES)));
     QCOMPARE(descrever(j.atual().suggestion_engine->palavras), palavras_esperadas(lido(PALAVRAS)));
@@ -286,14 +286,14 @@ void TestFalhasArquivos::o_teclado_segue_e_nada_se_perde() {
 
     for (const char *nome : ARQUIVOS) {
         const bool atingido = alvo.isEmpty() || nome == nome_alvo;
-        conferir_destino(j, nome, atingido ? destino : Destino::regravado,
+        conferir_destino(j, nome, atingido ? destino : Destino::Regravado,
                          nome == nome_alvo ? guardado : original(nome),
-                         falha == Falha::pasta_no_lugar);
+                         falha == Falha::PastaNoLugar);
         if (QTest::currentTestFailed())
             return;
     }
 
-    if (falha == Falha::disco_cheio || falha == Falha::disco_enche) {
+    if (falha == Falha::DiscoCheio || falha == Falha::DiscoEnche) {
         // Once there is room, the next change of each store writes what it learned meanwhile.
         j.digitar(QStringLiteral("casa"));
         j.clicar(QStringLiteral("Enter"));
@@ -301,7 +301,7 @@ void TestFalhasArquivos::o_teclado_segue_e_nada_se_perde() {
                                                       QStringLiteral("At\u00e9 logo"));
         j.clicar(QStringLiteral("Dwell \u2713"));
         for (const char *nome : ARQUIVOS)
-            conferir_destino(j, nome, Destino::regravado, {}, false);
+            conferir_destino(j, nome, Destino::Regravado, {}, false);
     }
 }
 
