@@ -3,7 +3,7 @@
 # Runs COMMAND against a private Xvfb server (and a window manager with --wm: openbox unless
 # named), torn down afterwards. The window manager runs on the configuration kept in tests/wm/,
 # never on the machine's or the user's; the key bindings there append their key's name to the
-# file named in E2E_WM_LOG.
+# file named in E2E_WM_LOG. The screen is 1280x800, or the WIDTHxHEIGHT that E2E_SCREEN gives.
 # -noreset keeps setxkbmap's keymap when the last client leaves.
 set -euo pipefail
 wm=""
@@ -15,9 +15,14 @@ esac
 if [[ -n $wm ]]; then
     shift
 fi
+screen=${E2E_SCREEN:-1280x800}
+if [[ ! $screen =~ ^[0-9]+x[0-9]+$ ]]; then
+    echo "with_xvfb.sh: E2E_SCREEN=$screen is not WIDTHxHEIGHT" >&2
+    exit 2
+fi
 tmp=$(mktemp -d)
 # -displayfd lets the server pick a free display, so parallel tests never collide.
-Xvfb -displayfd 3 -screen 0 1280x800x24 -noreset -nolisten tcp 3>"$tmp/display" >/dev/null 2>&1 &
+Xvfb -displayfd 3 -screen 0 "${screen}x24" -noreset -nolisten tcp 3>"$tmp/display" >/dev/null 2>&1 &
 xvfb_pid=$!
 pids=("$xvfb_pid")
 cleanup() {

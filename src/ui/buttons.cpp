@@ -14,7 +14,7 @@ namespace {
 constexpr int PROGRESS_TICK_MS = 50;
 constexpr int ACTIVATION_FLASH_MS = 150;
 
-// Closes both dwell looks, so the label keeps one size whatever the key's own.
+// Closes both dwell looks of a key, so the label keeps one size whatever the key's own.
 QString dwell_look_tail() {
     return letra_de_tecla(11) + u' ' + CANTOS_RETOS + QLatin1String(" }");
 }
@@ -24,64 +24,60 @@ QString stop_position(int hundredths) {
     return QString::number(hundredths / 100.0, 'f', 2);
 }
 
-}  // namespace
-
-DwellButton::DwellButton(const QString &text, QWidget *parent)
-    : QPushButton(text, parent),
-      dwell_timer(new QTimer(this)),
-      progress_timer(new QTimer(this)),
-      _hover_bg_color(COR_SOB_PONTEIRO),
-      _dwell_progress_color(COR_AZUL) {
-    dwell_timer->setSingleShot(true);
-    connect(dwell_timer, &QTimer::timeout, this, &DwellButton::_on_dwell_timeout);
-    progress_timer->setInterval(PROGRESS_TICK_MS);
-    connect(progress_timer, &QTimer::timeout, this, &DwellButton::_update_progress);
+// The colours of a look, up to its last declaration, which the caller closes.
+QString progress_opening(QLatin1StringView selector, int p, const QString &fill,
+                         const QString &rest) {
+    p = std::clamp(p, 0, 100);
+    return QStringLiteral(
+               "%6 { background: qlineargradient(x1:0, y1:0, x2:1, y2:0, "
+               "stop:0 %1, stop:%3 %1, stop:%4 %2, stop:1 %2); color: %5; ")
+        .arg(fill, rest, stop_position(p), stop_position(std::min(p + 1, 100)), COR_BRANCO,
+             selector);
 }
 
-void DwellButton::set_dwell_enabled(bool enabled) {
+QString activation_opening(QLatin1StringView selector) {
+    return QStringLiteral("%3 { background-color: %1; color: %2; ")
+        .arg(COR_VERDE, COR_FUNDO, selector);
+}
+
+// A key's frame in the colour that fills it.
+QString key_border(const QString &colour) {
+    return QStringLiteral("border: 2px solid %1; ").arg(colour);
+}
+
+}  // namespace
+
+DwellCycle::DwellCycle(QObject *owner)
+    : dwell_timer(new QTimer(owner)), progress_timer(new QTimer(owner)), owner(owner) {
+    dwell_timer->setSingleShot(true);
+    QObject::connect(dwell_timer, &QTimer::timeout, owner, [this] { _on_dwell_timeout(); });
+    progress_timer->setInterval(PROGRESS_TICK_MS);
+    QObject::connect(progress_timer, &QTimer::timeout, owner, [this] { _update_progress(); });
+}
+
+void DwellCycle::set_dwell_enabled(bool enabled) {
     dwell_enabled = enabled;
     if (!enabled) {
         _reset_dwell();
     }
 }
 
-void DwellButton::set_dwell_duration(int duration_ms) {
+void DwellCycle::set_dwell_duration(int duration_ms) {
     dwell_duration = duration_ms;
 }
 
-QString DwellButton::progress_style(int p, const QString &fill, const QString &rest) {
-    p = std::clamp(p, 0, 100);
-    return QStringLiteral(
-               "QPushButton { background: qlineargradient(x1:0, y1:0, x2:1, y2:0, "
-               "stop:0 %1, stop:%3 %1, stop:%4 %2, stop:1 %2); color: %5; "
-               "border: 2px solid %1; ")
-               .arg(fill, rest, stop_position(p), stop_position(std::min(p + 1, 100)), COR_BRANCO) +
-           dwell_look_tail();
-}
-
-QString DwellButton::activation_style() {
-    return QStringLiteral("QPushButton { background-color: %1; color: %2; border: 2px solid %1; ")
-               .arg(COR_VERDE, COR_FUNDO) +
-           dwell_look_tail();
-}
-
-void DwellButton::enterEvent(QEnterEvent *event) {
-    QPushButton::enterEvent(event);
-    if (!dwell_enabled || !isEnabled()) {
-        return;
-    }
+void DwellCycle::_start_dwell() {
     is_hovering = true;
     progress_value = 0.0;
     dwell_timer->start(dwell_duration);
     progress_timer->start();
 }
 
-void DwellButton::leaveEvent(QEvent *event) {
-    QPushButton::leaveEvent(event);
-    _reset_dwell();
+void DwellCycle::_reset_dwell() {
+    _end_flash();
 }
 
-void DwellButton::_reset_dwell() {
+void DwellCycle::_end_flash() {
     is_hovering = false;
     progress_value = 0.0;
     dwell_timer->stop();
@@ -89,7 +85,7 @@ void DwellButton::_reset_dwell() {
     _update_visual_style();
 }
 
-void DwellButton::_update_progress() {
+void DwellCycle::_update_progress() {
     if (!is_hovering || !dwell_enabled) {
         return;
     }
@@ -99,25 +95,90 @@ void DwellButton::_update_progress() {
     _update_visual_style();
 }
 
-void DwellButton::_update_visual_style() {
-    if (progress_value > 0.0 && is_hovering) {
-        setStyleSheet(progress_style(static_cast<int>(progress_value), _dwell_progress_color,
-                                     _hover_bg_color));
-    } else {
-        setStyleSheet(QString());
-    }
+void DwellCycle::_update_visual_style() {
+    const bool filling = progress_value > 0.0 && is_hovering;
+    _show_dwell_look(filling ? DwellLook::Progress : DwellLook::Rest,
+                     static_cast<int>(progress_value));
 }
 
-void DwellButton::_on_dwell_timeout() {
+void DwellCycle::_on_dwell_timeout() {
     if (!is_hovering || !dwell_enabled) {
         return;
     }
     progress_timer->stop();
-    setStyleSheet(activation_style());
+    _show_dwell_look(DwellLook::Flash, 100);
+    _activate_by_dwell();
+    // The owner as context drops the flash end if the target is destroyed during the flash.
+    QTimer::singleShot(ACTIVATION_FLASH_MS, owner, [this] { _end_flash(); });
+}
+
+DwellButton::DwellButton(const QString &text, QWidget *parent)
+    : QPushButton(text, parent),
+      DwellCycle(this),
+      _hover_bg_color(COR_SOB_PONTEIRO),
+      _dwell_progress_color(COR_AZUL) {}
+
+QString DwellButton::progress_style(int p, const QString &fill, const QString &rest) {
+    return progress_opening(QLatin1StringView("QPushButton"), p, fill, rest) + key_border(fill) +
+           dwell_look_tail();
+}
+
+QString DwellButton::activation_style() {
+    return activation_opening(QLatin1StringView("QPushButton")) + key_border(QString(COR_VERDE)) +
+           dwell_look_tail();
+}
+
+QString DwellButton::progress_style_for(QLatin1StringView selector, int p, const QString &fill,
+                                        const QString &rest) {
+    return progress_opening(selector, p, fill, rest) + CANTOS_RETOS + QLatin1String(" }");
+}
+
+QString DwellButton::activation_style_for(QLatin1StringView selector) {
+    return activation_opening(selector) + CANTOS_RETOS + QLatin1String(" }");
+}
+
+void DwellButton::enterEvent(QEnterEvent *event) {
+    QPushButton::enterEvent(event);
+    if (!dwell_enabled || !isEnabled()) {
+        return;
+    }
+    _start_dwell();
+}
+
+void DwellButton::leaveEvent(QEvent *event) {
+    QPushButton::leaveEvent(event);
+    _reset_dwell();
+}
+
+void DwellButton::mousePressEvent(QMouseEvent *event) {
+    QPushButton::mousePressEvent(event);
+    // The hand acts: the dwell that was running would act a second time.
+    if (event->button() == Qt::LeftButton) {
+        _reset_dwell();
+    }
+}
+
+void DwellButton::_show_dwell_look(DwellLook look, int percent) {
+    switch (look) {
+        case DwellLook::Rest:
+            setStyleSheet(QString());
+            break;
+        case DwellLook::Progress:
+            setStyleSheet(dwell_keeps_font
+                              ? progress_style_for(QLatin1StringView("QPushButton"), percent,
+                                                   _dwell_progress_color, _hover_bg_color)
+                              : progress_style(percent, _dwell_progress_color, _hover_bg_color));
+            break;
+        case DwellLook::Flash:
+            setStyleSheet(dwell_keeps_font ? activation_style_for(QLatin1StringView("QPushButton"))
+                                           : activation_style());
+            break;
+    }
+}
+
+void DwellButton::_activate_by_dwell() {
     click();
     emit dwell_activated();
-    // The button as context drops the reset if the key is destroyed during the flash.
-    QTimer::singleShot(ACTIVATION_FLASH_MS, this, &DwellButton::_reset_dwell);
 }
 
 RepeatButton::RepeatButton(const QString &text, QWidget *parent)
@@ -126,12 +187,45 @@ RepeatButton::RepeatButton(const QString &text, QWidget *parent)
     connect(repeat_timer, &QTimer::timeout, this, &RepeatButton::_on_repeat);
 }
 
+void RepeatButton::start_repeat(int first_delay) {
+    first_repeat_done = false;
+    repeat_timer->start(first_delay);
+}
+
+void RepeatButton::stop_repeat() {
+    repeat_timer->stop();
+}
+
+void RepeatButton::_reset_dwell() {
+    DwellButton::_reset_dwell();
+    if (dwell_repeating) {
+        dwell_repeating = false;
+        if (!is_pressed) {
+            stop_repeat();
+        }
+    }
+}
+
 void RepeatButton::mousePressEvent(QMouseEvent *event) {
-    QPushButton::mousePressEvent(event);
+    DwellButton::mousePressEvent(event);
     if (event->button() == Qt::LeftButton) {
         is_pressed = true;
-        first_repeat_done = false;
-        repeat_timer->start(initial_delay);
+        start_repeat(initial_delay);
+    }
+}
+
+void RepeatButton::mouseMoveEvent(QMouseEvent *event) {
+    QPushButton::mouseMoveEvent(event);
+    // While a button is held Qt sends no leave event, only moves: the repeat follows the
+    // pointer, stopping off the key and starting over when it comes back.
+    if (!is_pressed) {
+        return;
+    }
+    const bool on_key = rect().contains(event->position().toPoint());
+    if (!on_key && repeat_timer->isActive()) {
+        stop_repeat();
+    } else if (on_key && !repeat_timer->isActive()) {
+        start_repeat(initial_delay);
     }
 }
 
@@ -139,18 +233,28 @@ void RepeatButton::mouseReleaseEvent(QMouseEvent *event) {
     QPushButton::mouseReleaseEvent(event);
     if (event->button() == Qt::LeftButton) {
         is_pressed = false;
-        repeat_timer->stop();
+        stop_repeat();
     }
 }
 
 void RepeatButton::leaveEvent(QEvent *event) {
     DwellButton::leaveEvent(event);
     is_pressed = false;
-    repeat_timer->stop();
+    stop_repeat();
+}
+
+void RepeatButton::_activate_by_dwell() {
+    DwellButton::_activate_by_dwell();
+    // Still resting on the key (its click did not end the dwell): it goes on as a held key
+    // would, the first repeat a dwell time later.
+    if (is_hovering && dwell_enabled && isEnabled()) {
+        dwell_repeating = true;
+        start_repeat(dwell_duration);
+    }
 }
 
 void RepeatButton::_on_repeat() {
-    if (!is_pressed) {
+    if (!repeat_timer->isActive() || (!is_pressed && !dwell_repeating)) {
         return;
     }
     // The signal alone: a repeat must not redraw the key or pass through press and release.

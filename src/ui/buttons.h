@@ -6,15 +6,20 @@
 class QEnterEvent;
 class QEvent;
 class QMouseEvent;
+class QObject;
 class QTimer;
 
-// The push button behind every key: besides a click, resting the pointer on it for
-// dwell_duration ms clicks it, with a filling bar as progress and a green flash at activation.
-class DwellButton : public QPushButton {
-    Q_OBJECT
+// What a dwell target shows: nothing of its own, the filling bar, or the green flash.
+enum class DwellLook { Rest, Progress, Flash };
 
+// The dwell of one target, shared by the keys and the dialogs' other controls: armed when the
+// pointer enters, a bar that fills as the dwell_duration ms run, then one activation with a
+// green flash. One activation per entry: the next needs the pointer to leave and come back.
+class DwellCycle {
 public:
-    explicit DwellButton(const QString &text = QString(), QWidget *parent = nullptr);
+    virtual ~DwellCycle() = default;
+    DwellCycle(const DwellCycle &) = delete;
+    DwellCycle &operator=(const DwellCycle &) = delete;
 
     void set_dwell_enabled(bool enabled);
     void set_dwell_duration(int duration_ms);
@@ -25,12 +30,53 @@ public:
     QTimer *progress_timer = nullptr;
     double progress_value = 0.0;
     bool is_hovering = false;
+
+    // Internal steps, public so that tests can drive the timers without waiting on them.
+    // _reset_dwell ends the dwell, its look and whatever it started.
+    virtual void _reset_dwell();
+    void _update_progress();
+    void _update_visual_style();
+    void _on_dwell_timeout();
+
+protected:
+    // The timers belong to `owner`, which also drops a pending flash end if it is destroyed.
+    explicit DwellCycle(QObject *owner);
+
+    // The pointer entered the target: the bar starts over.
+    void _start_dwell();
+    // Only the look and the armed state, once the flash has been seen.
+    void _end_flash();
+
+    virtual void _show_dwell_look(DwellLook look, int percent) = 0;
+    virtual void _activate_by_dwell() = 0;
+
+private:
+    QObject *owner;
+};
+
+// The push button behind every key: besides a click, resting the pointer on it for
+// dwell_duration ms clicks it, with a filling bar as progress and a green flash at activation.
+// A press by hand cancels the running dwell, so that one click is one action.
+class DwellButton : public QPushButton, public DwellCycle {
+    Q_OBJECT
+
+public:
+    explicit DwellButton(const QString &text = QString(), QWidget *parent = nullptr);
+
     QString _hover_bg_color;
     QString _dwell_progress_color;
+    // A dialog's button keeps its own label in the dwell looks; a key takes the keys' one.
+    bool dwell_keeps_font = false;
 
     // The style sheets of the two dwell looks; p is the filled percentage, 0 to 100.
     static QString progress_style(int p, const QString &fill, const QString &rest);
     static QString activation_style();
+    // The same colours for another class of control (the selector), which keeps its own font
+    // and frame: a label in another weight, or a wider frame, would no longer fit the place laid
+    // out for it.
+    static QString progress_style_for(QLatin1StringView selector, int p, const QString &fill,
+                                      const QString &rest);
+    static QString activation_style_for(QLatin1StringView selector);
 
 signals:
     void dwell_activated();
@@ -38,16 +84,14 @@ signals:
 protected:
     void enterEvent(QEnterEvent *event) override;
     void leaveEvent(QEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
 
-public:
-    // Internal steps, public so that tests can drive the timers without waiting on them.
-    void _reset_dwell();
-    void _update_progress();
-    void _update_visual_style();
-    void _on_dwell_timeout();
+    void _show_dwell_look(DwellLook look, int percent) override;
+    void _activate_by_dwell() override;
 };
 
-// The dwell button that repeats its click while the left mouse button holds it down.
+// The dwell button that repeats its click while the left mouse button holds it down over it,
+// and, with dwell on, while the pointer stays on it after its dwell activation.
 class RepeatButton : public DwellButton {
     Q_OBJECT
 
@@ -57,14 +101,26 @@ public:
     QTimer *repeat_timer = nullptr;
     int initial_delay = 500;
     int repeat_interval = 50;
+    // The left button went down on this key and is not yet released.
     bool is_pressed = false;
+    // Staying on the key after its dwell activation.
+    bool dwell_repeating = false;
     bool first_repeat_done = false;
+
+    void _reset_dwell() override;
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void leaveEvent(QEvent *event) override;
 
+    void _activate_by_dwell() override;
+
 public:
     void _on_repeat();
+
+private:
+    void start_repeat(int first_delay);
+    void stop_repeat();
 };

@@ -2,6 +2,8 @@
 
 #include "engine/phrase_manager.h"
 #include "engine/texto.h"
+#include "ui/buttons.h"
+#include "ui/dwell_alvo.h"
 #include "ui/tema.h"
 
 #include <QHBoxLayout>
@@ -9,8 +11,11 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace {
 
@@ -30,13 +35,13 @@ bool digito(const QString &numero) {
 ModalFrases::ModalFrases(GerenciadorFrases *gerenciador, QWidget *parent)
     : QDialog(parent), gerenciador(gerenciador) {
     setWindowTitle(QStringLiteral("Gerenciar Frases"));
-    setFixedSize(450, 500);
     setWindowFlags(Qt::WindowStaysOnTopHint | Qt::Dialog);
     setStyleSheet(estilo_frases());
 
+    // Wide and short: the list on the left, the editor on the right.
     auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(25, 20, 25, 20);
-    layout->setSpacing(10);
+    layout->setContentsMargins(12, 8, 12, 8);
+    layout->setSpacing(4);
 
     layout->addWidget(
         rotulo(QStringLiteral("GERENCIAR FRASES"), QStringLiteral("titulo_principal")), 0,
@@ -49,46 +54,127 @@ ModalFrases::ModalFrases(GerenciadorFrases *gerenciador, QWidget *parent)
     instrucoes->setWordWrap(true);
     layout->addWidget(instrucoes);
 
-    layout->addWidget(rotulo(QStringLiteral("FRASES CADASTRADAS"), QStringLiteral("sub_titulo")));
-
+    auto *lista = new QVBoxLayout;
+    lista->setSpacing(4);
+    lista->addWidget(rotulo(QStringLiteral("FRASES CADASTRADAS"), QStringLiteral("sub_titulo")));
     lista_frases = new QListWidget;
-    layout->addWidget(lista_frases, 1);
+    // Clicked or rested on, a row leaves the focus in the editor, where the keys type.
+    lista_frases->setFocusPolicy(Qt::TabFocus);
+    dwell_linhas = new DwellLinhas(lista_frases);
+    // The ▲ and ▼ beside it scroll it; a row too long for it ends in "…", never in a
+    // sideways scroll.
+    lista_frases->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    lista_frases->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Three rows within the sheet's padding and border, and as many more as the editor's column
+    // makes room for.
+    lista_frases->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Ignored);
+    lista_frases->setMinimumHeight(3 * TAMANHO_ALVO.height() + 12);
+    // Wide enough for a short phrase whole, on a screen where the dialog gets no more than it
+    // must have.
+    lista_frases->setMinimumWidth(260);
+    auto *linha_lista = new QHBoxLayout;
+    linha_lista->setSpacing(4);
+    linha_lista->addWidget(lista_frases, 1);
+    auto *rolagem = new QVBoxLayout;
+    rolagem->setSpacing(4);
+    btn_lista_subir =
+        botao_de_passo(QStringLiteral("\u25B2"), QStringLiteral("Frases acima"), this);
+    btn_lista_descer =
+        botao_de_passo(QStringLiteral("\u25BC"), QStringLiteral("Frases abaixo"), this);
+    rolagem->addWidget(btn_lista_subir);
+    rolagem->addStretch();
+    rolagem->addWidget(btn_lista_descer);
+    linha_lista->addLayout(rolagem);
+    lista->addLayout(linha_lista, 1);
     _atualizar_lista();
 
-    layout->addWidget(
+    auto *editor = new QVBoxLayout;
+    editor->setSpacing(4);
+    editor->addWidget(
         rotulo(QStringLiteral("ADICIONAR/EDITAR FRASE"), QStringLiteral("sub_titulo")));
 
     auto *linha_edicao = new QHBoxLayout;
-    linha_edicao->setSpacing(10);
+    linha_edicao->setSpacing(4);
+    btn_numero_menos =
+        botao_de_passo(QStringLiteral("\u2212"), QStringLiteral("N\u00FAmero anterior"), this);
+    linha_edicao->addWidget(btn_numero_menos);
     spin_numero = new QSpinBox;
     spin_numero->setRange(0, 9);
     spin_numero->setFixedWidth(60);
     spin_numero->setValue(0);
+    spin_numero->setAlignment(Qt::AlignCenter);
+    // Its own arrows are a dozen pixels: the − and + beside it take their place.
+    spin_numero->setButtonSymbols(QAbstractSpinBox::NoButtons);
     linha_edicao->addWidget(spin_numero);
+    btn_numero_mais =
+        botao_de_passo(QStringLiteral("+"), QStringLiteral("Pr\u00F3ximo n\u00FAmero"), this);
+    linha_edicao->addWidget(btn_numero_mais);
+    connect(btn_numero_menos, &QPushButton::clicked, spin_numero, &QSpinBox::stepDown);
+    connect(btn_numero_mais, &QPushButton::clicked, spin_numero, &QSpinBox::stepUp);
+    linha_edicao->addSpacing(8);
     input_frase = new QLineEdit;
     input_frase->setPlaceholderText(QStringLiteral("Digite a frase aqui..."));
+    input_frase->setMinimumWidth(160);
     linha_edicao->addWidget(input_frase, 1);
-    layout->addLayout(linha_edicao);
+    editor->addLayout(linha_edicao);
 
     auto *linha_botoes = new QHBoxLayout;
     linha_botoes->setSpacing(10);
-    auto *btn_adicionar = new QPushButton(QStringLiteral("Adicionar/Atualizar"));
+    auto *btn_adicionar = botao_dwell(QStringLiteral("Adicionar/Atualizar"), this);
     btn_adicionar->setObjectName(QStringLiteral("btn_adicionar"));
     connect(btn_adicionar, &QPushButton::clicked, this, &ModalFrases::_adicionar_frase);
-    linha_botoes->addWidget(btn_adicionar);
-    auto *btn_remover = new QPushButton(QStringLiteral("Remover Selecionada"));
+    linha_botoes->addWidget(btn_adicionar, 1);
+    auto *btn_remover = botao_dwell(QStringLiteral("Remover Selecionada"), this);
     btn_remover->setObjectName(QStringLiteral("btn_remover"));
     connect(btn_remover, &QPushButton::clicked, this, &ModalFrases::_remover_frase);
-    linha_botoes->addWidget(btn_remover);
-    layout->addLayout(linha_botoes);
+    linha_botoes->addWidget(btn_remover, 1);
+    editor->addLayout(linha_botoes);
 
-    auto *btn_fechar = new QPushButton(QStringLiteral("FECHAR"));
+    auto *btn_fechar = botao_dwell(QStringLiteral("FECHAR"), this);
     connect(btn_fechar, &QPushButton::clicked, this, &QDialog::accept);
-    layout->addWidget(btn_fechar);
+    editor->addWidget(btn_fechar);
+    editor->addStretch();
+
+    auto *colunas = new QHBoxLayout;
+    colunas->setSpacing(16);
+    colunas->addLayout(lista, 1);
+    colunas->addLayout(editor, 1);
+    layout->addLayout(colunas, 1);
+
+    // A text box rested on takes the focus, as a click would give it.
+    const auto focalizar = [](QWidget *w) {
+        return new DwellAlvo(w, [w] { w->setFocus(Qt::MouseFocusReason); });
+    };
+    alvos_dwell << dwell_linhas << btn_lista_subir << btn_lista_descer << btn_numero_menos
+                << focalizar(spin_numero) << btn_numero_mais << focalizar(input_frase)
+                << btn_adicionar << btn_remover << btn_fechar;
+
+    // A page of rows a step; an arrow with nothing more to show that way is off.
+    QScrollBar *barra = lista_frases->verticalScrollBar();
+    const auto atualizar_rolagem = [this, barra] {
+        btn_lista_subir->setEnabled(barra->value() > barra->minimum());
+        btn_lista_descer->setEnabled(barra->value() < barra->maximum());
+    };
+    connect(btn_lista_subir, &QPushButton::clicked, barra,
+            [barra] { barra->triggerAction(QAbstractSlider::SliderPageStepSub); });
+    connect(btn_lista_descer, &QPushButton::clicked, barra,
+            [barra] { barra->triggerAction(QAbstractSlider::SliderPageStepAdd); });
+    connect(barra, &QScrollBar::rangeChanged, this, atualizar_rolagem);
+    connect(barra, &QScrollBar::valueChanged, this, atualizar_rolagem);
+    atualizar_rolagem();
 
     // itemClicked rather than currentItemChanged: arrow keys move the current row without
     // overwriting what is being typed in the editor.
     connect(lista_frases, &QListWidget::itemClicked, this, &ModalFrases::_on_item_selecionado);
+    // The keys type a phrase from the start.
+    input_frase->setFocus();
+}
+
+void ModalFrases::set_dwell(bool enabled, int duration_ms) {
+    for (DwellCycle *alvo : std::as_const(alvos_dwell)) {
+        alvo->set_dwell_duration(duration_ms);
+        alvo->set_dwell_enabled(enabled);
+    }
 }
 
 void ModalFrases::_atualizar_lista() {

@@ -1,7 +1,11 @@
 #pragma once
 
 #include <QDialog>
+#include <QList>
 
+class DwellButton;
+class DwellCycle;
+class DwellLinhas;
 class GerenciadorFrases;
 class QLineEdit;
 class QListWidget;
@@ -16,6 +20,9 @@ class ModalFrases : public QDialog {
 public:
     explicit ModalFrases(GerenciadorFrases *gerenciador, QWidget *parent = nullptr);
 
+    // Dwell on every control, as on the keys: off until the keyboard window says otherwise.
+    void set_dwell(bool enabled, int duration_ms);
+
     void _atualizar_lista();
     void _on_item_selecionado(QListWidgetItem *item);
     void _adicionar_frase();
@@ -25,4 +32,13 @@ public:
     QListWidget *lista_frases = nullptr;
     QSpinBox *spin_numero = nullptr;
     QLineEdit *input_frase = nullptr;
+    // The number's step down and up, and a page of the list up and down: no arrow of Qt's is a
+    // key's size.
+    DwellButton *btn_numero_menos = nullptr;
+    DwellButton *btn_numero_mais = nullptr;
+    DwellButton *btn_lista_subir = nullptr;
+    DwellButton *btn_lista_descer = nullptr;
+    DwellLinhas *dwell_linhas = nullptr;
+    // Every control dwell reaches.
+    QList<DwellCycle *> alvos_dwell;
 };

@@ -2,6 +2,8 @@
 
 #include "config/constants.h"
 #include "engine/json_store.h"
+#include "ui/buttons.h"
+#include "ui/dwell_alvo.h"
 #include "ui/tema.h"
 
 #include <QCheckBox>
@@ -12,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include <initializer_list>
+#include <utility>
 
 namespace {
 
@@ -30,12 +33,25 @@ QLabel *rotulo(const QString &texto, const QString &nome, QWidget *pai) {
     return label;
 }
 
-QHBoxLayout *linha_do_slider(const QString &menor, QSlider *slider, const QString &maior,
-                             QWidget *pai) {
+QHBoxLayout *linha_do_slider(const QString &menor, DwellButton *menos, QSlider *slider,
+                             DwellButton *mais, const QString &maior, QWidget *pai) {
     auto *linha = new QHBoxLayout;
+    linha->setSpacing(4);
     linha->addWidget(rotulo(menor, QStringLiteral("label_extremos"), pai));
-    linha->addWidget(slider);
+    linha->addWidget(menos);
+    linha->addWidget(slider, 1);
+    linha->addWidget(mais);
     linha->addWidget(rotulo(maior, QStringLiteral("label_extremos"), pai));
+    return linha;
+}
+
+// A mode and the value that goes with it, on one line: the dialog stays short enough to open
+// above the keyboard on a small screen.
+QHBoxLayout *modo_e_valor(QCheckBox *modo, QLabel *valor) {
+    auto *linha = new QHBoxLayout;
+    linha->setSpacing(12);
+    linha->addWidget(modo);
+    linha->addWidget(valor, 1);
     return linha;
 }
 
@@ -43,34 +59,51 @@ QHBoxLayout *linha_do_slider(const QString &menor, QSlider *slider, const QStrin
 
 ModalOpcoes::ModalOpcoes(QWidget *parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("Op\u00E7\u00F5es"));
-    setFixedSize(450, 720);
     setWindowFlags(Qt::WindowStaysOnTopHint | Qt::Dialog);
     setStyleSheet(estilo_opcoes());
 
+    // Wide and short, in two columns: the general options, then the modes with their sliders.
     auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(25, 20, 25, 20);
-    layout->setSpacing(8);
+    layout->setContentsMargins(12, 6, 12, 6);
+    layout->setSpacing(2);
 
-    const QString sub_titulo = QStringLiteral("sub_titulo");
+    // The button that closes sits where a window's own close button would.
+    auto *topo = new QHBoxLayout;
     QLabel *titulo =
         rotulo(QStringLiteral("OP\u00C7\u00D5ES"), QStringLiteral("titulo_principal"), this);
     titulo->setAlignment(Qt::AlignCenter);
-    layout->addWidget(titulo);
-    layout->addWidget(rotulo(QStringLiteral("GERAL"), sub_titulo, this));
-    // The general and text-prediction options are shown but nothing stores or reads them.
-    layout->addWidget(new QCheckBox(QStringLiteral("Usar som de clique"), this));
-    layout->addWidget(new QCheckBox(
-        QStringLiteral("Mostrar teclas para facilitar a movimenta\u00E7\u00E3o pela tela"), this));
-    layout->addWidget(new QCheckBox(QStringLiteral("Ativar teclado num\u00E9rico"), this));
-    layout->addWidget(rotulo(QStringLiteral("PREVIS\u00C3O DE TEXTO"), sub_titulo, this));
-    layout->addWidget(new QCheckBox(QStringLiteral("Usar previs\u00E3o de tempo"), this));
-    layout->addWidget(
-        new QCheckBox(QStringLiteral("Inserir espa\u00E7o ap\u00F3s palavras previstas"), this));
-    layout->addWidget(rotulo(QStringLiteral("PARA USAR O TECLADO VIRTUAL"), sub_titulo, this));
+    topo->addWidget(titulo, 1);
+    btn_salvar = botao_dwell(QStringLiteral("FECHAR E SALVAR"), this);
+    connect(btn_salvar, &QPushButton::clicked, this, &ModalOpcoes::_salvar_e_fechar);
+    topo->addWidget(btn_salvar);
+    layout->addLayout(topo);
 
-    cb_clicar = new QCheckBox(QStringLiteral("Clicar em tecla"), this);
-    cb_focalizar = new QCheckBox(QStringLiteral("Focalizar teclas"), this);
-    cb_rastrear = new QCheckBox(QStringLiteral("Rastrear teclas"), this);
+    const auto caixa = [this](const QString &texto) {
+        auto *cb = new QCheckBox(texto, this);
+        alvos_dwell.append(new DwellAlvo(cb, [cb] { cb->click(); }));
+        return cb;
+    };
+
+    const QString sub_titulo = QStringLiteral("sub_titulo");
+    auto *geral = new QVBoxLayout;
+    geral->setSpacing(2);
+    geral->addWidget(rotulo(QStringLiteral("GERAL"), sub_titulo, this));
+    // The general and text-prediction options are shown but nothing stores or reads them.
+    auto *curtas = new QHBoxLayout;
+    curtas->setSpacing(12);
+    curtas->addWidget(caixa(QStringLiteral("Usar som de clique")));
+    curtas->addWidget(caixa(QStringLiteral("Ativar teclado num\u00E9rico")), 1);
+    geral->addLayout(curtas);
+    geral->addWidget(
+        caixa(QStringLiteral("Mostrar teclas para facilitar a movimenta\u00E7\u00E3o pela tela")));
+    geral->addWidget(rotulo(QStringLiteral("PREVIS\u00C3O DE TEXTO"), sub_titulo, this));
+    geral->addWidget(caixa(QStringLiteral("Usar previs\u00E3o de tempo")));
+    geral->addWidget(caixa(QStringLiteral("Inserir espa\u00E7o ap\u00F3s palavras previstas")));
+    geral->addStretch();
+
+    cb_clicar = caixa(QStringLiteral("Clicar em tecla"));
+    cb_focalizar = caixa(QStringLiteral("Focalizar teclas"));
+    cb_rastrear = caixa(QStringLiteral("Rastrear teclas"));
 
     // Loaded before the exclusivity is connected, so a stored mode is shown as it is.
     _carregar_config();
@@ -79,34 +112,61 @@ ModalOpcoes::ModalOpcoes(QWidget *parent) : QDialog(parent) {
                 [this, cb](bool estado) { garantir_selecao_unica(cb, estado); });
     }
 
-    layout->addWidget(cb_clicar);
-    layout->addWidget(cb_focalizar);
+    // One page a step, the slider's own Page Up: ten rests cross the whole range.
+    const auto passos = [this](QSlider *slider, DwellButton *&menos, DwellButton *&mais,
+                               const QString &nome_menos, const QString &nome_mais) {
+        slider->setRange(0, 100);
+        slider->setPageStep(10);
+        slider->setMinimumWidth(100);
+        menos = botao_de_passo(QStringLiteral("\u2212"), nome_menos, this);
+        mais = botao_de_passo(QStringLiteral("+"), nome_mais, this);
+        connect(menos, &QPushButton::clicked, slider,
+                [slider] { slider->triggerAction(QAbstractSlider::SliderPageStepSub); });
+        connect(mais, &QPushButton::clicked, slider,
+                [slider] { slider->triggerAction(QAbstractSlider::SliderPageStepAdd); });
+        alvos_dwell << menos << mais;
+    };
+
+    auto *modos = new QVBoxLayout;
+    modos->setSpacing(2);
+    modos->addWidget(rotulo(QStringLiteral("PARA USAR O TECLADO VIRTUAL"), sub_titulo, this));
+    modos->addWidget(cb_clicar);
     label_duracao = rotulo(texto_duracao(sli_dur_value), QStringLiteral("label_comum"), this);
-    layout->addWidget(label_duracao);
+    modos->addLayout(modo_e_valor(cb_focalizar, label_duracao));
 
     sli_dur = new QSlider(Qt::Horizontal, this);
-    sli_dur->setRange(0, 100);
+    passos(sli_dur, btn_dur_menos, btn_dur_mais, QStringLiteral("Menor"), QStringLiteral("Maior"));
     sli_dur->setValue(sli_dur_value);
     connect(sli_dur, &QSlider::valueChanged, this,
             [this](int valor) { label_duracao->setText(texto_duracao(valor)); });
-    layout->addLayout(
-        linha_do_slider(QStringLiteral("Menor"), sli_dur, QStringLiteral("Maior"), this));
+    modos->addLayout(linha_do_slider(QStringLiteral("Menor"), btn_dur_menos, sli_dur, btn_dur_mais,
+                                     QStringLiteral("Maior"), this));
 
-    layout->addWidget(cb_rastrear);
     label_vel = rotulo(texto_velocidade(50), QStringLiteral("label_comum"), this);
-    layout->addWidget(label_vel);
+    modos->addLayout(modo_e_valor(cb_rastrear, label_vel));
     sli_vel = new QSlider(Qt::Horizontal, this);
-    sli_vel->setRange(0, 100);
+    passos(sli_vel, btn_vel_menos, btn_vel_mais, QStringLiteral("Mais R\u00E1pido"),
+           QStringLiteral("Mais Lento"));
     sli_vel->setValue(50);
     connect(sli_vel, &QSlider::valueChanged, this,
             [this](int valor) { label_vel->setText(texto_velocidade(valor)); });
-    layout->addLayout(linha_do_slider(QStringLiteral("Mais R\u00E1pido"), sli_vel,
-                                      QStringLiteral("Mais Lento"), this));
+    modos->addLayout(linha_do_slider(QStringLiteral("Mais R\u00E1pido"), btn_vel_menos, sli_vel,
+                                     btn_vel_mais, QStringLiteral("Mais Lento"), this));
+    modos->addStretch();
 
-    layout->addStretch();
-    auto *fechar = new QPushButton(QStringLiteral("FECHAR E SALVAR"), this);
-    connect(fechar, &QPushButton::clicked, this, &ModalOpcoes::_salvar_e_fechar);
-    layout->addWidget(fechar);
+    auto *colunas = new QHBoxLayout;
+    colunas->setSpacing(16);
+    colunas->addLayout(geral);
+    colunas->addLayout(modos, 1);
+    layout->addLayout(colunas, 1);
+    alvos_dwell.append(btn_salvar);
+}
+
+void ModalOpcoes::set_dwell(bool enabled, int duration_ms) {
+    for (DwellCycle *alvo : std::as_const(alvos_dwell)) {
+        alvo->set_dwell_duration(duration_ms);
+        alvo->set_dwell_enabled(enabled);
+    }
 }
 
 void ModalOpcoes::_carregar_config() {

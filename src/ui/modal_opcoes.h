@@ -3,8 +3,11 @@
 #include "config/config_record.h"
 
 #include <QDialog>
+#include <QList>
 #include <QString>
 
+class DwellButton;
+class DwellCycle;
 class QCheckBox;
 class QLabel;
 class QSlider;
@@ -17,6 +20,9 @@ class ModalOpcoes : public QDialog {
 public:
     explicit ModalOpcoes(QWidget *parent = nullptr);
 
+    // Dwell on every control, as on the keys: off until the keyboard window says otherwise.
+    void set_dwell(bool enabled, int duration_ms);
+
     // The interaction modes, exactly one checked.
     QCheckBox *cb_clicar = nullptr;
     QCheckBox *cb_focalizar = nullptr;
@@ -28,6 +34,14 @@ public:
     int sli_dur_value = DURACAO_SLIDER_PADRAO;
     QSlider *sli_vel = nullptr;
     QLabel *label_vel = nullptr;
+    // A slider's step down and up, one page of 10 a press: the duration changes by 170 ms.
+    DwellButton *btn_dur_menos = nullptr;
+    DwellButton *btn_dur_mais = nullptr;
+    DwellButton *btn_vel_menos = nullptr;
+    DwellButton *btn_vel_mais = nullptr;
+    DwellButton *btn_salvar = nullptr;
+    // Every control dwell reaches.
+    QList<DwellCycle *> alvos_dwell;
 
     void _carregar_config();
     // Keeps exactly one mode check box checked, as a group of radio buttons would.

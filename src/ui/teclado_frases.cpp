@@ -34,6 +34,7 @@ void TecladoAjustado::abrir_frases() {
         return;
     // Not modal, so that the keyboard's own keys fill its text box.
     auto *dialogo = new ModalFrases(gerenciador_frases.get(), this);
+    dialogo->set_dwell(dwell_ativo, dwell_duracao);
     dialogo->setAttribute(Qt::WA_DeleteOnClose);
     dialogo->setWindowModality(Qt::NonModal);
     dialogo_frases = dialogo;

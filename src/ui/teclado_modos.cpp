@@ -43,6 +43,8 @@ void TecladoAjustado::abrir_opcoes() {
     // Not modal: the keyboard goes on taking clicks and dwell, and its keys type into the dialog,
     // which holds the focus as an ordinary window.
     auto *dialogo = new ModalOpcoes(this);
+    // Its controls answer dwell as the keys do.
+    dialogo->set_dwell(dwell_ativo, dwell_duracao);
     dialogo->setAttribute(Qt::WA_DeleteOnClose);
     dialogo->setWindowModality(Qt::NonModal);
     dialogo_opcoes = dialogo;

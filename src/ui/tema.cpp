@@ -44,7 +44,9 @@ QString botoes_de_dialogo() {
                u"QPushButton { background-color: %1; color: %2; border: none; padding: 10px; "
                u"font-weight: bold; %3 }",
                COR_BORDA, COR_BRANCO, CANTOS_RETOS) +
-           regra(u"QPushButton:hover { background-color: %1; }", COR_AZUL);
+           regra(u"QPushButton:hover { background-color: %1; }", COR_AZUL) +
+           // The − and + beside a slider or a spin box: a sign as large as the button allows.
+           regra(u"QPushButton#passo { font-size: 18px; padding: 0px; }");
 }
 
 // The options' check boxes and sliders.

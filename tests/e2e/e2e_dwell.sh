@@ -1,23 +1,95 @@
 #!/bin/bash
-# e2e_dwell.sh PROGRAM KEY_MAP_TOOL
-# Dwell with the real program beside xterm: the real pointer only rests on keys. Starts with
-# dwell on at the shortest time, lengthens it to the longest in the options dialog (reached by
-# dwell, then clicked like any dialog), and switches dwell off with the Dwell key reached by
-# dwell. Waits are in seconds, far beyond the dwell times, so that a loaded machine cannot turn
-# a late key into a missing one. Screenshots of the dialog and of a key filling up are kept.
-# Exits non-zero on any failure.
+# e2e_dwell.sh [--small-screen] PROGRAM KEY_MAP_TOOL
+# Dwell with the real program beside xterm: the real pointer only rests, it never clicks but to
+# type the last key once dwell is off. Starts with dwell on at the shortest time; opens the phrase
+# manager by dwell and stores, picks and removes phrases in it by dwell alone; opens the options
+# dialog by dwell, changes a check box, a mode and the duration (to the longest) and saves it by
+# dwell alone; then switches dwell off with the Dwell key reached by dwell. Last, the same program
+# on a screen of 800 × 600 (--small-screen, run under its own Xvfb): the options dialog opens
+# above the keyboard docked at the bottom and is saved by dwell. Waits are in seconds, far beyond
+# the dwell times, so that a loaded machine cannot turn a late key into a missing one.
+# Screenshots of the dialogs and of a key filling up are kept. Exits non-zero on any failure.
 set -euo pipefail
 
+small_screen=""
+if [[ ${1:-} == --small-screen ]]; then
+    small_screen=1
+    shift
+fi
 program=$1
 key_map_tool=$2
 # shellcheck source-path=SCRIPTDIR source=lib.sh
 source "$(dirname "$0")/lib.sh"
 
 config=$HOME/.teclado_config.json
+phrases=$HOME/.teclado_frases.json
 # Slider position 0: 300 ms.
 printf '%s' '{"modo": "focalizar", "duracao_slider": 0}' >"$config"
 
+# dwell_on NAME: rests on a control long enough for its dwell (300 ms) and its flash, then
+# parks the pointer, so that the next rest, even on the same control, is a new entry.
+dwell_on() {
+    rest "$1"
+    sleep 1
+    park_pointer
+    sleep 0.3
+}
+
+# remap MODE: the dialog's controls again, for the rows the list has gained since it opened.
+remap() {
+    "$key_map_tool" "$1" >"$tmp/$1.tsv" || die "the key map tool failed for $1"
+    load_map "$1/" "$dialog_x" "$dialog_y" "$tmp/$1.tsv"
+}
+
 setxkbmap us
+
+# ---- A small screen ---------------------------------------------------------------------------
+
+if [[ -n $small_screen ]]; then
+    col=800x600
+    read -r screen_w screen_h < <(xdotool getdisplaygeometry)
+    [[ "$screen_w $screen_h" == "800 600" ]] || die "the screen is ${screen_w}x$screen_h"
+    # shellcheck disable=SC2119 # xterm with no options of its own
+    start_target
+    start_keyboard
+    # Docked at the bottom, where the keyboard lives on a small screen.
+    xdotool windowmove "$keyboard" 60 $((screen_h - win_h))
+    # shellcheck disable=SC2317 # called through poll
+    at_bottom() { settled "$keyboard" && ((geo_y + geo_h >= screen_h - 8)); }
+    poll "$TIMEOUT" at_bottom || die "the keyboard did not move to the bottom"
+    win_x=$geo_x win_y=$geo_y
+    at_x=() at_y=() box=()
+    load_map "" "$win_x" "$win_y" "$tmp/keys.tsv"
+
+    rest "Opções"
+    if ! open_dialog "Opções" opcoes; then
+        record "resting on Opções opens the options dialog" "$col" FAIL
+        finish
+    fi
+    record "resting on Opções opens the options dialog" "$col" PASS
+    park_pointer
+    window_geometry "$dialog"
+    # shellcheck disable=SC2317 # called through check
+    inside_screen() {
+        (($1 >= 0 && $2 >= 0 && $1 + $3 <= screen_w && $2 + $4 <= screen_h))
+    }
+    check "  it lies inside the screen" "$col" inside_screen "$geo_x" "$geo_y" "$geo_w" "$geo_h"
+    check "  above the keyboard's keys" "$col" test $((geo_y + geo_h)) -le "$win_y"
+    read -r bx by bw bh <<<"${box[opcoes/FECHAR E SALVAR]}"
+    check "  FECHAR E SALVAR lies inside the screen" "$col" \
+        inside_screen $((dialog_x + bx)) $((dialog_y + by)) "$bw" "$bh"
+    shot root "$artifacts/options_dialog_800x600.png" || true
+    dwell_on "opcoes/sli_dur.plus"
+    rest "opcoes/FECHAR E SALVAR"
+    check "  resting on FECHAR E SALVAR closes it" "$col" poll "$TIMEOUT" dialog_gone "Opções"
+    park_pointer
+    check_file "  and writes focalizar with 10" "$col" "$config" \
+        $'{\n  "modo": "focalizar",\n  "duracao_slider": 10\n}'
+    finish
+    exit 0
+fi
+
+# shellcheck disable=SC2119 # xterm with no options of its own
 start_target
 start_keyboard
 
@@ -30,9 +102,55 @@ rest a
 expect "resting on a types it exactly once" "$col" a 3
 park_pointer
 
+# ---- Phrase manager ---------------------------------------------------------------------------
+
+col=phrases
+rest Frases
+if ! open_dialog "Gerenciar Frases" frases; then
+    record "resting on Frases opens the phrase manager" "$col" FAIL
+    finish
+fi
+record "resting on Frases opens the phrase manager" "$col" PASS
+park_pointer
+check "  which has the focus" "$col" poll "$TIMEOUT" dialog_focused
+
+for _ in 1 2 3; do
+    dwell_on "frases/spin_numero.plus"
+done
+# The editor holds the focus; resting on it keeps it there. Then o and i of the keyboard.
+dwell_on frases/input_frase
+dwell_on o
+dwell_on i
+dwell_on "frases/Adicionar/Atualizar"
+check_file "  the + three times, o, i and Adicionar/Atualizar store oi under 3" "$col" \
+    "$phrases" $'{\n  "3": "oi"\n}'
+
+# Its row fills the editor and the number; − and Adicionar/Atualizar copy it under 2.
+remap frases
+dwell_on "frases/lista_frases:0"
+dwell_on "frases/spin_numero.minus"
+dwell_on "frases/Adicionar/Atualizar"
+# The file keeps the order in which they were added.
+check_file "  resting on its row picks it, and − stores it again under 2" "$col" "$phrases" \
+    $'{\n  "3": "oi",\n  "2": "oi"\n}'
+
+remap frases
+dwell_on "frases/lista_frases:1"
+shot "$dialog" "$tmp/phrases.png" || true
+cp "$tmp/phrases.png" "$artifacts/phrase_dialog_dwell.png" 2>/dev/null || true
+dwell_on "frases/Remover Selecionada"
+check_file "  resting on the row of 3 and on Remover Selecionada removes it" "$col" "$phrases" \
+    $'{\n  "2": "oi"\n}'
+
+rest frases/FECHAR
+check "  resting on FECHAR closes it" "$col" poll "$TIMEOUT" dialog_gone "Gerenciar Frases"
+park_pointer
+check "  the focus is back on xterm" "$col" poll "$TIMEOUT" target_focused
+focus_target
+
 # ---- Options dialog -----------------------------------------------------------------------------
 
-col=dialog
+col=options
 rest "Opções"
 if ! open_dialog "Opções" opcoes; then
     record "resting on Opções opens the options dialog" "$col" FAIL
@@ -47,25 +165,42 @@ check "  it shows Focalizar teclas checked" "$col" \
 check "  and Clicar em tecla unchecked" "$col" \
     box_colour "$tmp/dialog.png" opcoes/cb_clicar.indicator "$KEY"
 
-# The handle, dragged past the slider's right end: position 100, 2000 ms.
-read -r sx _ sw _ <<<"${box[opcoes/sli_dur]}"
-xdotool mousemove "${at_x[opcoes/sli_dur.handle]}" "${at_y[opcoes/sli_dur.handle]}" \
-    mousedown 1 sleep 0.2 \
-    mousemove $((dialog_x + sx + sw + 30)) "${at_y[opcoes/sli_dur.handle]}" sleep 0.2 \
-    mouseup 1
-park_pointer
+# looks NAME COLOUR...: a screenshot of the dialog shows each check box NAME in its COLOUR.
+looks() {
+    shot "$dialog" "$tmp/dialog.png" || return 1
+    while (($#)); do
+        box_colour "$tmp/dialog.png" "opcoes/$1.indicator" "$2" || return 1
+        shift 2
+    done
+}
+dwell_on "opcoes/Usar som de clique"
+check "  resting on Usar som de clique checks it" "$col" \
+    poll "$TIMEOUT" looks "Usar som de clique" "$FILL"
+dwell_on opcoes/cb_clicar
+check "  resting on Clicar em tecla picks that mode" "$col" \
+    poll "$TIMEOUT" looks cb_clicar "$FILL" cb_focalizar "$KEY"
+dwell_on opcoes/cb_focalizar
+check "  and on Focalizar teclas picks dwell again" "$col" \
+    poll "$TIMEOUT" looks cb_focalizar "$FILL" cb_clicar "$KEY"
+
+# The duration's + a step of 10 each rest, up to 100: 2000 ms. A rest too many does nothing.
 handle_at_end() {
     shot "$dialog" "$tmp/dialog.png" || return 1
     read -r sx sy sw sh <<<"${box[opcoes/sli_dur]}"
     [[ $(pixel "$tmp/dialog.png" $((sx + sw - 4)) $((sy + sh / 2))) == "$FILL" ]]
 }
-check "  the duration slider's handle dragged to the end" "$col" poll "$TIMEOUT" handle_at_end
+for _ in $(seq 1 14); do
+    dwell_on "opcoes/sli_dur.plus"
+    handle_at_end && break
+done
+check "  resting on the duration's + moves the handle to the end" "$col" \
+    poll "$TIMEOUT" handle_at_end
 cp "$tmp/dialog.png" "$artifacts/options_dialog.png" 2>/dev/null || true
 
+rest "opcoes/FECHAR E SALVAR"
+check "  resting on FECHAR E SALVAR closes it" "$col" poll "$TIMEOUT" dialog_gone "Opções"
 # Parked at once, so that no key arms under the pointer once the dialog is gone.
-xdotool mousemove "${at_x[opcoes/FECHAR E SALVAR]}" "${at_y[opcoes/FECHAR E SALVAR]}" click 1 \
-    mousemove "$park_x" "$park_y"
-check "  FECHAR E SALVAR closes it" "$col" poll "$TIMEOUT" dialog_gone "Opções"
+park_pointer
 check_file "  and writes focalizar with 100" "$col" "$config" \
     $'{\n  "modo": "focalizar",\n  "duracao_slider": 100\n}'
 check "  the focus is back on xterm" "$col" poll "$TIMEOUT" target_focused
@@ -112,5 +247,17 @@ expect "now a click types c once, resting adds nothing" "$col" c 4
 park_pointer
 check "the keyboard is still running" "$col" kill -0 "$program_pid"
 
-echo "screenshots: $artifacts/options_dialog.png $artifacts/key_progress.png"
+# ---- A small screen ---------------------------------------------------------------------------
+
+col=800x600
+if E2E_SCREEN=800x600 "$lib_dir/../with_xvfb.sh" --wm "$0" --small-screen "$program" \
+    "$key_map_tool" >"$tmp/small_screen.log" 2>&1; then
+    record "on 800 x 600 the options dialog is reached and saved by dwell" "$col" PASS
+else
+    record "on 800 x 600 the options dialog is reached and saved by dwell" "$col" FAIL
+    cat "$tmp/small_screen.log"
+fi
+
+echo "screenshots: $artifacts/options_dialog.png $artifacts/phrase_dialog_dwell.png" \
+    "$artifacts/key_progress.png $artifacts/options_dialog_800x600.png"
 finish

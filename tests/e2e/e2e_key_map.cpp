@@ -10,7 +10,10 @@
 // coordinates of the window or dialog. A key is named by its label, with a line break written
 // \n and a reverse solidus \\; but a suggestion button by its bar and index ("sugestao:0") and
 // the Dwell and Falar keys by their plain word. A dialog's control is named by its field, a push
-// button by its text; "NAME.handle" is a slider's handle, "NAME.indicator" a check box's square.
+// button by its text; "NAME.handle" is a slider's handle, "NAME.indicator" a check box's square,
+// "NAME.minus" and "NAME.plus" the step buttons beside a slider or the spin box, "NAME.up" and
+// "NAME.down" those beside the list, and "lista_frases:N" the list's row N. The options' other
+// check boxes are named by their text.
 
 #include "platform/recording_input_synthesizer.h"
 #include "ui/buttons.h"
@@ -100,9 +103,20 @@ void lay_out(QWidget *top) {
     }
 }
 
-void print_push_buttons(QTextStream &out, const QWidget *top) {
-    for (const QPushButton *button : top->findChildren<QPushButton *>())
-        print(out, escaped(button->text()), box_in(top, button));
+// Every push button by its text, but those already printed under a name of their own.
+void print_push_buttons(QTextStream &out, const QWidget *top,
+                        const QList<const QPushButton *> &named = {}) {
+    for (const QPushButton *button : top->findChildren<QPushButton *>()) {
+        if (!named.contains(button))
+            print(out, escaped(button->text()), box_in(top, button));
+    }
+}
+
+// A control's step buttons as "NAME.PART".
+void print_steps(QTextStream &out, const QWidget *top, const QString &name,
+                 const std::vector<std::pair<QString, const QPushButton *>> &steps) {
+    for (const auto &[part, button] : steps)
+        print(out, name + QLatin1Char('.') + part, box_in(top, button));
 }
 
 void print_keys(QTextStream &out, TecladoAjustado &teclado) {
@@ -147,14 +161,43 @@ void print_opcoes(QTextStream &out, ModalOpcoes &dialogo) {
                     handle_of(dialogo.sli_dur));
     print_with_part(out, &dialogo, dialogo.sli_vel, QStringLiteral("sli_vel"), handle,
                     handle_of(dialogo.sli_vel));
-    print_push_buttons(out, &dialogo);
+    const QString minus = QStringLiteral("minus");
+    const QString plus = QStringLiteral("plus");
+    print_steps(out, &dialogo, QStringLiteral("sli_dur"),
+                {{minus, dialogo.btn_dur_menos}, {plus, dialogo.btn_dur_mais}});
+    print_steps(out, &dialogo, QStringLiteral("sli_vel"),
+                {{minus, dialogo.btn_vel_menos}, {plus, dialogo.btn_vel_mais}});
+    for (const QCheckBox *box : dialogo.findChildren<QCheckBox *>()) {
+        if (box != dialogo.cb_clicar && box != dialogo.cb_focalizar && box != dialogo.cb_rastrear)
+            print_with_part(out, &dialogo, box, escaped(box->text()), indicator, indicator_of(box));
+    }
+    print_push_buttons(
+        out, &dialogo,
+        {dialogo.btn_dur_menos, dialogo.btn_dur_mais, dialogo.btn_vel_menos, dialogo.btn_vel_mais});
 }
 
 void print_frases(QTextStream &out, ModalFrases &dialogo) {
     print(out, QStringLiteral("lista_frases"), box_in(&dialogo, dialogo.lista_frases));
     print(out, QStringLiteral("spin_numero"), box_in(&dialogo, dialogo.spin_numero));
     print(out, QStringLiteral("input_frase"), box_in(&dialogo, dialogo.input_frase));
-    print_push_buttons(out, &dialogo);
+    print_steps(out, &dialogo, QStringLiteral("spin_numero"),
+                {{QStringLiteral("minus"), dialogo.btn_numero_menos},
+                 {QStringLiteral("plus"), dialogo.btn_numero_mais}});
+    print_steps(out, &dialogo, QStringLiteral("lista_frases"),
+                {{QStringLiteral("up"), dialogo.btn_lista_subir},
+                 {QStringLiteral("down"), dialogo.btn_lista_descer}});
+    // The rows in view; a row scrolled out of it has no place to rest on.
+    const QListWidget *lista = dialogo.lista_frases;
+    for (int i = 0; i < lista->count(); ++i) {
+        const QRect row =
+            lista->visualItemRect(lista->item(i)).intersected(lista->viewport()->rect());
+        if (!row.isEmpty())
+            print(out, QStringLiteral("lista_frases:%1").arg(i),
+                  box_in(&dialogo, lista->viewport(), row));
+    }
+    print_push_buttons(out, &dialogo,
+                       {dialogo.btn_numero_menos, dialogo.btn_numero_mais, dialogo.btn_lista_subir,
+                        dialogo.btn_lista_descer});
 }
 
 int usage() {
@@ -188,15 +231,17 @@ int main(int argc, char *argv[]) {
     if (args.size() != 2)
         return usage();
     // The keyboard window is the dialogs' parent, as in the program: its style sheet reaches
-    // their controls and so their sizes.
+    // their controls and so their sizes; and, as the window does, at the size adjustSize gives.
     if (mode == u"opcoes") {
         ModalOpcoes dialogo(&teclado);
+        dialogo.adjustSize();
         lay_out(&dialogo);
         print_opcoes(out, dialogo);
         return 0;
     }
     if (mode == u"frases") {
         ModalFrases dialogo(teclado.gerenciador_frases.get(), &teclado);
+        dialogo.adjustSize();
         lay_out(&dialogo);
         print_frases(out, dialogo);
         return 0;

@@ -34,23 +34,27 @@ const QPoint ON_KEY(40, 20);
 const QPoint AWAY(400, 400);
 
 enum class DwellState { Idle, Armed, Activated };
-enum class Hold { NotHeld, Waiting, Repeating };
 using Probes = QList<std::pair<int, QString>>;
 
+// The pointer's steps; `held` is the buttons still down once the event is done.
 struct MouseStep {
     const char *name;
     QEvent::Type type;
     Qt::MouseButton button;
+    Qt::MouseButtons held;
     QPoint pos;
 };
 const MouseStep MOUSE_STEPS[] = {
-    {"press", QEvent::MouseButtonPress, Qt::LeftButton, ON_KEY},
-    {"release", QEvent::MouseButtonRelease, Qt::LeftButton, ON_KEY},
-    {"release_away", QEvent::MouseButtonRelease, Qt::LeftButton, AWAY},
-    {"press_right", QEvent::MouseButtonPress, Qt::RightButton, ON_KEY},
-    {"release_right", QEvent::MouseButtonRelease, Qt::RightButton, ON_KEY},
-    {"press_middle", QEvent::MouseButtonPress, Qt::MiddleButton, ON_KEY},
-    {"release_middle", QEvent::MouseButtonRelease, Qt::MiddleButton, ON_KEY},
+    {"press", QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, ON_KEY},
+    {"release", QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, ON_KEY},
+    {"release_away", QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, AWAY},
+    {"press_right", QEvent::MouseButtonPress, Qt::RightButton, Qt::RightButton, ON_KEY},
+    {"release_right", QEvent::MouseButtonRelease, Qt::RightButton, Qt::NoButton, ON_KEY},
+    {"press_middle", QEvent::MouseButtonPress, Qt::MiddleButton, Qt::MiddleButton, ON_KEY},
+    {"release_middle", QEvent::MouseButtonRelease, Qt::MiddleButton, Qt::NoButton, ON_KEY},
+    // Moves with the left button held: Qt sends these, and no leave or enter, until the release.
+    {"held_move_away", QEvent::MouseMove, Qt::NoButton, Qt::LeftButton, AWAY},
+    {"held_move_on_key", QEvent::MouseMove, Qt::NoButton, Qt::LeftButton, ON_KEY + QPoint(5, 2)},
 };
 
 // Timer steps stand for the timer coming due: they run its slot only while it runs, as the event
@@ -102,6 +106,8 @@ void run_step(DwellButton &b, const QString &step) {
                                 .arg(b.progress_value)
                                 .arg(ticks.count())
                                 .arg(b.progress_timer->interval())));
+    } else if (step == "long_dwell") {
+        b.set_dwell_duration(600000);
     } else if (step == "dwell_on") {
         b.set_dwell_enabled(true);
     } else if (step == "dwell_off") {
@@ -126,8 +132,7 @@ void run_step(DwellButton &b, const QString &step) {
     } else {
         for (const MouseStep &m : MOUSE_STEPS) {
             if (step == QLatin1String(m.name)) {
-                QMouseEvent event(m.type, m.pos, b.mapToGlobal(m.pos), m.button,
-                                  m.type == QEvent::MouseButtonPress ? m.button : Qt::NoButton,
+                QMouseEvent event(m.type, m.pos, b.mapToGlobal(m.pos), m.button, m.held,
                                   Qt::NoModifier);
                 QCoreApplication::sendEvent(&b, &event);
                 return;
@@ -167,7 +172,6 @@ const QStringList DWELL_CLICK = {"pressed", "released", "clicked", "dwell_activa
 }  // namespace
 
 Q_DECLARE_METATYPE(DwellState)
-Q_DECLARE_METATYPE(Hold)
 
 class TestButtons : public QObject {
     Q_OBJECT
@@ -250,10 +254,17 @@ void TestButtons::dwell_cycle_data() {
     QTest::newRow("switching dwell off during the flash ends it")
         << 1000 << QStringList{"dwell_on", "enter", "dwell_timeout", "dwell_off"} << DWELL_CLICK
         << none << DwellState::Idle;
-    QTest::newRow("a real click keeps the dwell armed, the key acts twice")
-        << 1000 << QStringList{"dwell_on", "enter", "progress_tick", "click", "dwell_timeout"}
+    QTest::newRow("a click during the dwell cancels it: the key acts once")
+        << 1000 << QStringList{"dwell_on", "enter",         "progress_tick",
+                               "click",    "progress_tick", "dwell_timeout"}
+        << QStringList{"pressed", "released", "clicked"} << none << DwellState::Idle;
+    QTest::newRow("after a click the key arms again only at a new entry")
+        << 1000 << QStringList{"dwell_on", "enter", "click", "leave", "enter", "dwell_timeout"}
         << QStringList{"pressed", "released", "clicked"} + DWELL_CLICK << flash
         << DwellState::Activated;
+    QTest::newRow("a right press, which clicks nothing, leaves the dwell running")
+        << 1000 << QStringList{"dwell_on", "enter", "press_right", "release_right", "dwell_timeout"}
+        << DWELL_CLICK << flash << DwellState::Activated;
     QTest::newRow("a checkable key toggles by dwell as by a click")
         << 1000 << QStringList{"checkable", "dwell_on", "enter",        "dwell_timeout",
                                "leave",     "enter",    "dwell_timeout"}
@@ -411,51 +422,93 @@ void TestButtons::looks_render() {
 void TestButtons::repeat_hold_data() {
     QTest::addColumn<QStringList>("steps");
     QTest::addColumn<QStringList>("log");
-    QTest::addColumn<Hold>("hold");
+    QTest::addColumn<bool>("held");
+    QTest::addColumn<int>("interval");  // of the repeat timer; 0 when it is stopped
+
+    const QStringList press_release = {"pressed", "released", "clicked"};
 
     QTest::newRow("a short click acts once, at the release")
-        << QStringList{"press", "release"} << QStringList{"pressed", "released", "clicked"}
-        << Hold::NotHeld;
+        << QStringList{"press", "release"} << press_release << false << 0;
     QTest::newRow("a press waits the initial delay")
-        << QStringList{"press"} << QStringList{"pressed"} << Hold::Waiting;
+        << QStringList{"press"} << QStringList{"pressed"} << true << 500;
     QTest::newRow("the first repeat switches to the short interval")
-        << QStringList{"press", "repeat_tick"} << QStringList{"pressed", "clicked"}
-        << Hold::Repeating;
+        << QStringList{"press", "repeat_tick"} << QStringList{"pressed", "clicked"} << true << 50;
     QTest::newRow("two repeats and a release over the key act three times")
         << QStringList{"press", "repeat_tick", "repeat_tick", "release"}
-        << QStringList{"pressed", "clicked", "clicked", "released", "clicked"} << Hold::NotHeld;
+        << QStringList{"pressed", "clicked", "clicked", "released", "clicked"} << false << 0;
     QTest::newRow("a new press starts over with the initial delay")
         << QStringList{"press", "repeat_tick", "repeat_tick", "release", "press"}
-        << QStringList{"pressed", "clicked", "clicked", "released", "clicked", "pressed"}
-        << Hold::Waiting;
+        << QStringList{"pressed", "clicked", "clicked", "released", "clicked", "pressed"} << true
+        << 500;
     QTest::newRow("a right press neither repeats nor clicks")
-        << QStringList{"press_right", "repeat_tick", "release_right"} << QStringList{}
-        << Hold::NotHeld;
+        << QStringList{"press_right", "repeat_tick", "release_right"} << QStringList{} << false
+        << 0;
     QTest::newRow("a middle press neither repeats nor clicks")
-        << QStringList{"press_middle", "repeat_tick", "release_middle"} << QStringList{}
-        << Hold::NotHeld;
+        << QStringList{"press_middle", "repeat_tick", "release_middle"} << QStringList{} << false
+        << 0;
     QTest::newRow("a right release does not end a left hold")
         << QStringList{"press", "release_right", "repeat_tick"} << QStringList{"pressed", "clicked"}
-        << Hold::Repeating;
+        << true << 50;
     QTest::newRow("releasing away from the key stops the repeats without a final click")
         << QStringList{"press", "repeat_tick", "release_away", "repeat_tick"}
-        << QStringList{"pressed", "clicked"} << Hold::NotHeld;
+        << QStringList{"pressed", "clicked"} << false << 0;
     QTest::newRow("leaving stops the repeats")
         << QStringList{"press", "repeat_tick", "leave", "repeat_tick", "stray_repeat_tick"}
-        << QStringList{"pressed", "clicked"} << Hold::NotHeld;
-    QTest::newRow("a dwell activation acts once and starts no repeat")
-        << QStringList{"dwell_on", "enter", "dwell_timeout", "repeat_tick"} << DWELL_CLICK
-        << Hold::NotHeld;
-    QTest::newRow("a dwell activation during a hold adds its click and the repeats go on")
-        << QStringList{"dwell_on", "enter", "press", "repeat_tick", "dwell_timeout", "repeat_tick"}
-        << QStringList{"pressed", "clicked"} + DWELL_CLICK + QStringList{"clicked"}
-        << Hold::Repeating;
+        << QStringList{"pressed", "clicked"} << false << 0;
+
+    // Held down, the pointer moves off the key and back.
+    QTest::newRow("moving off the key while held stops the repeats at once")
+        << QStringList{"press", "repeat_tick", "held_move_away", "repeat_tick", "stray_repeat_tick"}
+        << QStringList{"pressed", "clicked", "released"} << true << 0;
+    QTest::newRow("coming back while held starts over with the initial delay")
+        << QStringList{"press", "repeat_tick", "held_move_away", "held_move_on_key"}
+        << QStringList{"pressed", "clicked", "released", "pressed"} << true << 500;
+    QTest::newRow("back on the key, the repeats go on and the release clicks")
+        << QStringList{"press",       "held_move_away", "held_move_on_key",
+                       "repeat_tick", "repeat_tick",    "release"}
+        << QStringList{"pressed", "released", "pressed", "clicked",
+                       "clicked", "released", "clicked"}
+        << false << 0;
+    QTest::newRow("moving on the key while held keeps the pace")
+        << QStringList{"press", "repeat_tick", "held_move_on_key", "repeat_tick"}
+        << QStringList{"pressed", "clicked", "clicked"} << true << 50;
+    QTest::newRow("off the key when released: no click")
+        << QStringList{"press", "held_move_away", "release_away"}
+        << QStringList{"pressed", "released"} << false << 0;
+
+    // With dwell on, the pointer staying on the key after its activation.
+    QTest::newRow("dwell: after the activation the first repeat waits a dwell time")
+        << QStringList{"dwell_on", "enter", "dwell_timeout"} << DWELL_CLICK << false << 1000;
+    // A dwell far beyond the wait for the flash, so that no real repeat comes during it.
+    QTest::newRow("dwell: the flash ends, then it repeats at the short interval")
+        << QStringList{"long_dwell", "dwell_on",    "enter",      "dwell_timeout",
+                       "flash_ends", "repeat_tick", "repeat_tick"}
+        << DWELL_CLICK + QStringList{"clicked", "clicked"} << false << 50;
+    QTest::newRow("dwell: leaving stops the repeats")
+        << QStringList{"dwell_on", "enter",       "dwell_timeout",    "repeat_tick",
+                       "leave",    "repeat_tick", "stray_repeat_tick"}
+        << DWELL_CLICK + QStringList{"clicked"} << false << 0;
+    QTest::newRow("dwell: switching dwell off stops the repeats")
+        << QStringList{"dwell_on", "enter", "dwell_timeout", "dwell_off", "repeat_tick"}
+        << DWELL_CLICK << false << 0;
+    QTest::newRow("dwell: a key leaving its dwell unarmed by its click does not repeat")
+        << QStringList{"dwell_on", "enter", "disable", "dwell_timeout", "repeat_tick"}
+        << QStringList{"dwell_activated"} << false << 0;
+    QTest::newRow("dwell: a press during the dwell cancels it, the hold repeats alone")
+        << QStringList{"dwell_on", "enter", "press", "dwell_timeout", "repeat_tick"}
+        << QStringList{"pressed", "clicked"} << true << 50;
+    QTest::newRow("dwell: a press during the repeats turns them into a hold")
+        << QStringList{"dwell_on", "enter",       "dwell_timeout", "repeat_tick",
+                       "press",    "repeat_tick", "release"}
+        << DWELL_CLICK + QStringList{"clicked", "pressed", "clicked", "released", "clicked"}
+        << false << 0;
 }
 
 void TestButtons::repeat_hold() {
     QFETCH(QStringList, steps);
     QFETCH(QStringList, log);
-    QFETCH(Hold, hold);
+    QFETCH(bool, held);
+    QFETCH(int, interval);
 
     RepeatButton b(QStringLiteral("⌫"));
     const QStringList seen = play(b, steps);
@@ -464,12 +517,8 @@ void TestButtons::repeat_hold() {
     }
 
     QCOMPARE(seen, log);
-    QCOMPARE(b.is_pressed, hold != Hold::NotHeld);
-    QCOMPARE(b.repeat_timer->isActive(), hold != Hold::NotHeld);
-    if (hold != Hold::NotHeld) {
-        QCOMPARE(b.first_repeat_done, hold == Hold::Repeating);
-        QCOMPARE(b.repeat_timer->interval(), hold == Hold::Repeating ? 50 : 500);
-    }
+    QCOMPARE(b.is_pressed, held);
+    QCOMPARE(b.repeat_timer->isActive() ? b.repeat_timer->interval() : 0, interval);
     QVERIFY(!b.autoRepeat());
     QVERIFY(!b.repeat_timer->isSingleShot());
 }

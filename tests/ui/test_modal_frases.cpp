@@ -1,14 +1,19 @@
 #include "capture.h"
+#include "dialogos_teste.h"
 #include "engine/phrase_manager.h"
 #include "ui/modal_frases.h"
 
+#include <QAbstractButton>
 #include <QBoxLayout>
+#include <QEnterEvent>
 #include <QFile>
 #include <QFocusEvent>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -77,7 +82,8 @@ int executar(ModalFrases &dlg, const std::function<void()> &acoes,
 
 // One step of a table row: "numero N", "texto T" (all after the first blank), "adicionar",
 // "remover", "clicar N" (a mouse click on the row of number N), "seta" (the Down key on the
-// list) or "foco" (the list gains the focus by Tab).
+// list), "foco" (the list gains the focus by Tab), "foco_numero" (the number box takes the focus)
+// or "descer" (the list scrolled to its end).
 void passo(ModalFrases &dlg, const QString &comando) {
     const qsizetype espaco = comando.indexOf(QLatin1Char(' '));
     const QString nome = comando.left(espaco);
@@ -100,6 +106,13 @@ void passo(ModalFrases &dlg, const QString &comando) {
     } else if (nome == QLatin1String("foco")) {
         QFocusEvent foco(QEvent::FocusIn, Qt::TabFocusReason);
         QCoreApplication::sendEvent(dlg.lista_frases, &foco);
+    } else if (nome == QLatin1String("foco_numero")) {
+        dlg.spin_numero->setFocus();
+    } else if (nome == QLatin1String("descer")) {
+        QScrollBar *barra = dlg.lista_frases->verticalScrollBar();
+        barra->setValue(barra->maximum());
+    } else {
+        QFAIL(qPrintable(u"unknown step "_s + comando));
     }
 }
 
@@ -114,8 +127,9 @@ class TestModalFrases : public QObject {
 private slots:
     void init();
     void janela();
-    void disposicao_data();
     void disposicao();
+    void dwell_data();
+    void dwell();
     void edicao_data();
     void edicao();
     void fechar_data();
@@ -134,88 +148,186 @@ void TestModalFrases::janela() {
     ModalFrases dlg(&store);
 
     QCOMPARE(dlg.windowTitle(), u"Gerenciar Frases"_s);
-    QCOMPARE(dlg.minimumSize(), QSize(450, 500));
-    QCOMPARE(dlg.maximumSize(), QSize(450, 500));
     QCOMPARE(dlg.windowType(), Qt::Dialog);
     QVERIFY(dlg.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
-    QCOMPARE(dlg.layout()->contentsMargins(), QMargins(25, 20, 25, 20));
-    QCOMPARE(dlg.layout()->spacing(), 10);
 
     QCOMPARE(dlg.lista_frases->count(), 0);
     QCOMPARE(dlg.spin_numero->minimum(), 0);
     QCOMPARE(dlg.spin_numero->maximum(), 9);
     QCOMPARE(dlg.spin_numero->value(), 0);
     QCOMPARE(dlg.spin_numero->width(), 60);
+    // The − and + beside it stand for its arrows.
+    QCOMPARE(dlg.spin_numero->buttonSymbols(), QAbstractSpinBox::NoButtons);
     QCOMPARE(dlg.input_frase->text(), QString());
     QCOMPARE(dlg.input_frase->placeholderText(), u"Digite a frase aqui..."_s);
     QVERIFY(dlg.findChild<QLabel *>(u"label_comum"_s)->wordWrap());
+
+    // The keys type into the editor from the start, and Enter there adds the phrase: it is the
+    // dialog's default button, whatever buttons stand before it.
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    QCOMPARE(dlg.focusWidget(), dlg.input_frase);
+    QVERIFY(botao(dlg, u"Adicionar/Atualizar"_s)->isDefault());
+    dlg.spin_numero->setValue(3);
+    dlg.input_frase->setText(u"três"_s);
+    QTest::keyClick(dlg.input_frase, Qt::Key_Return);
+    QCOMPARE(linhas_da_lista(dlg.lista_frases), QStringList{u"3: três"_s});
+    QVERIFY(dlg.isVisible());
 }
 
-// Each slot of the dialog's column: its widgets ("Class#objectName text"), stretch and alignment.
-void TestModalFrases::disposicao_data() {
-    QTest::addColumn<int>("indice");
-    QTest::addColumn<QStringList>("conteudo");
-    QTest::addColumn<int>("estica");
-    QTest::addColumn<int>("alinhamento");
-
-    QTest::newRow("titulo centrado")
-        << 0 << QStringList{u"QLabel#titulo_principal GERENCIAR FRASES"_s} << 0
-        << int(Qt::AlignCenter);
-    QTest::newRow("instrucoes em duas linhas")
-        << 1
-        << QStringList{u"QLabel#label_comum Cadastre frases para os números 0-9.\n"
-                                      "Com 'Falar' ativo, clique no número para digitar a frase."_s}
-        << 0 << 0;
-    QTest::newRow("subtitulo da lista")
-        << 2 << QStringList{u"QLabel#sub_titulo FRASES CADASTRADAS"_s} << 0 << 0;
-    QTest::newRow("lista leva a altura livre") << 3 << QStringList{u"QListWidget# "_s} << 1 << 0;
-    QTest::newRow("subtitulo do editor")
-        << 4 << QStringList{u"QLabel#sub_titulo ADICIONAR/EDITAR FRASE"_s} << 0 << 0;
-    QTest::newRow("numero e frase")
-        << 5 << QStringList{u"QSpinBox# "_s, u"QLineEdit# "_s} << 0 << 0;
-    QTest::newRow("adicionar e remover")
-        << 6
-        << QStringList{u"QPushButton#btn_adicionar Adicionar/Atualizar"_s,
-                       u"QPushButton#btn_remover Remover Selecionada"_s}
-        << 0 << 0;
-    QTest::newRow("fechar por ultimo") << 7 << QStringList{u"QPushButton# FECHAR"_s} << 0 << 0;
-}
-
+// The title and the instructions over two columns: the list with its arrows, the editor.
 void TestModalFrases::disposicao() {
-    QFETCH(int, indice);
-    QFETCH(QStringList, conteudo);
-    QFETCH(int, estica);
-    QFETCH(int, alinhamento);
-
     GerenciadorFrases store(path);
     ModalFrases dlg(&store);
-    auto *coluna = qobject_cast<QBoxLayout *>(dlg.layout());
-    QVERIFY(coluna);
-    QCOMPARE(coluna->count(), 8);
+    auto *layout = qobject_cast<QBoxLayout *>(dlg.layout());
+    QVERIFY(layout);
+    QCOMPARE(layout->count(), 3);
+    QCOMPARE(
+        descrever(layout).mid(0, 2),
+        (QStringList{u"QLabel GERENCIAR FRASES #titulo_principal"_s,
+                     u"QLabel Cadastre frases para os números 0-9.\n"
+                     "Com 'Falar' ativo, clique no número para digitar a frase. #label_comum"_s}));
+    QCOMPARE(int(layout->itemAt(0)->alignment()), int(Qt::AlignCenter));
 
-    const auto descrever = [](QWidget *w) {
-        QString texto;
-        if (auto *label = qobject_cast<QLabel *>(w))
-            texto = label->text();
-        else if (auto *b = qobject_cast<QPushButton *>(w))
-            texto = b->text();
-        return QString::fromLatin1(w->metaObject()->className()) + QLatin1Char('#') +
-               w->objectName() + QLatin1Char(' ') + texto;
-    };
-    QLayoutItem *item = coluna->itemAt(indice);
-    QStringList visto;
-    if (item->widget()) {
-        visto.append(descrever(item->widget()));
-    } else {
-        auto *linha = qobject_cast<QBoxLayout *>(item->layout());
-        QVERIFY(linha);
-        QCOMPARE(linha->spacing(), 10);
-        for (int i = 0; i < linha->count(); ++i)
-            visto.append(descrever(linha->itemAt(i)->widget()));
+    auto *colunas = qobject_cast<QBoxLayout *>(layout->itemAt(2)->layout());
+    QVERIFY(colunas);
+    QCOMPARE(colunas->count(), 2);
+    auto *lista = qobject_cast<QBoxLayout *>(colunas->itemAt(0)->layout());
+    QCOMPARE(descrever(lista),
+             (QStringList{
+                 u"QLabel FRASES CADASTRADAS #sub_titulo"_s,
+                 u"[QListWidget | [DwellButton ▲ #passo | stretch | DwellButton ▼ #passo]]"_s}));
+    // The list takes the height its column has.
+    QCOMPARE(lista->stretch(1), 1);
+    QCOMPARE(descrever(colunas->itemAt(1)->layout()),
+             (QStringList{u"QLabel ADICIONAR/EDITAR FRASE #sub_titulo"_s,
+                          u"[DwellButton − #passo | QSpinBox | DwellButton + #passo | space | "
+                          "QLineEdit]"_s,
+                          u"[DwellButton Adicionar/Atualizar #btn_adicionar | "
+                          "DwellButton Remover Selecionada #btn_remover]"_s,
+                          u"DwellButton FECHAR"_s, u"stretch"_s}));
+    // Pointed at, no control but a text box takes the focus from the editor.
+    for (QWidget *w : dlg.findChildren<QWidget *>()) {
+        if (qobject_cast<QAbstractButton *>(w) || w == dlg.lista_frases)
+            QCOMPARE(w->focusPolicy(), Qt::TabFocus);
     }
-    QCOMPARE(visto, conteudo);
-    QCOMPARE(coluna->stretch(indice), estica);
-    QCOMPARE(int(item->alignment()), alinhamento);
+}
+
+// One row per kind of control: the pointer enters it and rests for the dwell time. The state
+// after is "numero=N editor=TEXT selecionada=ROW topo=ROW foco=FIELD open|closed frases=NUMBERS";
+// a row is -1 when there is none.
+void TestModalFrases::dwell_data() {
+    QTest::addColumn<QStringList>("antes");
+    QTest::addColumn<QString>("controle");
+    QTest::addColumn<bool>("ligado");
+    QTest::addColumn<QString>("depois");
+
+    const QString todas = u"frases=1,2,3,4,5"_s;
+    QTest::newRow("+ steps the number up")
+        << QStringList{} << u"spin_numero.plus"_s << true
+        << u"numero=1 editor= selecionada=-1 topo=0 foco=input_frase open "_s + todas;
+    QTest::newRow("− steps the number down")
+        << QStringList{u"numero 5"_s} << u"spin_numero.minus"_s << true
+        << u"numero=4 editor= selecionada=-1 topo=0 foco=input_frase open "_s + todas;
+    QTest::newRow("a row rested on is chosen as by a click, the focus stays in the editor")
+        << QStringList{} << u"linha 1"_s << true
+        << u"numero=2 editor=dois selecionada=1 topo=0 foco=input_frase open "_s + todas;
+    QTest::newRow("▼ shows the rows below")
+        << QStringList{} << u"lista_frases.down"_s << true
+        << u"numero=0 editor= selecionada=-1 topo=2 foco=input_frase open "_s + todas;
+    QTest::newRow("▲ shows the rows above")
+        << QStringList{u"descer"_s} << u"lista_frases.up"_s << true
+        << u"numero=0 editor= selecionada=-1 topo=0 foco=input_frase open "_s + todas;
+    QTest::newRow("the phrase box rested on takes the focus")
+        << QStringList{u"foco_numero"_s} << u"input_frase"_s << true
+        << u"numero=0 editor= selecionada=-1 topo=0 foco=input_frase open "_s + todas;
+    QTest::newRow("the number box rested on takes the focus")
+        << QStringList{} << u"spin_numero"_s << true
+        << u"numero=0 editor= selecionada=-1 topo=0 foco=spin_numero open "_s + todas;
+    QTest::newRow("Adicionar/Atualizar stores the phrase")
+        << QStringList{u"numero 7"_s, u"texto sete"_s} << u"Adicionar/Atualizar"_s << true
+        << u"numero=7 editor= selecionada=-1 topo=0 foco=input_frase open frases=1,2,3,4,5,7"_s;
+    QTest::newRow("Remover Selecionada removes the chosen row")
+        << QStringList{u"clicar 2"_s} << u"Remover Selecionada"_s << true
+        << u"numero=2 editor= selecionada=-1 topo=0 foco=input_frase open frases=1,3,4,5"_s;
+    QTest::newRow("FECHAR closes")
+        << QStringList{} << u"FECHAR"_s << true
+        << u"numero=0 editor= selecionada=-1 topo=0 foco=input_frase closed "_s + todas;
+    QTest::newRow("dwell off: resting on + does nothing")
+        << QStringList{} << u"spin_numero.plus"_s << false
+        << u"numero=0 editor= selecionada=-1 topo=0 foco=input_frase open "_s + todas;
+    QTest::newRow("dwell off: resting on a row does nothing")
+        << QStringList{} << u"linha 1"_s << false
+        << u"numero=0 editor= selecionada=-1 topo=0 foco=input_frase open "_s + todas;
+}
+
+void TestModalFrases::dwell() {
+    QFETCH(QStringList, antes);
+    QFETCH(QString, controle);
+    QFETCH(bool, ligado);
+    QFETCH(QString, depois);
+
+    escrever(path, R"({"1": "um", "2": "dois", "3": "três", "4": "quatro", "5": "cinco"})");
+    GerenciadorFrases store(path);
+    ModalFrases dlg(&store);
+    dlg.set_dwell(ligado, 300);
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    for (const QString &p : std::as_const(antes))
+        passo(dlg, p);
+
+    QWidget *alvo = nullptr;
+    QPoint ponto(5, 5);
+    DwellCycle *ciclo = nullptr;
+    if (controle.startsWith(u"linha "_s)) {
+        alvo = dlg.lista_frases->viewport();
+        ponto = dlg.lista_frases->visualItemRect(dlg.lista_frases->item(controle.mid(6).toInt()))
+                    .center();
+        ciclo = dlg.dwell_linhas;
+    } else {
+        const QHash<QString, QWidget *> nomeados{
+            {u"spin_numero.plus"_s, dlg.btn_numero_mais},
+            {u"spin_numero.minus"_s, dlg.btn_numero_menos},
+            {u"lista_frases.up"_s, dlg.btn_lista_subir},
+            {u"lista_frases.down"_s, dlg.btn_lista_descer},
+            {u"spin_numero"_s, dlg.spin_numero},
+            {u"input_frase"_s, dlg.input_frase},
+        };
+        alvo = nomeados.value(controle, botao(dlg, controle));
+        ciclo = ciclo_de(dlg.alvos_dwell, alvo);
+    }
+    QVERIFY2(alvo && ciclo, qPrintable(controle));
+    QCOMPARE(ciclo->dwell_duration, 300);
+
+    QEnterEvent entrada(ponto, ponto, alvo->mapToGlobal(ponto));
+    QCoreApplication::sendEvent(alvo, &entrada);
+    QCOMPARE(ciclo->dwell_timer->isActive(), ligado);
+    if (ligado) {
+        const QRect antes_do_visual = alvo->geometry();
+        ciclo->_update_progress();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QCOMPARE(alvo->geometry(), antes_do_visual);
+        ciclo->dwell_timer->stop();
+        ciclo->_on_dwell_timeout();
+    }
+
+    const QList<QListWidgetItem *> escolhidas = dlg.lista_frases->selectedItems();
+    QStringList numeros;
+    for (const auto &[numero, frase] : GerenciadorFrases(path).listar_frases())
+        numeros << numero;
+    const QModelIndex topo = dlg.lista_frases->indexAt(QPoint(10, 10));
+    const QString visto =
+        u"numero=%1 editor=%2 selecionada=%3 topo=%4 foco=%5 %6 frases=%7"_s
+            .arg(dlg.spin_numero->value())
+            .arg(dlg.input_frase->text())
+            .arg(escolhidas.isEmpty() ? -1 : dlg.lista_frases->row(escolhidas.first()))
+            .arg(topo.isValid() ? topo.row() : -1)
+            .arg(dlg.focusWidget() == dlg.spin_numero   ? u"spin_numero"_s
+                 : dlg.focusWidget() == dlg.input_frase ? u"input_frase"_s
+                                                        : u"other"_s)
+            .arg(dlg.isVisible() ? u"open"_s : u"closed"_s)
+            .arg(numeros.join(QLatin1Char(',')));
+    QCOMPARE(visto, depois);
 }
 
 void TestModalFrases::edicao_data() {

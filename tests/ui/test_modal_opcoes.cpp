@@ -1,13 +1,17 @@
 #include "capture.h"
 #include "config/constants.h"
+#include "dialogos_teste.h"
 #include "temporary_home.h"
 #include "ui/modal_opcoes.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QDir>
+#include <QEnterEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QLabel>
 #include <QPushButton>
 #include <QSlider>
@@ -79,33 +83,6 @@ QPushButton *botao_salvar(ModalOpcoes &d) {
     return nullptr;
 }
 
-// Each item of a box layout as "Class text #name"; a nested row as its items in brackets.
-QStringList descrever(QLayout *layout) {
-    QStringList itens;
-    for (int i = 0; i < layout->count(); ++i) {
-        QLayoutItem *item = layout->itemAt(i);
-        if (QLayout *filho = item->layout()) {
-            itens << QLatin1Char('[') + descrever(filho).join(QStringLiteral(" | ")) +
-                         QLatin1Char(']');
-        } else if (QWidget *w = item->widget()) {
-            QString texto;
-            if (auto *label = qobject_cast<QLabel *>(w))
-                texto = label->text();
-            else if (auto *botao = qobject_cast<QAbstractButton *>(w))
-                texto = botao->text();
-            QString d = QString::fromLatin1(w->metaObject()->className());
-            if (!texto.isEmpty())
-                d += QLatin1Char(' ') + texto;
-            if (!w->objectName().isEmpty())
-                d += QStringLiteral(" #") + w->objectName();
-            itens << d;
-        } else if (item->spacerItem()) {
-            itens << QStringLiteral("stretch");
-        }
-    }
-    return itens;
-}
-
 }  // namespace
 
 class TestModalOpcoes : public QObject {
@@ -126,6 +103,8 @@ private slots:
     void sliders_atualizam_o_seu_rotulo_data();
     void sliders_atualizam_o_seu_rotulo();
     void disposicao();
+    void dwell_data();
+    void dwell();
     void captura();
 };
 
@@ -483,46 +462,57 @@ void TestModalOpcoes::disposicao() {
 
     ModalOpcoes d;
     QCOMPARE(d.windowTitle(), QStringLiteral("Op\u00E7\u00F5es"));
-    QCOMPARE(d.minimumSize(), QSize(450, 720));
-    QCOMPARE(d.maximumSize(), QSize(450, 720));
     QCOMPARE(d.windowType(), Qt::Dialog);
     QVERIFY(d.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
 
+    // The title with the closing button, then two columns: the general options, the modes.
     auto *layout = qobject_cast<QVBoxLayout *>(d.layout());
     QVERIFY(layout);
-    QCOMPARE(layout->contentsMargins(), QMargins(25, 20, 25, 20));
-    QCOMPARE(layout->spacing(), 8);
-
+    QCOMPARE(layout->count(), 2);
+    const QString passo = QStringLiteral(" #passo");
     const QString extremos = QStringLiteral(" #label_extremos");
-    const QStringList esperado{
-        QStringLiteral("QLabel OP\u00C7\u00D5ES #titulo_principal"),
-        QStringLiteral("QLabel GERAL #sub_titulo"),
-        QStringLiteral("QCheckBox Usar som de clique"),
-        QStringLiteral(
-            "QCheckBox Mostrar teclas para facilitar a movimenta\u00E7\u00E3o pela tela"),
-        QStringLiteral("QCheckBox Ativar teclado num\u00E9rico"),
-        QStringLiteral("QLabel PREVIS\u00C3O DE TEXTO #sub_titulo"),
-        QStringLiteral("QCheckBox Usar previs\u00E3o de tempo"),
-        QStringLiteral("QCheckBox Inserir espa\u00E7o ap\u00F3s palavras previstas"),
-        QStringLiteral("QLabel PARA USAR O TECLADO VIRTUAL #sub_titulo"),
-        QStringLiteral("QCheckBox Clicar em tecla"),
-        QStringLiteral("QCheckBox Focalizar teclas"),
-        QStringLiteral("QLabel ") + texto_duracao(50) + QStringLiteral(" #label_comum"),
-        QStringLiteral("[QLabel Menor") + extremos + QStringLiteral(" | QSlider | QLabel Maior") +
-            extremos + QLatin1Char(']'),
-        QStringLiteral("QCheckBox Rastrear teclas"),
-        QStringLiteral("QLabel Velocidade de rastreamento: 50 #label_comum"),
-        QStringLiteral("[QLabel Mais R\u00E1pido") + extremos +
-            QStringLiteral(" | QSlider | QLabel Mais Lento") + extremos + QLatin1Char(']'),
-        QStringLiteral("stretch"),
-        QStringLiteral("QPushButton FECHAR E SALVAR"),
+    QCOMPARE(descrever(layout->itemAt(0)->layout()),
+             (QStringList{QStringLiteral("QLabel OP\u00C7\u00D5ES #titulo_principal"),
+                          QStringLiteral("DwellButton FECHAR E SALVAR")}));
+    QLayout *colunas = layout->itemAt(1)->layout();
+    QVERIFY(colunas);
+    QCOMPARE(colunas->count(), 2);
+    QCOMPARE(descrever(colunas->itemAt(0)->layout()),
+             (QStringList{
+                 QStringLiteral("QLabel GERAL #sub_titulo"),
+                 QStringLiteral(
+                     "[QCheckBox Usar som de clique | QCheckBox Ativar teclado num\u00E9rico]"),
+                 QStringLiteral("QCheckBox Mostrar teclas para facilitar a movimenta\u00E7\u00E3o "
+                                "pela tela"),
+                 QStringLiteral("QLabel PREVIS\u00C3O DE TEXTO #sub_titulo"),
+                 QStringLiteral("QCheckBox Usar previs\u00E3o de tempo"),
+                 QStringLiteral("QCheckBox Inserir espa\u00E7o ap\u00F3s palavras previstas"),
+                 QStringLiteral("stretch"),
+             }));
+    const auto linha_do_slider = [&](const QString &menor, const QString &maior) {
+        return QStringLiteral("[QLabel ") + menor + extremos +
+               QStringLiteral(" | DwellButton \u2212") + passo +
+               QStringLiteral(" | QSlider | DwellButton +") + passo + QStringLiteral(" | QLabel ") +
+               maior + extremos + QLatin1Char(']');
     };
-    QCOMPARE(descrever(layout), esperado);
+    QLayout *modos = colunas->itemAt(1)->layout();
+    QCOMPARE(descrever(modos),
+             (QStringList{
+                 QStringLiteral("QLabel PARA USAR O TECLADO VIRTUAL #sub_titulo"),
+                 QStringLiteral("QCheckBox Clicar em tecla"),
+                 QStringLiteral("[QCheckBox Focalizar teclas | QLabel ") + texto_duracao(50) +
+                     QStringLiteral(" #label_comum]"),
+                 linha_do_slider(QStringLiteral("Menor"), QStringLiteral("Maior")),
+                 QStringLiteral("[QCheckBox Rastrear teclas | QLabel Velocidade de rastreamento: "
+                                "50 #label_comum]"),
+                 linha_do_slider(QStringLiteral("Mais R\u00E1pido"), QStringLiteral("Mais Lento")),
+                 QStringLiteral("stretch"),
+             }));
 
-    const QLayoutItem *titulo = layout->itemAt(0);
-    QCOMPARE(qobject_cast<QLabel *>(titulo->widget())->alignment(), Qt::AlignCenter);
-    QCOMPARE(layout->itemAt(12)->layout()->itemAt(1)->widget(), d.sli_dur);
-    QCOMPARE(layout->itemAt(15)->layout()->itemAt(1)->widget(), d.sli_vel);
+    QCOMPARE(qobject_cast<QLabel *>(layout->itemAt(0)->layout()->itemAt(0)->widget())->alignment(),
+             Qt::AlignCenter);
+    QCOMPARE(modos->itemAt(3)->layout()->itemAt(2)->widget(), d.sli_dur);
+    QCOMPARE(modos->itemAt(5)->layout()->itemAt(2)->widget(), d.sli_vel);
     for (QSlider *s : {d.sli_dur, d.sli_vel}) {
         QCOMPARE(s->orientation(), Qt::Horizontal);
         QCOMPARE(s->minimum(), 0);
@@ -533,6 +523,97 @@ void TestModalOpcoes::disposicao() {
         if (cb != d.cb_clicar)
             QVERIFY2(!cb->isChecked(), qPrintable(cb->text()));
     }
+    // The keyboard's Enter key, typed into the dialog, saves it: no step button is the default.
+    for (QPushButton *b : d.findChildren<QPushButton *>())
+        QCOMPARE(b->autoDefault(), b == botao_salvar(d));
+}
+
+// One row per kind of control: the pointer enters it and rests for the dwell time. The state
+// after is "mode dur=N vel=N som=yes|no open|closed file=same|written".
+void TestModalOpcoes::dwell_data() {
+    QTest::addColumn<QString>("controle");
+    QTest::addColumn<bool>("ligado");
+    QTest::addColumn<QString>("depois");
+
+    const auto linha = [](const char *nome, const char *controle, bool ligado, const char *depois) {
+        QTest::newRow(nome) << QString::fromUtf8(controle) << ligado << QString::fromUtf8(depois);
+    };
+    linha("a general option is checked", "Usar som de clique", true,
+          "focalizar dur=50 vel=50 som=yes open file=same");
+    linha("a mode box picks its mode", "rastrear", true,
+          "rastrear dur=50 vel=50 som=no open file=same");
+    linha("the checked mode stays checked", "focalizar", true,
+          "focalizar dur=50 vel=50 som=no open file=same");
+    linha("the duration's + moves it one step up", "sli_dur.plus", true,
+          "focalizar dur=60 vel=50 som=no open file=same");
+    linha("the duration's − moves it one step down", "sli_dur.minus", true,
+          "focalizar dur=40 vel=50 som=no open file=same");
+    linha("the speed's + moves it one step up", "sli_vel.plus", true,
+          "focalizar dur=50 vel=60 som=no open file=same");
+    linha("the speed's − moves it one step down", "sli_vel.minus", true,
+          "focalizar dur=50 vel=40 som=no open file=same");
+    linha("FECHAR E SALVAR saves and closes", "FECHAR E SALVAR", true,
+          "focalizar dur=50 vel=50 som=no closed file=written");
+    linha("dwell off: resting on a box does nothing", "Usar som de clique", false,
+          "focalizar dur=50 vel=50 som=no open file=same");
+    linha("dwell off: resting on a + does nothing", "sli_dur.plus", false,
+          "focalizar dur=50 vel=50 som=no open file=same");
+    linha("dwell off: resting on FECHAR E SALVAR does nothing", "FECHAR E SALVAR", false,
+          "focalizar dur=50 vel=50 som=no open file=same");
+}
+
+void TestModalOpcoes::dwell() {
+    QFETCH(QString, controle);
+    QFETCH(bool, ligado);
+    QFETCH(QString, depois);
+
+    TemporaryHome home;
+    QVERIFY(home.is_valid());
+    // Not as the dialog writes it, so that a save shows.
+    const QByteArray arquivo = R"({"modo": "focalizar", "duracao_slider": 50})";
+    QVERIFY(escrever_config(arquivo));
+
+    ModalOpcoes d;
+    d.set_dwell(ligado, 300);
+    d.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&d));
+
+    const QHash<QString, QWidget *> passos{
+        {QStringLiteral("sli_dur.plus"), d.btn_dur_mais},
+        {QStringLiteral("sli_dur.minus"), d.btn_dur_menos},
+        {QStringLiteral("sli_vel.plus"), d.btn_vel_mais},
+        {QStringLiteral("sli_vel.minus"), d.btn_vel_menos},
+        {QStringLiteral("FECHAR E SALVAR"), botao_salvar(d)},
+    };
+    QWidget *alvo = passos.value(controle, caixa(d, controle));
+    QVERIFY2(alvo, qPrintable(controle));
+    DwellCycle *ciclo = ciclo_de(d.alvos_dwell, alvo);
+    QVERIFY2(ciclo, "the control is no dwell target");
+    QCOMPARE(ciclo->dwell_duration, 300);
+
+    QEnterEvent entrada(QPointF(5, 5), QPointF(5, 5), alvo->mapToGlobal(QPointF(5, 5)));
+    QCoreApplication::sendEvent(alvo, &entrada);
+    QCOMPARE(ciclo->dwell_timer->isActive(), ligado);
+    // The bar as the user sees it does not move or resize the control.
+    const QRect antes = alvo->geometry();
+    if (ligado) {
+        ciclo->_update_progress();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QCOMPARE(alvo->geometry(), antes);
+        ciclo->dwell_timer->stop();
+        ciclo->_on_dwell_timeout();
+    }
+
+    const QString visto =
+        QStringLiteral("%1 dur=%2 vel=%3 som=%4 %5 file=%6")
+            .arg(modo_marcado(d))
+            .arg(d.sli_dur->value())
+            .arg(d.sli_vel->value())
+            .arg(caixa(d, QStringLiteral("Usar som de clique"))->isChecked() ? "yes" : "no")
+            .arg(d.isVisible() ? "open" : "closed")
+            .arg(ler_config() == arquivo ? "same" : "written");
+    QCOMPARE(visto, depois);
+    QCOMPARE(d.obter_config().modo, modo_marcado(d));
 }
 
 // A picture of the dialog for people to look at, not compared.
