@@ -102,25 +102,16 @@ DwellAlvo::DwellAlvo(QWidget *alvo, std::function<void()> acao)
 }
 
 bool DwellAlvo::eventFilter(QObject *objeto, QEvent *evento) {
-    if (objeto == alvo) {
-        switch (evento->type()) {
-            case QEvent::Enter:
-                if (dwell_enabled && alvo->isEnabled())
-                    _start_dwell();
-                break;
-            case QEvent::Leave:
-            case QEvent::Hide:
-                _reset_dwell();
-                break;
-            case QEvent::MouseButtonPress:
-                // One action per click: the hand acted, the running dwell would act again.
-                if (static_cast<QMouseEvent *>(evento)->button() == Qt::LeftButton)
-                    _reset_dwell();
-                break;
-            default:
-                break;
-        }
-    }
+    if (objeto != alvo)
+        return QObject::eventFilter(objeto, evento);
+    const QEvent::Type tipo = evento->type();
+    const bool clique = tipo == QEvent::MouseButtonPress &&
+                        static_cast<QMouseEvent *>(evento)->button() == Qt::LeftButton;
+    if (tipo == QEvent::Enter && dwell_enabled && alvo->isEnabled())
+        _start_dwell();
+    // One action per click: the hand acted, the running dwell would act again.
+    else if (tipo == QEvent::Leave || tipo == QEvent::Hide || clique)
+        _reset_dwell();
     return QObject::eventFilter(objeto, evento);
 }
 

@@ -28,6 +28,12 @@ DwellButton *botao_de_passo(const QString &texto, const QString &nome_acessivel,
 
 // Dwell for a control that is no push button (a check box, a text box): resting on it runs the
 // action, with the keys' bar and flash drawn on the control. Owned by the control.
+// The − and + buttons beside a slider or a spin box, whose own arrows no dwell can reach.
+struct PassosDwell {
+    DwellButton *menos = nullptr;
+    DwellButton *mais = nullptr;
+};
+
 class DwellAlvo : public QObject, public DwellCycle {
     Q_OBJECT
 

@@ -34,9 +34,7 @@ bool digito(const QString &numero) {
 
 ModalFrases::ModalFrases(GerenciadorFrases *gerenciador, QWidget *parent)
     : QDialog(parent), gerenciador(gerenciador) {
-    setWindowTitle(QStringLiteral("Gerenciar Frases"));
-    setWindowFlags(Qt::WindowStaysOnTopHint | Qt::Dialog);
-    setStyleSheet(estilo_frases());
+    vestir_dialogo(this, QStringLiteral("Gerenciar Frases"), estilo_frases());
 
     // Wide and short: the list on the left, the editor on the right.
     auto *layout = new QVBoxLayout(this);
@@ -95,9 +93,9 @@ ModalFrases::ModalFrases(GerenciadorFrases *gerenciador, QWidget *parent)
 
     auto *linha_edicao = new QHBoxLayout;
     linha_edicao->setSpacing(4);
-    btn_numero_menos =
+    passos_numero.menos =
         botao_de_passo(QStringLiteral("\u2212"), QStringLiteral("N\u00FAmero anterior"), this);
-    linha_edicao->addWidget(btn_numero_menos);
+    linha_edicao->addWidget(passos_numero.menos);
     spin_numero = new QSpinBox;
     spin_numero->setRange(0, 9);
     spin_numero->setFixedWidth(60);
@@ -106,11 +104,11 @@ ModalFrases::ModalFrases(GerenciadorFrases *gerenciador, QWidget *parent)
     // Its own arrows are a dozen pixels: the − and + beside it take their place.
     spin_numero->setButtonSymbols(QAbstractSpinBox::NoButtons);
     linha_edicao->addWidget(spin_numero);
-    btn_numero_mais =
+    passos_numero.mais =
         botao_de_passo(QStringLiteral("+"), QStringLiteral("Pr\u00F3ximo n\u00FAmero"), this);
-    linha_edicao->addWidget(btn_numero_mais);
-    connect(btn_numero_menos, &QPushButton::clicked, spin_numero, &QSpinBox::stepDown);
-    connect(btn_numero_mais, &QPushButton::clicked, spin_numero, &QSpinBox::stepUp);
+    linha_edicao->addWidget(passos_numero.mais);
+    connect(passos_numero.menos, &QPushButton::clicked, spin_numero, &QSpinBox::stepDown);
+    connect(passos_numero.mais, &QPushButton::clicked, spin_numero, &QSpinBox::stepUp);
     linha_edicao->addSpacing(8);
     input_frase = new QLineEdit;
     input_frase->setPlaceholderText(QStringLiteral("Digite a frase aqui..."));
@@ -145,8 +143,8 @@ ModalFrases::ModalFrases(GerenciadorFrases *gerenciador, QWidget *parent)
     const auto focalizar = [](QWidget *w) {
         return new DwellAlvo(w, [w] { w->setFocus(Qt::MouseFocusReason); });
     };
-    alvos_dwell << dwell_linhas << btn_lista_subir << btn_lista_descer << btn_numero_menos
-                << focalizar(spin_numero) << btn_numero_mais << focalizar(input_frase)
+    alvos_dwell << dwell_linhas << btn_lista_subir << btn_lista_descer << passos_numero.menos
+                << focalizar(spin_numero) << passos_numero.mais << focalizar(input_frase)
                 << btn_adicionar << btn_remover << btn_fechar;
 
     // A page of rows a step; an arrow with nothing more to show that way is off.

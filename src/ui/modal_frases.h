@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/dwell_alvo.h"
+
 #include <QDialog>
 #include <QList>
 
@@ -34,8 +36,7 @@ public:
     QLineEdit *input_frase = nullptr;
     // The number's step down and up, and a page of the list up and down: no arrow of Qt's is a
     // key's size.
-    DwellButton *btn_numero_menos = nullptr;
-    DwellButton *btn_numero_mais = nullptr;
+    PassosDwell passos_numero;
     DwellButton *btn_lista_subir = nullptr;
     DwellButton *btn_lista_descer = nullptr;
     DwellLinhas *dwell_linhas = nullptr;

@@ -58,9 +58,7 @@ QHBoxLayout *modo_e_valor(QCheckBox *modo, QLabel *valor) {
 }  // namespace
 
 ModalOpcoes::ModalOpcoes(QWidget *parent) : QDialog(parent) {
-    setWindowTitle(QStringLiteral("Op\u00E7\u00F5es"));
-    setWindowFlags(Qt::WindowStaysOnTopHint | Qt::Dialog);
-    setStyleSheet(estilo_opcoes());
+    vestir_dialogo(this, QStringLiteral("Op\u00E7\u00F5es"), estilo_opcoes());
 
     // Wide and short, in two columns: the general options, then the modes with their sliders.
     auto *layout = new QVBoxLayout(this);
@@ -135,23 +133,24 @@ ModalOpcoes::ModalOpcoes(QWidget *parent) : QDialog(parent) {
     modos->addLayout(modo_e_valor(cb_focalizar, label_duracao));
 
     sli_dur = new QSlider(Qt::Horizontal, this);
-    passos(sli_dur, btn_dur_menos, btn_dur_mais, QStringLiteral("Menor"), QStringLiteral("Maior"));
+    passos(sli_dur, passos_dur.menos, passos_dur.mais, QStringLiteral("Menor"),
+           QStringLiteral("Maior"));
     sli_dur->setValue(sli_dur_value);
     connect(sli_dur, &QSlider::valueChanged, this,
             [this](int valor) { label_duracao->setText(texto_duracao(valor)); });
-    modos->addLayout(linha_do_slider(QStringLiteral("Menor"), btn_dur_menos, sli_dur, btn_dur_mais,
-                                     QStringLiteral("Maior"), this));
+    modos->addLayout(linha_do_slider(QStringLiteral("Menor"), passos_dur.menos, sli_dur,
+                                     passos_dur.mais, QStringLiteral("Maior"), this));
 
     label_vel = rotulo(texto_velocidade(50), QStringLiteral("label_comum"), this);
     modos->addLayout(modo_e_valor(cb_rastrear, label_vel));
     sli_vel = new QSlider(Qt::Horizontal, this);
-    passos(sli_vel, btn_vel_menos, btn_vel_mais, QStringLiteral("Mais R\u00E1pido"),
+    passos(sli_vel, passos_vel.menos, passos_vel.mais, QStringLiteral("Mais R\u00E1pido"),
            QStringLiteral("Mais Lento"));
     sli_vel->setValue(50);
     connect(sli_vel, &QSlider::valueChanged, this,
             [this](int valor) { label_vel->setText(texto_velocidade(valor)); });
-    modos->addLayout(linha_do_slider(QStringLiteral("Mais R\u00E1pido"), btn_vel_menos, sli_vel,
-                                     btn_vel_mais, QStringLiteral("Mais Lento"), this));
+    modos->addLayout(linha_do_slider(QStringLiteral("Mais R\u00E1pido"), passos_vel.menos, sli_vel,
+                                     passos_vel.mais, QStringLiteral("Mais Lento"), this));
     modos->addStretch();
 
     auto *colunas = new QHBoxLayout;

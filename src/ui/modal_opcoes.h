@@ -1,6 +1,7 @@
 #pragma once
 
 #include "config/config_record.h"
+#include "ui/dwell_alvo.h"
 
 #include <QDialog>
 #include <QList>
@@ -35,10 +36,8 @@ public:
     QSlider *sli_vel = nullptr;
     QLabel *label_vel = nullptr;
     // A slider's step down and up, one page of 10 a press: the duration changes by 170 ms.
-    DwellButton *btn_dur_menos = nullptr;
-    DwellButton *btn_dur_mais = nullptr;
-    DwellButton *btn_vel_menos = nullptr;
-    DwellButton *btn_vel_mais = nullptr;
+    PassosDwell passos_dur;
+    PassosDwell passos_vel;
     DwellButton *btn_salvar = nullptr;
     // Every control dwell reaches.
     QList<DwellCycle *> alvos_dwell;

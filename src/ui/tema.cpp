@@ -1,5 +1,6 @@
 #include "ui/tema.h"
 
+#include <QDialog>
 #include <QPushButton>
 #include <QStyle>
 #include <QWidget>
@@ -150,4 +151,10 @@ void mostrar_modo(QPushButton *botao, const QString &rotulo, bool ligado) {
     botao->setObjectName(ligado ? QStringLiteral("dwell_on") : QStringLiteral("extra_btn"));
     botao->setText(ligado ? rotulo + QStringLiteral(" \u2713") : rotulo);
     repolir(botao);
+}
+
+void vestir_dialogo(QDialog *dialogo, const QString &titulo, const QString &estilo) {
+    dialogo->setWindowTitle(titulo);
+    dialogo->setWindowFlags(Qt::WindowStaysOnTopHint | Qt::Dialog);
+    dialogo->setStyleSheet(estilo);
 }

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+class QDialog;
 class QPushButton;
 class QWidget;
 
@@ -45,3 +46,6 @@ void repolir(QWidget *widget);
 // A tools-panel key that marks a mode: the "on" look (object name `dwell_on`) and its label with
 // a "✓" while the mode is on, the plain look (`extra_btn`) and label otherwise.
 void mostrar_modo(QPushButton *botao, const QString &rotulo, bool ligado);
+
+// A dialog of the keyboard: its title, above every window as the keyboard is, and its sheet.
+void vestir_dialogo(QDialog *dialogo, const QString &titulo, const QString &estilo);

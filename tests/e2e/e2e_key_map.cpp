@@ -164,16 +164,16 @@ void print_opcoes(QTextStream &out, ModalOpcoes &dialogo) {
     const QString minus = QStringLiteral("minus");
     const QString plus = QStringLiteral("plus");
     print_steps(out, &dialogo, QStringLiteral("sli_dur"),
-                {{minus, dialogo.btn_dur_menos}, {plus, dialogo.btn_dur_mais}});
+                {{minus, dialogo.passos_dur.menos}, {plus, dialogo.passos_dur.mais}});
     print_steps(out, &dialogo, QStringLiteral("sli_vel"),
-                {{minus, dialogo.btn_vel_menos}, {plus, dialogo.btn_vel_mais}});
+                {{minus, dialogo.passos_vel.menos}, {plus, dialogo.passos_vel.mais}});
     for (const QCheckBox *box : dialogo.findChildren<QCheckBox *>()) {
         if (box != dialogo.cb_clicar && box != dialogo.cb_focalizar && box != dialogo.cb_rastrear)
             print_with_part(out, &dialogo, box, escaped(box->text()), indicator, indicator_of(box));
     }
-    print_push_buttons(
-        out, &dialogo,
-        {dialogo.btn_dur_menos, dialogo.btn_dur_mais, dialogo.btn_vel_menos, dialogo.btn_vel_mais});
+    print_push_buttons(out, &dialogo,
+                       {dialogo.passos_dur.menos, dialogo.passos_dur.mais, dialogo.passos_vel.menos,
+                        dialogo.passos_vel.mais});
 }
 
 void print_frases(QTextStream &out, ModalFrases &dialogo) {
@@ -181,8 +181,8 @@ void print_frases(QTextStream &out, ModalFrases &dialogo) {
     print(out, QStringLiteral("spin_numero"), box_in(&dialogo, dialogo.spin_numero));
     print(out, QStringLiteral("input_frase"), box_in(&dialogo, dialogo.input_frase));
     print_steps(out, &dialogo, QStringLiteral("spin_numero"),
-                {{QStringLiteral("minus"), dialogo.btn_numero_menos},
-                 {QStringLiteral("plus"), dialogo.btn_numero_mais}});
+                {{QStringLiteral("minus"), dialogo.passos_numero.menos},
+                 {QStringLiteral("plus"), dialogo.passos_numero.mais}});
     print_steps(out, &dialogo, QStringLiteral("lista_frases"),
                 {{QStringLiteral("up"), dialogo.btn_lista_subir},
                  {QStringLiteral("down"), dialogo.btn_lista_descer}});
@@ -196,8 +196,8 @@ void print_frases(QTextStream &out, ModalFrases &dialogo) {
                   box_in(&dialogo, lista->viewport(), row));
     }
     print_push_buttons(out, &dialogo,
-                       {dialogo.btn_numero_menos, dialogo.btn_numero_mais, dialogo.btn_lista_subir,
-                        dialogo.btn_lista_descer});
+                       {dialogo.passos_numero.menos, dialogo.passos_numero.mais,
+                        dialogo.btn_lista_subir, dialogo.btn_lista_descer});
 }
 
 int usage() {

@@ -286,8 +286,8 @@ void TestModalFrases::dwell() {
         ciclo = dlg.dwell_linhas;
     } else {
         const QHash<QString, QWidget *> nomeados{
-            {u"spin_numero.plus"_s, dlg.btn_numero_mais},
-            {u"spin_numero.minus"_s, dlg.btn_numero_menos},
+            {u"spin_numero.plus"_s, dlg.passos_numero.mais},
+            {u"spin_numero.minus"_s, dlg.passos_numero.menos},
             {u"lista_frases.up"_s, dlg.btn_lista_subir},
             {u"lista_frases.down"_s, dlg.btn_lista_descer},
             {u"spin_numero"_s, dlg.spin_numero},

@@ -579,10 +579,10 @@ void TestModalOpcoes::dwell() {
     QVERIFY(QTest::qWaitForWindowExposed(&d));
 
     const QHash<QString, QWidget *> passos{
-        {QStringLiteral("sli_dur.plus"), d.btn_dur_mais},
-        {QStringLiteral("sli_dur.minus"), d.btn_dur_menos},
-        {QStringLiteral("sli_vel.plus"), d.btn_vel_mais},
-        {QStringLiteral("sli_vel.minus"), d.btn_vel_menos},
+        {QStringLiteral("sli_dur.plus"), d.passos_dur.mais},
+        {QStringLiteral("sli_dur.minus"), d.passos_dur.menos},
+        {QStringLiteral("sli_vel.plus"), d.passos_vel.mais},
+        {QStringLiteral("sli_vel.minus"), d.passos_vel.menos},
         {QStringLiteral("FECHAR E SALVAR"), botao_salvar(d)},
     };
     QWidget *alvo = passos.value(controle, caixa(d, controle));
