@@ -11,6 +11,7 @@
 
 // X11 last: its macros (None, Bool, Status) clash with Qt's headers.
 #include <X11/XKBlib.h>
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XInput.h>
@@ -36,6 +37,36 @@ constexpr std::pair<SpecialKey, X11KeySym> SPECIAL_KEYSYMS[] = {
     TECLADO_SPECIAL_KEYS(TECLADO_KEYSYM)
 #undef TECLADO_KEYSYM
 };
+
+// What a keyboard that died left changed, by its record on the root window: the spare keycodes
+// it bound are emptied (later starts would take them for keys of the layout), the user's Caps
+// Lock and group locked again; then the record goes.
+void undo_record_left_behind(Display *display) {
+    const Window root = DefaultRootWindow(display);
+    const Atom atom = XInternAtom(display, X11InputSynthesizer::RECORD_PROPERTY, False);
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char *bytes = nullptr;
+    if (XGetWindowProperty(display, root, atom, 0, 1024, True, XA_CARDINAL, &type, &format, &count,
+                           &after, &bytes) != Success ||
+        !bytes)
+        return;
+    const auto *data = reinterpret_cast<const long *>(bytes);
+    if (type == XA_CARDINAL && format == 32 && count >= 2) {
+        std::vector<X11KeyCode> keycodes;
+        for (unsigned long i = 2; i < count; ++i) {
+            if (data[i] >= 8 && data[i] <= 255)
+                keycodes.push_back(X11KeyCode(data[i]));
+        }
+        X11SpareKeys::empty(display, keycodes);
+        if (data[0] == 1)
+            XkbLockModifiers(display, XkbUseCoreKbd, LockMask, LockMask);
+        if (data[1] > 0)
+            XkbLockGroup(display, XkbUseCoreKbd, unsigned(data[1] - 1));
+    }
+    XFree(bytes);
+}
 
 // A keyboard killed while it typed leaves its keys down in the server, which then repeats them
 // into the focused window, and the user may have no key of their own to release them: every key
@@ -107,6 +138,31 @@ struct X11InputSynthesizer::Impl {
 
     bool usable() const { return display && !lost; }
     bool is_down(X11KeyCode keycode) const { return down[keycode] > 0; }
+
+    // What this keyboard has changed and not yet put back, kept on the root window where the
+    // next keyboard finds it should this one die first: [Caps Lock to lock again (0 or 1),
+    // group to lock again plus one (0: none), the spare keycodes it may have bound...].
+    struct Pending {
+        bool caps = false;
+        int group = -1;
+        bool bindings = false;
+    } pending;
+    void write_record(bool binding = false) {
+        const Window root = DefaultRootWindow(display);
+        const Atom atom = XInternAtom(display, X11InputSynthesizer::RECORD_PROPERTY, False);
+        if (!pending.caps && pending.group < 0 && !pending.bindings) {
+            XDeleteProperty(display, root, atom);
+            return;
+        }
+        std::vector<long> data{pending.caps ? 1 : 0, pending.group + 1};
+        // Before a change goes out every spare keycode it may bind; after it, those it bound.
+        if (pending.bindings) {
+            for (const X11KeyCode keycode : binding ? spare.keycodes() : spare.bound_keycodes())
+                data.push_back(keycode);
+        }
+        XChangeProperty(display, root, atom, XA_CARDINAL, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char *>(data.data()), int(data.size()));
+    }
     X11SpareKeys::IsDown is_down_check() const {
         return [this](X11KeyCode keycode) { return is_down(keycode); };
     }
@@ -170,7 +226,12 @@ struct X11InputSynthesizer::Impl {
                 if (!layout_stroke(c, true) && std::ranges::find(wanted, next) == wanted.end())
                     wanted.push_back(next);
             }
-            if (!spare.bind(display, wanted, is_down_check()) || !scope.sync())
+            // Recorded before the change goes out, so that it is there once the change is.
+            pending.bindings = true;
+            write_record(true);
+            const bool bound = spare.bind(display, wanted, is_down_check());
+            write_record();
+            if (!bound || !scope.sync())
                 return std::nullopt;
             keycode = spare.find(keysym);
             if (!keycode)
@@ -217,8 +278,11 @@ struct X11InputSynthesizer::Impl {
     }
 
     void tap(const X11Stroke &stroke) {
-        if (stroke.group >= 0)
+        if (stroke.group >= 0) {
+            pending.group = int(locked_group);
+            write_record();
             XkbLockGroup(display, XkbUseCoreKbd, stroke.group);
+        }
         for (const X11KeyCode keycode : stroke.modifier_keys)
             press(keycode);
         if (is_down(stroke.keycode)) {
@@ -230,8 +294,11 @@ struct X11InputSynthesizer::Impl {
         }
         for (auto it = stroke.modifier_keys.rbegin(); it != stroke.modifier_keys.rend(); ++it)
             release(*it);
-        if (stroke.group >= 0)
+        if (stroke.group >= 0) {
             XkbLockGroup(display, XkbUseCoreKbd, locked_group);
+            pending.group = -1;
+            write_record();
+        }
     }
 
     void release_held(std::vector<X11KeyCode> keycodes) {
@@ -243,8 +310,12 @@ struct X11InputSynthesizer::Impl {
         if (!usable())
             return;
         ErrorScope scope(display);
-        if (!spare.restore(display, is_down_check()))
+        if (!spare.restore(display, is_down_check())) {
             restore_timer.start();
+        } else if (pending.bindings) {
+            pending.bindings = false;
+            write_record();
+        }
         finish(scope);
     }
 
@@ -270,6 +341,8 @@ struct X11InputSynthesizer::Impl {
                 std::this_thread::sleep_for(spare.time_to_settle());
                 spare.restore(display, [](X11KeyCode) { return false; });
             }
+            pending = {};
+            write_record();
             scope.sync();
         }
         XCloseDisplay(display);
@@ -315,6 +388,7 @@ std::unique_ptr<X11InputSynthesizer> X11InputSynthesizer::connect() {
             int xi_opcode = 0;
             if (XQueryExtension(display, "XInputExtension", &xi_opcode, &event, &error))
                 release_keys_left_down(display);
+            undo_record_left_behind(display);
             // A failure here is no reason to type nothing.
             scope.sync();
             scope.error = false;
@@ -402,6 +476,8 @@ bool X11InputSynthesizer::type_text(const QString &text) {
     // A locked Caps Lock would turn "aA" into "Aa".
     const bool caps_locked = d->locked_mods & LockMask;
     if (caps_locked) {
+        d->pending.caps = true;
+        d->write_record();
         XkbLockModifiers(d->display, XkbUseCoreKbd, LockMask, 0);
         d->state.mods &= ~LockMask;
     }
@@ -421,8 +497,11 @@ bool X11InputSynthesizer::type_text(const QString &text) {
         }
         d->tap(*stroke);
     }
-    if (caps_locked && !scope.lost)
+    if (caps_locked && !scope.lost) {
         XkbLockModifiers(d->display, XkbUseCoreKbd, LockMask, LockMask);
+        d->pending.caps = false;
+        d->write_record();
+    }
     return d->finish(scope) && ok;
 }
 

@@ -13,6 +13,9 @@ public:
     // Opens its own connection to Qt's X server; null when there is no X server, no XTest or no
     // XKB.
     static std::unique_ptr<X11InputSynthesizer> connect();
+    // The root window property where a keyboard records what it has yet to put back, and the
+    // next start undoes what a keyboard that died left.
+    static constexpr const char *RECORD_PROPERTY = "_TECLADO_VIRTUAL_PENDING_RESTORE";
     ~X11InputSynthesizer() override;
 
     bool key_down(const Key &key) override;

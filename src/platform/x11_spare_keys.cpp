@@ -37,6 +37,15 @@ std::vector<X11KeyCode> X11SpareKeys::keycodes() const {
     return all;
 }
 
+std::vector<X11KeyCode> X11SpareKeys::bound_keycodes() const {
+    std::vector<X11KeyCode> bound;
+    for (const Entry &entry : entries) {
+        if (entry.keysym != 0)
+            bound.push_back(entry.keycode);
+    }
+    return bound;
+}
+
 std::optional<X11KeyCode> X11SpareKeys::find(X11KeySym keysym) {
     for (Entry &entry : entries) {
         if (entry.keysym == keysym) {
@@ -135,6 +144,13 @@ bool X11SpareKeys::has_bindings() const {
 
 // One request over the keycodes from the lowest to the highest changed, so that clients read the
 // map once. The layout's keys in between are sent back as the server has them.
+bool X11SpareKeys::empty(_XDisplay *display, const std::vector<X11KeyCode> &keycodes) {
+    std::vector<Change> changes;
+    for (const X11KeyCode keycode : keycodes)
+        changes.push_back({keycode, NoSymbol});
+    return write(display, changes);
+}
+
 bool X11SpareKeys::write(_XDisplay *display, const std::vector<Change> &changes) {
     if (changes.empty())
         return true;

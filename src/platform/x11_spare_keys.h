@@ -33,6 +33,8 @@ public:
     // Takes up the keycodes the map leaves empty and forgets bindings the layout has replaced.
     void adopt(const X11Keymap &keymap);
     std::vector<X11KeyCode> keycodes() const;
+    // Those that hold a binding now.
+    std::vector<X11KeyCode> bound_keycodes() const;
 
     // The keycode bound to keysym, now counted as used.
     std::optional<X11KeyCode> find(X11KeySym keysym);
@@ -43,6 +45,8 @@ public:
     // for those to settle. Binds a leading part of `wanted` when there is not room for all;
     // false when not even its first keysym could be bound.
     bool bind(_XDisplay *display, std::span<const X11KeySym> wanted, const IsDown &is_down);
+    // Empties the keycodes, in one change.
+    static bool empty(_XDisplay *display, const std::vector<X11KeyCode> &keycodes);
     // Empties every bound keycode that is not down, in one change; false while some stay bound.
     bool restore(_XDisplay *display, const IsDown &is_down);
     // How long until the last binding used has settled.

@@ -106,6 +106,8 @@ private slots:
     void reuses_spare_keycodes_data();
     void reuses_spare_keycodes();
     void restores_spare_keycodes_when_idle();
+    void records_what_it_has_to_put_back();
+    void undoes_a_record_left_behind();
     void sends_special_keys_data();
     void sends_special_keys();
     void holds_keys_data();
@@ -320,6 +322,50 @@ void TestX11InputSynthesizer::restores_spare_keycodes_when_idle() {
     // Bindings made after the restore still reach the application.
     QVERIFY(synth->type_text(text));
     QTRY_COMPARE_WITH_TIMEOUT(editor->toPlainText(), text + text, WAIT_MS);
+}
+
+// Until the keymap and Caps Lock are back as they were, the root window says what to put back,
+// so that a keyboard killed meanwhile leaves the next start a record to undo.
+void TestX11InputSynthesizer::records_what_it_has_to_put_back() {
+    use_layout(US);
+    probe.lock_caps(true);
+    restart_synthesizer();
+    const char *record = X11InputSynthesizer::RECORD_PROPERTY;
+    const QList<int> empty = probe.empty_keycodes();
+    QCOMPARE(probe.root_numbers(record), QList<long>());
+
+    QVERIFY(synth->type_text(QStringLiteral("a\u2605")));
+    const QList<long> held = probe.root_numbers(record);
+    QVERIFY2(held.size() == 3, qPrintable(QString::number(held.size())));
+    QCOMPARE(held.mid(0, 2), (QList<long>{0, 0}));
+    QVERIFY(empty.contains(int(held[2])));
+    QVERIFY(!probe.empty_keycodes().contains(int(held[2])));
+    QTRY_COMPARE_WITH_TIMEOUT(probe.empty_keycodes(), empty, WAIT_MS);
+    QCOMPARE(probe.root_numbers(record), QList<long>());
+    probe.lock_caps(false);
+}
+
+void TestX11InputSynthesizer::undoes_a_record_left_behind() {
+    use_layout(US_RU);
+    synth.reset();
+    const auto reset = qScopeGuard([this] {
+        probe.lock_group(0);
+        probe.lock_caps(false);
+    });
+    const QList<int> empty = probe.empty_keycodes();
+    QVERIFY(empty.size() >= 2);
+    // A keyboard that died while it typed: two spare keycodes bound, the user's Caps Lock left
+    // unlocked, the other group locked for a key where the user had the first.
+    probe.bind(empty.mid(0, 2), 0x1002605);
+    probe.lock_caps(false);
+    probe.lock_group(1);
+    probe.set_root_numbers(X11InputSynthesizer::RECORD_PROPERTY,
+                           {1, 1, long(empty[0]), long(empty[1])});
+    restart_synthesizer();
+    QCOMPARE(probe.empty_keycodes(), empty);
+    QVERIFY(probe.caps_locked());
+    QCOMPARE(probe.locked_group(), 0);
+    QCOMPARE(probe.root_numbers(X11InputSynthesizer::RECORD_PROPERTY), QList<long>());
 }
 
 void TestX11InputSynthesizer::sends_special_keys_data() {

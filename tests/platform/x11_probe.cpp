@@ -1,6 +1,7 @@
 #include "x11_probe.h"
 
 #include <X11/XKBlib.h>
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -159,4 +160,31 @@ void X11Probe::kill_clients_except(const QList<quintptr> &resources) {
     }
     XSync(display, False);
     XSetErrorHandler(previous);
+}
+
+QList<long> X11Probe::root_numbers(const char *property) const {
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char *bytes = nullptr;
+    QList<long> numbers;
+    const Atom atom = XInternAtom(display, property, False);
+    if (XGetWindowProperty(display, DefaultRootWindow(display), atom, 0, 1024, False, XA_CARDINAL,
+                           &type, &format, &count, &after, &bytes) == Success &&
+        bytes) {
+        if (format == 32) {
+            const auto *data = reinterpret_cast<const long *>(bytes);
+            numbers = QList<long>(data, data + count);
+        }
+        XFree(bytes);
+    }
+    return numbers;
+}
+
+void X11Probe::set_root_numbers(const char *property, const QList<long> &numbers) {
+    XChangeProperty(display, DefaultRootWindow(display), XInternAtom(display, property, False),
+                    XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char *>(numbers.constData()),
+                    int(numbers.size()));
+    XSync(display, False);
 }

@@ -33,6 +33,10 @@ public:
 
     QStringList wm_protocols(quintptr window) const;
 
+    // The root window property of that name, as 32-bit numbers; empty when absent.
+    QList<long> root_numbers(const char *property) const;
+    void set_root_numbers(const char *property, const QList<long> &numbers);
+
     // Disconnects every client but the probe and the owners of these resources.
     void kill_clients_except(const QList<quintptr> &resources);
 
