@@ -136,7 +136,7 @@ void DwellAlvo::_activate_by_dwell() {
 }
 
 DwellLinhas::DwellLinhas(QAbstractItemView *vista)
-    : QObject(vista), DwellCycle(this), vista(vista) {
+    : QObject(vista), DwellCycle(this), vista(vista), area(vista->viewport()) {
     vista->setItemDelegate(new DelegadoDwell(this, this));
     // Moves without a button held, so that passing from row to row is seen.
     vista->viewport()->setMouseTracking(true);
@@ -169,7 +169,9 @@ void DwellLinhas::apontar(const QPoint &ponto) {
 }
 
 bool DwellLinhas::eventFilter(QObject *objeto, QEvent *evento) {
-    if (objeto != vista->viewport())
+    // Compared with the pointer kept: while the list is being destroyed its viewport still sends
+    // events here, and the list is no longer a list to ask.
+    if (objeto != area)
         return QObject::eventFilter(objeto, evento);
     switch (evento->type()) {
         case QEvent::Enter:
@@ -199,8 +201,9 @@ bool DwellLinhas::eventFilter(QObject *objeto, QEvent *evento) {
 void DwellLinhas::_show_dwell_look(DwellLook look, int percent) {
     visual = look;
     porcentagem = percent;
+    // The whole viewport: asking the list for the row's place is not safe while it is destroyed.
     if (linha.isValid())
-        vista->viewport()->update(vista->visualRect(linha));
+        area->update();
 }
 
 void DwellLinhas::_activate_by_dwell() {
@@ -208,7 +211,6 @@ void DwellLinhas::_activate_by_dwell() {
         return;
     // A click of the row itself, so that the list selects it and tells whoever listens, as it
     // does for a click by hand.
-    QWidget *area = vista->viewport();
     const QPointF centro = vista->visualRect(linha).center();
     const QPointF global = area->mapToGlobal(centro);
     clicando = true;

@@ -61,6 +61,8 @@ public:
     explicit DwellLinhas(QAbstractItemView *vista);
 
     QAbstractItemView *vista;
+    // Its viewport, where the pointer moves.
+    QWidget *const area;
     // The row under the pointer, invalid when it is on none.
     QPersistentModelIndex linha;
     // What the row shows, for the painting.
