@@ -231,6 +231,30 @@ cp "$tmp/progress.png" "$artifacts/key_progress.png" 2>/dev/null || true
 expect "  then types it exactly once" "$col" " " 4
 park_pointer
 
+# A click on a key whose dwell is running is the one action: the dwell does not fire after it.
+mark
+rest x
+sleep 0.5
+click x
+expect "a click while the dwell runs types x once" "$col" x 4
+park_pointer
+
+# ⌫ held repeats; slid off while still held, it stops at once (Qt sends no leave meanwhile).
+# xterm in raw mode receives each as one byte.
+mark
+rest "⌫"
+xdotool mousedown 1
+sleep 1.2
+xdotool mousemove "$park_x" "$park_y"
+sleep 0.3
+slid_off=$(($(size) - base))
+sleep 1.5
+xdotool mouseup 1
+after=$(($(size) - base))
+check "⌫ held repeats" "$col" test "$slid_off" -ge 5
+check "  and stops as soon as the pointer slides off it" "$col" test "$after" -eq "$slid_off"
+park_pointer
+
 # ---- Dwell off ----------------------------------------------------------------------------------
 
 col=off
