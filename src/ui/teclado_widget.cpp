@@ -53,6 +53,8 @@ void TecladoAjustado::construir() {
         QStringLiteral("QLabel { background-color: %1; color: %2; font-weight: bold; "
                        "padding: 2px 6px; }")
             .arg(COR_VERMELHO, COR_FUNDO));
+    aviso_salvar->setText(QStringLiteral("\u26A0 n\u00e3o salvo"));
+    aviso_salvar->setAccessibleName(QStringLiteral("N\u00e3o foi poss\u00edvel salvar"));
     aviso_salvar->hide();
     qApp->installEventFilter(this);
 }
@@ -90,11 +92,12 @@ void TecladoAjustado::conferir_salvamentos() {
             falhos << QString::fromUtf8(nome);
     }
     const QString descricao = falhos.join(QStringLiteral(", "));
-    if (!falhos.isEmpty() && descricao != aviso_salvar->accessibleDescription())
+    // Asked after every key: nothing to do while the same files fail, or none.
+    if (descricao == aviso_salvar->accessibleDescription())
+        return;
+    if (!falhos.isEmpty())
         std::fprintf(stderr, "Teclado Virtual: n\u00e3o foi poss\u00edvel salvar: %s\n",
                      descricao.toUtf8().constData());
-    aviso_salvar->setText(QStringLiteral("\u26A0 n\u00e3o salvo"));
-    aviso_salvar->setAccessibleName(QStringLiteral("N\u00e3o foi poss\u00edvel salvar"));
     aviso_salvar->setAccessibleDescription(descricao);
     aviso_salvar->setToolTip(descricao);
     aviso_salvar->setVisible(!falhos.isEmpty());

@@ -41,6 +41,18 @@ remap() {
     load_map "$1/" "$dialog_x" "$dialog_y" "$tmp/$1.tsv"
 }
 
+# dwell_opens KEY TITLE MODE WHAT: resting on KEY opens the dialog TITLE, mapped with MODE; the
+# script ends there when it does not, as nothing after it could be reached.
+dwell_opens() {
+    rest "$1"
+    if ! open_dialog "$2" "$3"; then
+        record "resting on $1 opens the $4" "$col" FAIL
+        finish
+    fi
+    record "resting on $1 opens the $4" "$col" PASS
+    park_pointer
+}
+
 setxkbmap us
 
 # ---- A small screen ---------------------------------------------------------------------------
@@ -61,13 +73,7 @@ if [[ -n $small_screen ]]; then
     at_x=() at_y=() box=()
     load_map "" "$win_x" "$win_y" "$tmp/keys.tsv"
 
-    rest "Opções"
-    if ! open_dialog "Opções" opcoes; then
-        record "resting on Opções opens the options dialog" "$col" FAIL
-        finish
-    fi
-    record "resting on Opções opens the options dialog" "$col" PASS
-    park_pointer
+    dwell_opens "Opções" "Opções" opcoes "options dialog"
     window_geometry "$dialog"
     # shellcheck disable=SC2317 # called through check
     inside_screen() {
@@ -105,13 +111,7 @@ park_pointer
 # ---- Phrase manager ---------------------------------------------------------------------------
 
 col=phrases
-rest Frases
-if ! open_dialog "Gerenciar Frases" frases; then
-    record "resting on Frases opens the phrase manager" "$col" FAIL
-    finish
-fi
-record "resting on Frases opens the phrase manager" "$col" PASS
-park_pointer
+dwell_opens Frases "Gerenciar Frases" frases "phrase manager"
 check "  which has the focus" "$col" poll "$TIMEOUT" dialog_focused
 
 for _ in 1 2 3; do
@@ -151,13 +151,7 @@ focus_target
 # ---- Options dialog -----------------------------------------------------------------------------
 
 col=options
-rest "Opções"
-if ! open_dialog "Opções" opcoes; then
-    record "resting on Opções opens the options dialog" "$col" FAIL
-    finish
-fi
-record "resting on Opções opens the options dialog" "$col" PASS
-park_pointer
+dwell_opens "Opções" "Opções" opcoes "options dialog"
 
 shot "$dialog" "$tmp/dialog.png" || true
 check "  it shows Focalizar teclas checked" "$col" \
