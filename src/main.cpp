@@ -1,4 +1,5 @@
 #include "platform/display_check.h"
+#include "platform/single_instance.h"
 #include "platform/unix_signals.h"
 #include "ui/teclado_widget.h"
 
@@ -18,7 +19,19 @@ int main(int argc, char *argv[]) {
     }
     QApplication app(argc, argv);
     quit_on_termination_signals(&app);
+    // Before the window is built, which reads the state files: a second keyboard would only
+    // show the running one.
+    SingleInstance instancia;
+    if (instancia.claim() == SingleInstance::Role::Shown)
+        return 0;
     TecladoAjustado teclado;
+    QObject::connect(&instancia, &SingleInstance::show_requested, &teclado, [&teclado] {
+        // Brought back when minimised and put above the others, never activated: the focus
+        // stays in the application the user types into.
+        teclado.setWindowState(teclado.windowState() & ~Qt::WindowMinimized);
+        teclado.show();
+        teclado.raise();
+    });
     teclado.show();
     return app.exec();
 }

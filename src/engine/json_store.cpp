@@ -4,14 +4,17 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QLockFile>
 #include <QSaveFile>
 #include <QSet>
 #include <QStringDecoder>
 #include <QStringView>
+#include <QThread>
 
 #include <nlohmann/json.hpp>
 
@@ -492,16 +495,67 @@ MapaOrdenado<V> carregar_marcando(const QString &path, ArquivoDaLoja &arquivo) {
     return carregar_loja<V>(path, arquivo.guardar_original);
 }
 
-template <typename V>
-bool salvar_conferindo(const QString &path, const MapaOrdenado<V> &mapa, ArquivoDaLoja &arquivo) {
-    if (!arquivo.guardar_original && MarcaArquivo::de(path) != arquivo.marca) {
-        // Read only to learn whether it is whole; the store keeps what it has.
-        carregar_loja<V>(path, arquivo.guardar_original);
+// Long enough for another keyboard to write a word file of a million entries on a busy disk.
+constexpr int ESPERA_TRAVA_MS = 3000;
+
+// QLockFile's own wait sleeps 100 ms and then longer between tries, which a key would feel, and
+// lets a steady stream of saves from others starve it.
+bool travar(QLockFile &trava) {
+    const QDeadlineTimer prazo(ESPERA_TRAVA_MS);
+    while (!trava.tryLock(0)) {
+        if (trava.error() != QLockFile::LockFailedError || prazo.hasExpired())
+            return false;
+        QThread::msleep(1);
+    }
+    return true;
+}
+
+// `juntar` gets what the file holds when another program changed it and it reads whole.
+template <typename V, typename Juntar>
+bool salvar_conferindo(const QString &path, const MapaOrdenado<V> &mapa, ArquivoDaLoja &arquivo,
+                       Juntar juntar) {
+    // A keyboard killed while holding the lock leaves its file behind; QLockFile takes it over
+    // once that process is gone.
+    QLockFile trava(path + QStringLiteral(".lock"));
+    travar(trava);
+    if (!arquivo.guardar_original) {
+        const MarcaArquivo agora = MarcaArquivo::de(path);
+        if (agora != arquivo.marca && agora.existe) {
+            const MapaOrdenado<V> do_arquivo = carregar_loja<V>(path, arquivo.guardar_original);
+            if (!arquivo.guardar_original) {
+                juntar(do_arquivo);
+                arquivo.marca = agora;
+            }
+        }
     }
     arquivo.salvo = gravar(path, formatar(mapa), arquivo.guardar_original);
     if (arquivo.salvo)
         arquivo.marca = MarcaArquivo::de(path);
     return arquivo.salvo;
+}
+
+void juntar_contagens(DicionarioFrequencia &mapa, const DicionarioFrequencia &do_arquivo) {
+    for (const auto &[chave, contagem] : do_arquivo) {
+        // Only a change bumps the map's version, which makes the store's index rebuild.
+        if (const qint64 *nossa = mapa.find(chave); !nossa || *nossa < contagem)
+            mapa.insert(chave, contagem);
+    }
+}
+
+void juntar_textos(MapaOrdenado<QString> &mapa, const MapaOrdenado<QString> &lido,
+                   const MapaOrdenado<QString> &do_arquivo) {
+    const auto iguais = [](const QString *a, const QString *b) {
+        return a && b ? *a == *b : a == b;
+    };
+    for (const auto &[numero, texto] : lido) {
+        if (!do_arquivo.contains(numero) && iguais(mapa.find(numero), &texto))
+            mapa.remove(numero);
+    }
+    for (const auto &[numero, texto] : do_arquivo) {
+        const QString *nosso = mapa.find(numero);
+        if (iguais(nosso, lido.find(numero)) && !iguais(nosso, &texto))
+            mapa.insert(numero, texto);
+    }
 }
 
 }  // namespace
@@ -510,15 +564,25 @@ DicionarioFrequencia carregar_contagens(const QString &path, ArquivoDaLoja &arqu
     return carregar_marcando<qint64>(path, arquivo);
 }
 
-MapaOrdenado<QString> carregar_textos(const QString &path, ArquivoDaLoja &arquivo) {
-    return carregar_marcando<QString>(path, arquivo);
+MapaOrdenado<QString> carregar_textos(const QString &path, ArquivoDeTextos &arquivo) {
+    arquivo.lido = carregar_marcando<QString>(path, arquivo);
+    return arquivo.lido;
 }
 
-bool salvar_contagens(const QString &path, const DicionarioFrequencia &mapa,
-                      ArquivoDaLoja &arquivo) {
-    return salvar_conferindo(path, mapa, arquivo);
+bool salvar_contagens(const QString &path, DicionarioFrequencia &mapa, ArquivoDaLoja &arquivo) {
+    return salvar_conferindo(path, mapa, arquivo, [&](const DicionarioFrequencia &do_arquivo) {
+        juntar_contagens(mapa, do_arquivo);
+    });
 }
 
-bool salvar_textos(const QString &path, const MapaOrdenado<QString> &mapa, ArquivoDaLoja &arquivo) {
-    return salvar_conferindo(path, mapa, arquivo);
+bool salvar_textos(const QString &path, MapaOrdenado<QString> &mapa, ArquivoDeTextos &arquivo) {
+    const bool salvo =
+        salvar_conferindo(path, mapa, arquivo, [&](const MapaOrdenado<QString> &do_arquivo) {
+            juntar_textos(mapa, arquivo.lido, do_arquivo);
+            // What the file holds now, should this write fail.
+            arquivo.lido = do_arquivo;
+        });
+    if (salvo)
+        arquivo.lido = mapa;
+    return salvo;
 }

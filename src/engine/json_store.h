@@ -52,19 +52,34 @@ struct MarcaArquivo {
 };
 
 // What a store knows of its file between saves. A save that finds the file changed since the
-// store last read or wrote it reads it again first: the save still wins, but a file the other
-// program left damaged is set aside before it is replaced.
+// store last read or wrote it (another keyboard on the same home) reads it again first: a file
+// that reads whole is merged into the store's map, which then holds the other's entries too, and
+// the merge is saved; a damaged one is set aside before it is replaced, and nothing of it is
+// merged; a file that is gone has nothing to merge. The read, the merge and the write hold a
+// lock file, "<path>.lock", so that two keyboards saving at once each see the other's save; a
+// lock that cannot be had within a moment (a home that cannot be written) does not stop the
+// save.
 struct ArquivoDaLoja {
     bool guardar_original = false;
     MarcaArquivo marca;
     // Whether the last save went through, so that the window can say when one did not.
     bool salvo = true;
 };
+// The numbered phrase file also keeps what it held when the store last read or wrote it, which
+// tells the numbers this store changed from those another changed.
+struct ArquivoDeTextos : ArquivoDaLoja {
+    MapaOrdenado<QString> lido;
+};
 DicionarioFrequencia carregar_contagens(const QString &path, ArquivoDaLoja &arquivo);
-MapaOrdenado<QString> carregar_textos(const QString &path, ArquivoDaLoja &arquivo);
-bool salvar_contagens(const QString &path, const DicionarioFrequencia &mapa,
-                      ArquivoDaLoja &arquivo);
-bool salvar_textos(const QString &path, const MapaOrdenado<QString> &mapa, ArquivoDaLoja &arquivo);
+MapaOrdenado<QString> carregar_textos(const QString &path, ArquivoDeTextos &arquivo);
+// The learned word and phrase files merge entry by entry: the larger of the two counts, and the
+// file's entries the map lacks added at its end in the file's order. Learning never removes, so
+// an entry the file lacks stays.
+bool salvar_contagens(const QString &path, DicionarioFrequencia &mapa, ArquivoDaLoja &arquivo);
+// The numbered phrase file merges number by number: where the map still holds what the file held
+// at the store's last read or write, the file's text now is taken, or its removal; a number the
+// store changed since keeps the store's text.
+bool salvar_textos(const QString &path, MapaOrdenado<QString> &mapa, ArquivoDeTextos &arquivo);
 
 // Store loads. `guardar_original` is set when the file is present but could not be taken whole,
 // so that the store's first save sets it aside.

@@ -11,7 +11,8 @@
 #include <utility>
 
 // The ten quick phrases, one per digit "0" to "9", kept in the numbered phrase file. Every
-// successful change rewrites the file.
+// successful change rewrites the file, taking in first what another keyboard saved there for the
+// numbers this one did not change (see salvar_textos).
 class GerenciadorFrases {
 public:
     explicit GerenciadorFrases(QString arquivo_path = FRASES_PATH());
@@ -34,5 +35,5 @@ public:
     MapaOrdenado<QString> frases;
 
 private:
-    ArquivoDaLoja arquivo_;
+    ArquivoDeTextos arquivo_;
 };

@@ -9,7 +9,8 @@
 #include <QStringList>
 
 // Learns the whole phrases the user finishes and ranks them against the last words typed.
-// Every counted phrase rewrites the learned phrase file.
+// Every counted phrase rewrites the learned phrase file, merging in first what another keyboard
+// saved there (see salvar_contagens).
 class PhraseSuggestionEngine {
 public:
     explicit PhraseSuggestionEngine(QString arquivo_path = FRASES_SUGERIDAS_PATH());

@@ -9,7 +9,8 @@
 #include <QStringList>
 
 // Learns the words the user finishes and offers the most used ones that begin with what is
-// being typed. Every counted word rewrites the word file.
+// being typed. Every counted word rewrites the word file, merging in first what another keyboard
+// saved there (see salvar_contagens), so that the suggestions offer its words too.
 class WordSuggestionEngine {
 public:
     explicit WordSuggestionEngine(QString arquivo_path = PALAVRAS_PATH());

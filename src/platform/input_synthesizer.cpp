@@ -18,6 +18,11 @@ bool KeyboardSide::hold_key(const Key &key, const std::function<bool()> &action)
     return ok && released;
 }
 
+TypedPart KeyboardSide::type_some(const QString &text, qsizetype) {
+    const bool ok = type_text(text);
+    return {ok ? text.toUcs4().size() : 0, ok};
+}
+
 std::unique_ptr<InputSynthesizer> create_input_synthesizer() {
     if (QGuiApplication::platformName() == QLatin1String("xcb")) {
         if (auto x11 = X11InputSynthesizer::connect())

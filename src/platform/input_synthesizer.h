@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <variant>
@@ -16,6 +17,14 @@ enum class MouseButton { Left, Middle, Right };
 // A character as itself, a special key by its name.
 QString describe_key(const Key &key);
 
+// How far one type_some() got.
+struct TypedPart {
+    qsizetype typed = 0;  // code points that went out
+    bool ok = true;       // false when a failure stopped the text
+    // How long before the rest can go out (keys bound for it have yet to settle).
+    std::chrono::milliseconds wait{0};
+};
+
 // Every operation reports failure by returning false; it has injected its events when it returns.
 class KeyboardSide {
 public:
@@ -25,6 +34,11 @@ public:
     // Enters exactly each character whatever the active layout; line feed goes out as Return,
     // tab as Tab.
     [[nodiscard]] virtual bool type_text(const QString &text) = 0;
+    // A leading part of the text, at most `most` code points, typed as type_text() would and
+    // without waiting, so that a long text can go out a part at a time from the event loop. A
+    // character that no key can enter anywhere in the text fails it before any of it goes out.
+    // The default types the whole text.
+    [[nodiscard]] virtual TypedPart type_some(const QString &text, qsizetype most);
     // key_down, the action, key_up; the key is released even when the action fails, and then
     // the failure is returned.
     [[nodiscard]] bool hold_key(const Key &key, const std::function<bool()> &action);

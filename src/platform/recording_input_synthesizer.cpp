@@ -22,6 +22,15 @@ bool RecordingInputSynthesizer::type_text(const QString &text) {
     return record(QStringLiteral("type ") + text);
 }
 
+TypedPart RecordingInputSynthesizer::type_some(const QString &text, qsizetype most) {
+    const QList<uint> points = text.toUcs4().first(std::min(most, text.toUcs4().size()));
+    const QString part =
+        QString::fromUcs4(reinterpret_cast<const char32_t *>(points.constData()), points.size());
+    if (!type_text(part))
+        return {0, false};
+    return {points.size(), true};
+}
+
 bool RecordingInputSynthesizer::click_mouse(MouseButton button, int count) {
     static const char *const names[] = {"Left", "Middle", "Right"};
     return record(QStringLiteral("click %1 %2")

@@ -11,6 +11,9 @@ public:
     bool key_down(const Key &key) override;
     bool key_up(const Key &key) override;
     bool type_text(const QString &text) override;
+    // Records each part as "type <part>", at most `most` code points, so that tests see a long
+    // text go out in parts.
+    TypedPart type_some(const QString &text, qsizetype most) override;
     bool click_mouse(MouseButton button, int count) override;
 
     // Events as "down Ctrl", "up c", "type Ação", "click Right 1".

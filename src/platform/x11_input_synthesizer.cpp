@@ -209,16 +209,42 @@ struct X11InputSynthesizer::Impl {
         return true;
     }
 
+    // The modifier keys that reach a level of a spare keycode of that many levels.
+    std::optional<std::vector<X11KeyCode>> spare_level_keys(int width, int level) const {
+        const int type = width == 1   ? XkbOneLevelIndex
+                         : width == 2 ? XkbTwoLevelIndex
+                                      : keymap.four_level_type().value_or(-1);
+        return keymap.level_keys(type, level, state);
+    }
+    // As many levels per spare keycode as the layout's modifier keys reach in this state.
+    X11SpareKeys::Levels levels() const {
+        X11SpareKeys::Levels levels{
+            1, [this](int width, int level) { return spare_level_keys(width, level).has_value(); }};
+        for (const int width : {4, 2}) {
+            bool all = true;
+            for (int level = 0; all && level < width; ++level)
+                all = levels.reachable(width, level);
+            if (all) {
+                levels.width = width;
+                break;
+            }
+        }
+        return levels;
+    }
+
     // A spare keycode for keysym. When it has none yet, the keysyms of `ahead` (those the text
-    // will want next) are bound in the same change, as far as the spare keycodes reach.
-    std::optional<X11Stroke> spare_stroke(X11KeySym keysym, ErrorScope &scope,
-                                          std::span<const uint> ahead = {}) {
+    // will want next) are bound in the same change, as far as the spare keycodes reach. When the
+    // bindings it could take have yet to settle, `retry_at` says until when.
+    std::optional<X11Stroke> spare_stroke(
+        X11KeySym keysym, ErrorScope &scope, std::span<const uint> ahead = {},
+        std::optional<X11SpareKeys::Clock::time_point> *retry_at = nullptr) {
         if (keysym == NoSymbol)
             return std::nullopt;
-        auto keycode = spare.find(keysym);
-        if (!keycode) {
+        const X11SpareKeys::Levels reach = levels();
+        auto slot = spare.find(keysym, reach);
+        if (!slot) {
             std::vector<X11KeySym> wanted{keysym};
-            const std::size_t room = spare.capacity(is_down_check());
+            const std::size_t room = spare.capacity(is_down_check(), reach);
             for (const uint c : ahead) {
                 if (wanted.size() >= room)
                     break;
@@ -229,16 +255,18 @@ struct X11InputSynthesizer::Impl {
             // Recorded before the change goes out, so that it is there once the change is.
             pending.bindings = true;
             write_record(true);
-            const bool bound = spare.bind(display, wanted, is_down_check());
+            const X11SpareKeys::Bound bound = spare.bind(display, wanted, is_down_check(), reach);
             write_record();
-            if (!bound || !scope.sync())
+            if (retry_at)
+                *retry_at = bound.retry_at;
+            if (!bound.ok || !scope.sync())
                 return std::nullopt;
-            keycode = spare.find(keysym);
-            if (!keycode)
+            slot = spare.find(keysym, reach);
+            if (!slot)
                 return std::nullopt;
         }
         restore_timer.start();
-        return X11Stroke{*keycode, {}, -1};
+        return X11Stroke{slot->keycode, *spare_level_keys(slot->width, slot->level), -1};
     }
 
     // The layout's own key for a character. In text another group may be locked for the one
@@ -249,11 +277,12 @@ struct X11InputSynthesizer::Impl {
         return keymap.find_character(c, state, in_text);
     }
 
-    std::optional<X11Stroke> stroke_for_character(char32_t c, ErrorScope &scope, bool in_text,
-                                                  std::span<const uint> ahead = {}) {
+    std::optional<X11Stroke> stroke_for_character(
+        char32_t c, ErrorScope &scope, bool in_text, std::span<const uint> ahead = {},
+        std::optional<X11SpareKeys::Clock::time_point> *retry_at = nullptr) {
         if (auto real = layout_stroke(c, in_text))
             return real;
-        return spare_stroke(keysym_of_character(c), scope, ahead);
+        return spare_stroke(keysym_of_character(c), scope, ahead, retry_at);
     }
 
     std::optional<X11Stroke> stroke_for_key(const Key &key, ErrorScope &scope) {
@@ -304,6 +333,57 @@ struct X11InputSynthesizer::Impl {
     void release_held(std::vector<X11KeyCode> keycodes) {
         for (auto it = keycodes.rbegin(); it != keycodes.rend(); ++it)
             release(*it);
+    }
+
+    // Types up to `most` of `text` under a server grab: no other client can change the keymap
+    // or the group while the part goes out, and each part starts from the map as it is now, so
+    // a layout switched in the middle of a text changes nothing that is typed.
+    TypedPart type_part(std::span<const uint> text, qsizetype most) {
+        TypedPart part;
+        ErrorScope scope(display);
+        XGrabServer(display);
+        part.ok = refresh(scope);
+        // A locked Caps Lock would turn "aA" into "Aa".
+        const bool caps_locked = part.ok && (locked_mods & LockMask);
+        if (caps_locked) {
+            pending.caps = true;
+            write_record();
+            XkbLockModifiers(display, XkbUseCoreKbd, LockMask, 0);
+            state.mods &= ~LockMask;
+        }
+        const std::size_t end = std::min(text.size(), std::size_t(std::max<qsizetype>(most, 0)));
+        for (std::size_t i = 0; part.ok && i < end; ++i) {
+            // The server gone ends the text at once: Xlib calls on a lost connection are not
+            // safe to go on with.
+            if (scope.lost) {
+                part.ok = false;
+                break;
+            }
+            std::optional<X11SpareKeys::Clock::time_point> retry_at;
+            const auto stroke =
+                stroke_for_character(text[i], scope, true, text.subspan(i + 1), &retry_at);
+            if (!stroke) {
+                if (retry_at && !scope.lost)
+                    part.wait = std::chrono::ceil<std::chrono::milliseconds>(
+                        *retry_at - X11SpareKeys::Clock::now());
+                else
+                    part.ok = false;
+                break;
+            }
+            tap(*stroke);
+            ++part.typed;
+        }
+        if (caps_locked && !scope.lost) {
+            XkbLockModifiers(display, XkbUseCoreKbd, LockMask, LockMask);
+            pending.caps = false;
+            write_record();
+        }
+        if (!scope.lost)
+            XUngrabServer(display);
+        if (!finish(scope))
+            part.ok = false;
+        part.wait = std::max(part.wait, std::chrono::milliseconds(0));
+        return part;
     }
 
     void restore_when_idle() {
@@ -456,53 +536,43 @@ bool X11InputSynthesizer::key_up(const Key &key) {
     return d->finish(scope);
 }
 
+namespace {
+// A character no key can enter fails the whole text before any of it goes out.
+bool every_character_has_a_keysym(const QList<uint> &characters) {
+    return std::ranges::none_of(characters,
+                                [](uint c) { return keysym_of_character(c) == NoSymbol; });
+}
+}  // namespace
+
 bool X11InputSynthesizer::type_text(const QString &text) {
     if (!d->usable())
         return false;
     const QList<uint> characters = text.toUcs4();
-    // A character no key can enter fails the whole text before any of it goes out.
-    for (const uint c : characters) {
-        if (keysym_of_character(c) == NoSymbol)
-            return false;
-    }
-    if (characters.isEmpty())
-        return true;
-
-    ErrorScope scope(d->display);
-    if (!d->refresh(scope)) {
-        d->finish(scope);
+    if (!every_character_has_a_keysym(characters))
         return false;
+    std::span<const uint> rest(characters.constData(), std::size_t(characters.size()));
+    while (!rest.empty()) {
+        const TypedPart part = d->type_part(rest, qsizetype(rest.size()));
+        if (!part.ok || (part.typed == 0 && part.wait.count() == 0))
+            return false;
+        rest = rest.subspan(std::size_t(part.typed));
+        // A short text waits here for its keys to settle; a long one goes out through
+        // type_some() from the event loop instead.
+        if (!rest.empty())
+            std::this_thread::sleep_for(part.wait);
     }
-    // A locked Caps Lock would turn "aA" into "Aa".
-    const bool caps_locked = d->locked_mods & LockMask;
-    if (caps_locked) {
-        d->pending.caps = true;
-        d->write_record();
-        XkbLockModifiers(d->display, XkbUseCoreKbd, LockMask, 0);
-        d->state.mods &= ~LockMask;
-    }
-    bool ok = true;
-    const std::span<const uint> all(characters.constData(), std::size_t(characters.size()));
-    for (std::size_t i = 0; i < all.size(); ++i) {
-        // The server gone ends the text at once: Xlib calls on a lost connection are not safe
-        // to go on with.
-        if (scope.lost) {
-            ok = false;
-            break;
-        }
-        const auto stroke = d->stroke_for_character(all[i], scope, true, all.subspan(i + 1));
-        if (!stroke) {
-            ok = false;
-            break;
-        }
-        d->tap(*stroke);
-    }
-    if (caps_locked && !scope.lost) {
-        XkbLockModifiers(d->display, XkbUseCoreKbd, LockMask, LockMask);
-        d->pending.caps = false;
-        d->write_record();
-    }
-    return d->finish(scope) && ok;
+    return true;
+}
+
+TypedPart X11InputSynthesizer::type_some(const QString &text, qsizetype most) {
+    if (!d->usable())
+        return {0, false};
+    const QList<uint> characters = text.toUcs4();
+    if (!every_character_has_a_keysym(characters))
+        return {0, false};
+    if (characters.isEmpty())
+        return {};
+    return d->type_part(std::span(characters.constData(), std::size_t(characters.size())), most);
 }
 
 bool X11InputSynthesizer::click_mouse(MouseButton button, int count) {

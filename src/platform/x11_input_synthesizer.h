@@ -21,6 +21,7 @@ public:
     bool key_down(const Key &key) override;
     bool key_up(const Key &key) override;
     bool type_text(const QString &text) override;
+    TypedPart type_some(const QString &text, qsizetype most) override;
     bool click_mouse(MouseButton button, int count) override;
 
     struct Impl;

@@ -4,6 +4,7 @@
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
 
+#include <algorithm>
 #include <bit>
 #include <memory>
 #include <tuple>
@@ -59,6 +60,18 @@ bool X11Keymap::load(_XDisplay *display) {
                 type.entries.push_back({source.map[e].mods.mask, source.map[e].level});
         }
         types.push_back(std::move(type));
+    }
+    four_level.reset();
+    for (int t = 0; t < int(types.size()) && !four_level; ++t) {
+        const KeyType &type = types[std::size_t(t)];
+        if (type.mask & LockMask)
+            continue;
+        bool all =
+            std::ranges::none_of(type.entries, [](const TypeEntry &e) { return e.level > 3; });
+        for (int level = 0; all && level < 4; ++level)
+            all = mods_for_level(type, level, 0).has_value();
+        if (all)
+            four_level = t;
     }
 
     for (int keycode = min_keycode; keycode <= max_keycode; ++keycode) {
@@ -176,6 +189,16 @@ std::optional<unsigned> X11Keymap::mods_for_level(const KeyType &type, int level
             consider(entry.mods & ~held);
     }
     return best;
+}
+
+std::optional<std::vector<X11KeyCode>> X11Keymap::level_keys(int type, int level,
+                                                             const X11KeyboardState &state) const {
+    if (type < 0 || type >= int(types.size()))
+        return std::nullopt;
+    const auto mods = mods_for_level(types[std::size_t(type)], level, state.mods);
+    if (!mods)
+        return std::nullopt;
+    return modifier_keys(*mods, state.group);
 }
 
 std::optional<std::vector<X11KeyCode>> X11Keymap::modifier_keys(unsigned mods, int group) const {

@@ -49,6 +49,15 @@ public:
     std::vector<X11KeySym> keysyms(X11KeyCode keycode) const;
     // Keycodes whose every slot is NoSymbol.
     std::vector<X11KeyCode> keycodes_without_symbols() const;
+    // The layout's modifier keys that together set exactly mods in group, in press order.
+    std::optional<std::vector<X11KeyCode>> modifier_keys(unsigned mods, int group) const;
+    // A key type of four levels that Caps Lock does not change (FOUR_LEVEL), for keys the
+    // backend binds itself.
+    std::optional<int> four_level_type() const { return four_level; }
+    // The modifier keys to press for a level of a key of that type, on top of those held in
+    // state; none when the held ones rule the level out.
+    std::optional<std::vector<X11KeyCode>> level_keys(int type, int level,
+                                                      const X11KeyboardState &state) const;
 
 private:
     struct TypeEntry {
@@ -79,7 +88,6 @@ private:
                                   bool allow_group_switch) const;
     int effective_group(const Key &key, int group) const;
     std::optional<unsigned> mods_for_level(const KeyType &type, int level, unsigned held) const;
-    std::optional<std::vector<X11KeyCode>> modifier_keys(unsigned mods, int group) const;
 
     int min_keycode = 0;
     int max_keycode = -1;
@@ -88,4 +96,5 @@ private:
     std::unordered_map<X11KeySym, std::vector<Slot>> by_keysym;
     std::unordered_map<char32_t, std::vector<Slot>> by_character;
     std::bitset<256> excluded;
+    std::optional<int> four_level;
 };

@@ -5,6 +5,8 @@
 #include <QEnterEvent>
 #include <QEvent>
 #include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
 #include <QTimer>
 
 #include <algorithm>
@@ -15,9 +17,12 @@ constexpr int PROGRESS_TICK_MS = 50;
 constexpr int ACTIVATION_FLASH_MS = 150;
 
 // Closes both dwell looks of a key, so the label keeps one size whatever the key's own.
-QString dwell_look_tail() {
-    return letra_de_tecla(11) + u' ' + CANTOS_RETOS + QLatin1String(" }");
+QString dwell_look_tail(int px) {
+    return letra_de_tecla(px) + u' ' + CANTOS_RETOS + QLatin1String(" }");
 }
+
+// paintEvent draws the label of a bar, in two colours.
+constexpr QLatin1StringView LABEL_LEFT_TO_PAINT{"transparent"};
 
 // Fixed decimals: the style sheet parser misreads exponent notation such as "1e-2".
 QString stop_position(int hundredths) {
@@ -26,13 +31,12 @@ QString stop_position(int hundredths) {
 
 // The colours of a look, up to its last declaration, which the caller closes.
 QString progress_opening(QLatin1StringView selector, int p, const QString &fill,
-                         const QString &rest) {
+                         const QString &rest, QLatin1StringView text) {
     p = std::clamp(p, 0, 100);
     return QStringLiteral(
                "%6 { background: qlineargradient(x1:0, y1:0, x2:1, y2:0, "
                "stop:0 %1, stop:%3 %1, stop:%4 %2, stop:1 %2); color: %5; ")
-        .arg(fill, rest, stop_position(p), stop_position(std::min(p + 1, 100)), COR_BRANCO,
-             selector);
+        .arg(fill, rest, stop_position(p), stop_position(std::min(p + 1, 100)), text, selector);
 }
 
 QString activation_opening(QLatin1StringView selector) {
@@ -116,21 +120,25 @@ DwellButton::DwellButton(const QString &text, QWidget *parent)
     : QPushButton(text, parent),
       DwellCycle(this),
       _hover_bg_color(COR_SOB_PONTEIRO),
-      _dwell_progress_color(COR_AZUL) {}
-
-QString DwellButton::progress_style(int p, const QString &fill, const QString &rest) {
-    return progress_opening(QLatin1StringView("QPushButton"), p, fill, rest) + key_border(fill) +
-           dwell_look_tail();
+      _dwell_progress_color(COR_AZUL) {
+    // The sheet sets a label's colour when it polishes the key: a key made checkable later (an
+    // armed accent) would show the checked background under the label colour of a plain key.
+    connect(this, &QAbstractButton::toggled, this, [this] { repolir(this); });
 }
 
-QString DwellButton::activation_style() {
+QString DwellButton::progress_style(int p, const QString &fill, const QString &rest, int px) {
+    return progress_opening(QLatin1StringView("QPushButton"), p, fill, rest, LABEL_LEFT_TO_PAINT) +
+           key_border(fill) + dwell_look_tail(px);
+}
+
+QString DwellButton::activation_style(int px) {
     return activation_opening(QLatin1StringView("QPushButton")) + key_border(QString(COR_VERDE)) +
-           dwell_look_tail();
+           dwell_look_tail(px);
 }
 
 QString DwellButton::progress_style_for(QLatin1StringView selector, int p, const QString &fill,
-                                        const QString &rest) {
-    return progress_opening(selector, p, fill, rest) + CANTOS_RETOS + QLatin1String(" }");
+                                        const QString &rest, QLatin1StringView text) {
+    return progress_opening(selector, p, fill, rest, text) + CANTOS_RETOS + QLatin1String(" }");
 }
 
 QString DwellButton::activation_style_for(QLatin1StringView selector) {
@@ -159,6 +167,8 @@ void DwellButton::mousePressEvent(QMouseEvent *event) {
 }
 
 void DwellButton::_show_dwell_look(DwellLook look, int percent) {
+    shown_look = look;
+    shown_percent = std::clamp(percent, 0, 100);
     switch (look) {
         case DwellLook::Rest:
             setStyleSheet(QString());
@@ -166,14 +176,39 @@ void DwellButton::_show_dwell_look(DwellLook look, int percent) {
         case DwellLook::Progress:
             setStyleSheet(dwell_keeps_font
                               ? progress_style_for(QLatin1StringView("QPushButton"), percent,
-                                                   _dwell_progress_color, _hover_bg_color)
-                              : progress_style(percent, _dwell_progress_color, _hover_bg_color));
+                                                   _dwell_progress_color, _hover_bg_color,
+                                                   LABEL_LEFT_TO_PAINT)
+                              : progress_style(percent, _dwell_progress_color, _hover_bg_color,
+                                               dwell_font_px));
             break;
         case DwellLook::Flash:
             setStyleSheet(dwell_keeps_font ? activation_style_for(QLatin1StringView("QPushButton"))
-                                           : activation_style());
+                                           : activation_style(dwell_font_px));
             break;
     }
+}
+
+void DwellButton::paintEvent(QPaintEvent *event) {
+    QPushButton::paintEvent(event);
+    if (shown_look != DwellLook::Progress || text().isEmpty())
+        return;
+    QPainter painter(this);
+    painter.setFont(font());
+    draw_label_over_bar(painter, rect(), width() * shown_percent / 100,
+                        Qt::AlignCenter | Qt::TextShowMnemonic, text());
+}
+
+void draw_label_over_bar(QPainter &painter, const QRect &box, int fill_width, int flags,
+                         const QString &text) {
+    painter.save();
+    const QRect filled(box.topLeft(), QSize(std::clamp(fill_width, 0, box.width()), box.height()));
+    painter.setClipRect(filled);
+    painter.setPen(QColor(COR_FUNDO));
+    painter.drawText(box, flags, text);
+    painter.setClipRect(QRect(filled.topRight() + QPoint(1, 0), box.bottomRight()));
+    painter.setPen(QColor(COR_BRANCO));
+    painter.drawText(box, flags, text);
+    painter.restore();
 }
 
 void DwellButton::_activate_by_dwell() {

@@ -7,6 +7,9 @@ class QEnterEvent;
 class QEvent;
 class QMouseEvent;
 class QObject;
+class QPaintEvent;
+class QPainter;
+class QRect;
 class QTimer;
 
 // What a dwell target shows: nothing of its own, the filling bar, or the green flash.
@@ -65,17 +68,22 @@ public:
 
     QString _hover_bg_color;
     QString _dwell_progress_color;
-    // A dialog's button keeps its own label in the dwell looks; a key takes the keys' one.
+    // A dialog's button keeps its own label in the dwell looks; a key takes the keys' one, at
+    // dwell_font_px, which the window scales with its labels.
     bool dwell_keeps_font = false;
+    int dwell_font_px = DWELL_FONT_PX;
+    static constexpr int DWELL_FONT_PX = 11;
 
-    // The style sheets of the two dwell looks; p is the filled percentage, 0 to 100.
-    static QString progress_style(int p, const QString &fill, const QString &rest);
-    static QString activation_style();
+    // The style sheets of the two dwell looks; p is the filled percentage, 0 to 100. The bar's
+    // label is left to paintEvent (`text` transparent) unless given.
+    static QString progress_style(int p, const QString &fill, const QString &rest,
+                                  int px = DWELL_FONT_PX);
+    static QString activation_style(int px = DWELL_FONT_PX);
     // The same colours for another class of control (the selector), which keeps its own font
     // and frame: a label in another weight, or a wider frame, would no longer fit the place laid
     // out for it.
     static QString progress_style_for(QLatin1StringView selector, int p, const QString &fill,
-                                      const QString &rest);
+                                      const QString &rest, QLatin1StringView text);
     static QString activation_style_for(QLatin1StringView selector);
 
 signals:
@@ -85,10 +93,21 @@ protected:
     void enterEvent(QEnterEvent *event) override;
     void leaveEvent(QEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 
     void _show_dwell_look(DwellLook look, int percent) override;
     void _activate_by_dwell() override;
+
+private:
+    // The look shown, for the label paintEvent draws over the bar.
+    DwellLook shown_look = DwellLook::Rest;
+    int shown_percent = 0;
 };
+
+// Draws a label across a dwell bar filled to `fill_width` pixels: dark over the fill, white
+// over the rest. No single colour reads on both the theme's light blue and its dark grey.
+void draw_label_over_bar(QPainter &painter, const QRect &box, int fill_width, int flags,
+                         const QString &text);
 
 // The dwell button that repeats its click while the left mouse button holds it down over it,
 // and, with dwell on, while the pointer stays on it after its dwell activation.

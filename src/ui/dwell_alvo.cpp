@@ -48,10 +48,19 @@ public:
 
         QStyleOptionViewItem texto = opcao;
         texto.state &= ~(QStyle::State_MouseOver | QStyle::State_Selected | QStyle::State_HasFocus);
-        const QColor letra(flash ? COR_FUNDO : COR_BRANCO);
-        texto.palette.setColor(QPalette::Text, letra);
-        texto.palette.setColor(QPalette::HighlightedText, letra);
-        QStyledItemDelegate::paint(pintor, texto, indice);
+        // As on a key: dark over the fill, white over the rest of the bar.
+        const int cheia = flash ? r.width() : r.width() * dwell->porcentagem / 100;
+        const auto escrever = [&](const QRect &parte, QLatin1StringView cor) {
+            pintor->save();
+            pintor->setClipRect(parte);
+            texto.palette.setColor(QPalette::Text, QColor(cor));
+            texto.palette.setColor(QPalette::HighlightedText, QColor(cor));
+            QStyledItemDelegate::paint(pintor, texto, indice);
+            pintor->restore();
+        };
+        escrever(QRect(r.topLeft(), QSize(cheia, r.height())), COR_FUNDO);
+        if (cheia < r.width())
+            escrever(QRect(r.left() + cheia, r.top(), r.width() - cheia, r.height()), COR_BRANCO);
     }
 
     // A key tall, and no wider than the list shows it, so that no row asks for a sideways
@@ -121,8 +130,9 @@ void DwellAlvo::_show_dwell_look(DwellLook look, int percent) {
             alvo->setStyleSheet(QString());
             break;
         case DwellLook::Progress:
-            alvo->setStyleSheet(DwellButton::progress_style_for(classe_de(alvo), percent, COR_AZUL,
-                                                                COR_SOB_PONTEIRO));
+            // A check box or a text box draws its own label: on the darker blue white reads.
+            alvo->setStyleSheet(DwellButton::progress_style_for(
+                classe_de(alvo), percent, COR_AZUL_ESCURO, COR_SOB_PONTEIRO, COR_BRANCO));
             break;
         case DwellLook::Flash:
             alvo->setStyleSheet(DwellButton::activation_style_for(classe_de(alvo)));

@@ -6,10 +6,12 @@
 #include "ui/dwell_alvo.h"
 #include "ui/tema.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPalette>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSpinBox>
@@ -112,6 +114,7 @@ ModalFrases::ModalFrases(GerenciadorFrases *gerenciador, QWidget *parent)
     linha_edicao->addSpacing(8);
     input_frase = new QLineEdit;
     input_frase->setPlaceholderText(QStringLiteral("Digite a frase aqui..."));
+    input_frase->installEventFilter(this);
     input_frase->setMinimumWidth(160);
     linha_edicao->addWidget(input_frase, 1);
     editor->addLayout(linha_edicao);
@@ -166,6 +169,20 @@ ModalFrases::ModalFrases(GerenciadorFrases *gerenciador, QWidget *parent)
     connect(lista_frases, &QListWidget::itemClicked, this, &ModalFrases::_on_item_selecionado);
     // The keys type a phrase from the start.
     input_frase->setFocus();
+}
+
+bool ModalFrases::eventFilter(QObject *objeto, QEvent *evento) {
+    // The sheet gives the hint text its text colour at half strength, which does not read on
+    // the field; set again after each polish, which would undo it.
+    if (objeto == input_frase &&
+        (evento->type() == QEvent::Show || evento->type() == QEvent::StyleChange)) {
+        QPalette paleta = input_frase->palette();
+        if (paleta.color(QPalette::PlaceholderText) != QColor(COR_TEXTO_APAGADO)) {
+            paleta.setColor(QPalette::PlaceholderText, QColor(COR_TEXTO_APAGADO));
+            input_frase->setPalette(paleta);
+        }
+    }
+    return QDialog::eventFilter(objeto, evento);
 }
 
 void ModalFrases::set_dwell(bool enabled, int duration_ms) {

@@ -42,4 +42,7 @@ public:
     DwellLinhas *dwell_linhas = nullptr;
     // Every control dwell reaches.
     QList<DwellCycle *> alvos_dwell;
+
+protected:
+    bool eventFilter(QObject *objeto, QEvent *evento) override;
 };

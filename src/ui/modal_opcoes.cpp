@@ -204,7 +204,7 @@ QString ModalOpcoes::modo_dos_controles() const {
 
 void ModalOpcoes::_salvar_config() {
     // A failed write keeps the old file; the choice still holds for this run.
-    salvar_config_json(CONFIG_PATH(), modo_dos_controles(), sli_dur->value());
+    config_salva = salvar_config_json(CONFIG_PATH(), modo_dos_controles(), sli_dur->value());
 }
 
 void ModalOpcoes::_salvar_e_fechar() {

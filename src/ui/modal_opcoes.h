@@ -47,6 +47,8 @@ public:
     void garantir_selecao_unica(QCheckBox *clicado, bool estado);
     void _salvar_config();
     void _salvar_e_fechar();
+    // Whether the last save went through, for the keyboard's sign.
+    bool config_salva = true;
     // Mode, position and dwell time from the controls; no other keys.
     ConfigRecord obter_config() const;
 

@@ -1,3 +1,4 @@
+#include "config/key_grid.h"
 #include "engine/keyboard_engine.h"
 #include "engine/phrase_manager.h"
 #include "ui/buttons.h"
@@ -6,9 +7,14 @@
 #include "ui/teclado_widget.h"
 #include "ui/tema.h"
 
+#include <algorithm>
+#include <utility>
+
 void TecladoAjustado::_atualizar_botao_falar() {
     if (!btn_falar)
         return;
+    if (!btn_falar->isChecked() && digitacao->em_andamento())
+        digitacao->parar();
     mostrar_modo(btn_falar, QStringLiteral("Falar"), btn_falar->isChecked());
 }
 
@@ -19,13 +25,47 @@ bool TecladoAjustado::modo_frase_digito(const QString &tecla_normal) {
         return false;
     const std::optional<QString> frase = gerenciador_frases->obter_frase(tecla_normal);
     if (frase && !frase->isEmpty()) {
-        // On a failure phrase mode stays on, so the user can press the digit again.
-        if (engine->keyboard->type_text(*frase))
-            btn_falar->setChecked(false);
+        // Falar stays on while the phrase goes out, and on a failure, so that the user can
+        // press the digit again.
+        digitar(*frase, [this] { btn_falar->setChecked(false); });
         return true;
     }
     btn_falar->setChecked(false);
     return false;
+}
+
+void TecladoAjustado::digitar(const QString &texto, std::function<void()> completa) {
+    ao_completar_digitacao = std::move(completa);
+    digitacao->iniciar(texto);
+}
+
+void TecladoAjustado::digitacao_terminou(Digitacao::Fim fim) {
+    const auto completa = std::exchange(ao_completar_digitacao, {});
+    if (fim != Digitacao::Fim::Completa) {
+        // What the user clicked meanwhile belonged after a text that did not all go out.
+        cliques_em_espera.clear();
+        if (fim == Digitacao::Fim::Parada && btn_falar)
+            btn_falar->setChecked(false);
+        return;
+    }
+    if (completa)
+        completa();
+    atualizar_barras();
+    while (!cliques_em_espera.isEmpty() && !digitacao->em_andamento())
+        cliques_em_espera.takeFirst()();
+}
+
+bool TecladoAjustado::reter_clique(DwellButton *botao, const std::function<void()> &call) {
+    if (!digitacao->em_andamento())
+        return false;
+    const auto esc = std::ranges::find_if(KEY_GRID, [](const KeyGridEntry &tecla) {
+        return tecla.action == KeyAction::Special && tecla.special == SpecialKey::Esc;
+    });
+    if (esc != KEY_GRID.end() && teclas.value(esc - KEY_GRID.begin()) == botao)
+        digitacao->parar();
+    else
+        cliques_em_espera.append(call);
+    return true;
 }
 
 void TecladoAjustado::abrir_frases() {

@@ -26,8 +26,12 @@ DwellButton *TecladoAjustado::registrar(DwellButton *botao, const QString &obj,
     botao->setFocusPolicy(Qt::NoFocus);
     if (!obj.isEmpty())
         botao->setObjectName(obj);
-    if (call)
-        connect(botao, &QPushButton::clicked, this, [call = std::move(call)] { call(); });
+    if (call) {
+        connect(botao, &QPushButton::clicked, this, [this, botao, call = std::move(call)] {
+            if (!reter_clique(botao, call))
+                call();
+        });
+    }
     botao->set_dwell_enabled(dwell_ativo);
     botao->set_dwell_duration(dwell_duracao);
     dwell_buttons.append(botao);
@@ -139,6 +143,8 @@ DwellButton *TecladoAjustado::criar_tecla(const KeyGridEntry &tecla) {
 
 void TecladoAjustado::init_ui() {
     auto *principal = new QVBoxLayout(this);
+    // The labels grow with the window: their sizes must not hold it large once it is made small.
+    principal->setSizeConstraint(QLayout::SetNoConstraint);
     principal->setContentsMargins(4, 4, 4, 4);
     principal->setSpacing(4);
 

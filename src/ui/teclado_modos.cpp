@@ -50,6 +50,8 @@ void TecladoAjustado::abrir_opcoes() {
     dialogo_opcoes = dialogo;
     connect(dialogo, &QDialog::accepted, this, [this, dialogo] {
         config = dialogo->obter_config();
+        config_salva = dialogo->config_salva;
+        conferir_salvamentos();
         dwell_ativo = config.modo == QLatin1String("focalizar");
         dwell_duracao = config.duracao_ms;
         _aplicar_config_dwell();

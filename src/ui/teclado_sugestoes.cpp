@@ -27,6 +27,10 @@ QString rotulo_curto(const QString &texto) {
 bool TecladoAjustado::terminar_palavra() {
     if (palavra_atual.isEmpty())
         return false;
+    if (senha_em_foco) {
+        palavra_atual.clear();
+        return true;
+    }
     suggestion_engine->registrar_palavra(palavra_atual);
     frase_atual += palavra_atual;
     palavra_atual.clear();
@@ -34,19 +38,34 @@ bool TecladoAjustado::terminar_palavra() {
 }
 
 void TecladoAjustado::terminar_frase() {
-    if (!so_espacos(frase_atual))
+    if (!senha_em_foco && !so_espacos(frase_atual))
         phrase_engine->registrar_frase(aparar(frase_atual));
     frase_atual.clear();
 }
 
 void TecladoAjustado::atualizar_barras() {
+    // Nothing typed into a password field is kept, not even until the word ends.
+    if (senha_em_foco) {
+        palavra_atual.clear();
+        frase_atual.clear();
+    }
     _atualizar_sugestoes();
     _atualizar_sugestoes_frases();
     conferir_salvamentos();
 }
 
+void TecladoAjustado::ao_mudar_foco_senha(bool em_senha) {
+    senha_em_foco = em_senha;
+    // What was typed before the password field does not run on into it, nor what was typed there
+    // into the next field.
+    palavra_atual.clear();
+    frase_atual.clear();
+    atualizar_barras();
+}
+
 void TecladoAjustado::_atualizar_sugestoes() {
-    const QStringList palavras = suggestion_engine->obter_sugestoes(palavra_atual, 5);
+    const QStringList palavras =
+        senha_em_foco ? QStringList() : suggestion_engine->obter_sugestoes(palavra_atual, 5);
     palavras_sugeridas = palavras;
     for (int i = 0; i < botoes_sugestao.size(); ++i) {
         const QString palavra = palavras.value(i);
@@ -58,7 +77,8 @@ void TecladoAjustado::_atualizar_sugestoes() {
 
 void TecladoAjustado::_atualizar_sugestoes_frases() {
     const QString contexto = phrase_engine->analisar_contexto(frase_atual + palavra_atual);
-    const QStringList frases = phrase_engine->obter_sugestoes_contextuais(contexto, 3);
+    const QStringList frases =
+        senha_em_foco ? QStringList() : phrase_engine->obter_sugestoes_contextuais(contexto, 3);
     for (int i = 0; i < botoes_sugestao_frases.size(); ++i) {
         DwellButton *botao = botoes_sugestao_frases[i];
         const QString frase = frases.value(i);
@@ -94,6 +114,9 @@ void TecladoAjustado::_on_sugestao_frase_click(int idx) {
 }
 
 void TecladoAjustado::_selecionar_sugestao(const QString &palavra) {
+    // A bar emptied by a password field offers nothing to choose.
+    if (senha_em_foco)
+        return;
     if (soltar_acento())
         atualizar_barras();
     QString complemento = palavra;
@@ -114,6 +137,8 @@ void TecladoAjustado::_selecionar_sugestao(const QString &palavra) {
 }
 
 void TecladoAjustado::_selecionar_sugestao_frase(const QString &frase) {
+    if (senha_em_foco)
+        return;
     if (soltar_acento())
         atualizar_barras();
     if (!engine->keyboard->type_text(frase + QLatin1Char(' ')))

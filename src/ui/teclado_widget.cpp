@@ -4,8 +4,11 @@
 #include "engine/phrase_manager.h"
 #include "engine/phrase_suggestion.h"
 #include "engine/word_suggestion.h"
+#include "platform/password_focus.h"
 #include "platform/window_hints.h"
 #include "ui/buttons.h"
+#include "ui/escala_rotulos.h"
+#include "ui/lugar_janela.h"
 #include "ui/modal_opcoes.h"
 #include "ui/tema.h"
 
@@ -31,6 +34,8 @@ TecladoAjustado::TecladoAjustado(std::unique_ptr<InputSynthesizer> input) : QWid
 TecladoAjustado::~TecladoAjustado() = default;
 
 void TecladoAjustado::construir() {
+    digitacao = new Digitacao(engine->keyboard, this);
+    connect(digitacao, &Digitacao::terminou, this, &TecladoAjustado::digitacao_terminou);
     suggestion_engine = std::make_unique<WordSuggestionEngine>();
     phrase_engine = std::make_unique<PhraseSuggestionEngine>();
     gerenciador_frases = std::make_unique<GerenciadorFrases>();
@@ -44,6 +49,8 @@ void TecladoAjustado::construir() {
     _aplicar_estilo();
     init_ui();
     _aplicar_nomes_acessiveis();
+    foco_senha = new PasswordFocus(this);
+    connect(foco_senha, &PasswordFocus::changed, this, &TecladoAjustado::ao_mudar_foco_senha);
     _atualizar_sugestoes();
     _atualizar_sugestoes_frases();
     _aplicar_config_dwell();
@@ -56,6 +63,8 @@ void TecladoAjustado::construir() {
     aviso_salvar->setText(QStringLiteral("\u26A0 n\u00e3o salvo"));
     aviso_salvar->setAccessibleName(QStringLiteral("N\u00e3o foi poss\u00edvel salvar"));
     aviso_salvar->hide();
+    new EscalaRotulos(this);
+    new LugarJanela(this);
     qApp->installEventFilter(this);
 }
 

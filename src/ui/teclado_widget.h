@@ -1,6 +1,7 @@
 #pragma once
 
 #include "config/config_record.h"
+#include "engine/digitacao.h"
 #include "platform/input_synthesizer.h"
 
 #include <QList>
@@ -20,6 +21,7 @@ class QDialog;
 class QLabel;
 struct KeyGridEntry;
 class KeyboardEngine;
+class PasswordFocus;
 class PhraseSuggestionEngine;
 class QPushButton;
 class WordSuggestionEngine;
@@ -85,6 +87,11 @@ public:
     bool dwell_ativo = false;
     // The keys of KEY_GRID, in its order.
     QList<DwellButton *> teclas;
+    // A long text going out (a quick phrase, a phrase suggestion) and what to do once all of it
+    // did. Clicks that come meanwhile wait for it; turning Falar off, or Esc, stops it.
+    Digitacao *digitacao = nullptr;
+    std::function<void()> ao_completar_digitacao;
+    QList<std::function<void()>> cliques_em_espera;
 
     int dwell_duracao = DURACAO_PADRAO_MS;
 
@@ -125,6 +132,10 @@ public:
     // The open dialogs, null when closed; neither blocks the keyboard.
     QPointer<ModalOpcoes> dialogo_opcoes;
     QPointer<ModalFrases> dialogo_frases;
+    // While the desktop's focus rests on a password field nothing is learned and both bars
+    // stay empty.
+    PasswordFocus *foco_senha = nullptr;
+    bool senha_em_foco = false;
 
     // Label of a two-character key: the shifted character ("&&" for "&"), a line feed, its own.
     static QString rotulo_duplo(const QString &normal);
@@ -166,5 +177,10 @@ private:
     // The phrase ends: counted when it holds more than white space, then emptied.
     void terminar_frase();
     void atualizar_barras();
+    void ao_mudar_foco_senha(bool em_senha);
     bool modo_frase_digito(const QString &tecla_normal);
+    void digitar(const QString &texto, std::function<void()> completa);
+    void digitacao_terminou(Digitacao::Fim fim);
+    // Whether a click waits for the text going out, or stops it, rather than acting now.
+    bool reter_clique(DwellButton *botao, const std::function<void()> &call);
 };

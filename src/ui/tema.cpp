@@ -5,6 +5,9 @@
 #include <QStyle>
 #include <QWidget>
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 constexpr QLatin1StringView FONTE_TECLAS{"'Segoe UI', Arial"};
@@ -43,9 +46,9 @@ QString inicio_de_dialogo() {
 QString botoes_de_dialogo() {
     return regra(
                u"QPushButton { background-color: %1; color: %2; border: none; padding: 10px; "
-               u"font-weight: bold; %3 }",
-               COR_BORDA, COR_BRANCO, CANTOS_RETOS) +
-           regra(u"QPushButton:hover { background-color: %1; }", COR_AZUL) +
+               u"%3 %4 }",
+               COR_BORDA, COR_BRANCO, letra_de_tecla(LETRA_TECLA_PX), CANTOS_RETOS) +
+           regra(u"QPushButton:hover { background-color: %1; color: %2; }", COR_AZUL, COR_FUNDO) +
            // The − and + beside a slider or a spin box: a sign as large as the button allows.
            regra(u"QPushButton#passo { font-size: 18px; padding: 0px; }");
 }
@@ -76,12 +79,22 @@ QString letra_de_tecla(int px) {
         .arg(FONTE_TECLAS, QString::number(px));
 }
 
-QString estilo_teclado() {
+double escala_das_letras(const QSize &janela) {
+    if (janela.isEmpty())
+        return 1.0;
+    return std::min(double(janela.width()) / 680.0, double(janela.height()) / 256.0);
+}
+
+int px_na_escala(int px, double escala) {
+    return std::max(1, int(std::lround(px * escala)));
+}
+
+QString estilo_teclado(double escala) {
     // Order matters: of two equally specific rules the later wins, and the object-name rules
     // must outrank the checked look (the Falar key in phrase mode stays green).
     return regra(u"QWidget { background-color: %1; }", COR_FUNDO) +
-           regra(u"QPushButton { %1 %2 %3 }", tecla_em_repouso(), letra_de_tecla(10),
-                 CANTOS_RETOS) +
+           regra(u"QPushButton { %1 %2 %3 }", tecla_em_repouso(),
+                 letra_de_tecla(px_na_escala(LETRA_TECLA_PX, escala)), CANTOS_RETOS) +
            regra(u"QPushButton:hover { border-color: %1; background-color: %2; color: %3; }",
                  COR_AZUL, COR_SOB_PONTEIRO, COR_BRANCO) +
            regra(u"QPushButton:pressed { background-color: %1; color: %2; border-color: %1; }",
@@ -96,8 +109,9 @@ QString estilo_teclado() {
                  COR_FUNDO) +
            regra(
                u"QPushButton#sugestao_frase { background-color: %1; color: %2; "
-               u"border: 1px dashed %3; font-size: 9px; }",
-               COR_SUGESTAO, COR_AZUL, COR_BORDA) +
+               u"border: 1px dashed %3; font-size: %4px; }",
+               COR_SUGESTAO, COR_AZUL, COR_BORDA,
+               QString::number(px_na_escala(LETRA_FRASE_PX, escala))) +
            regra(u"QPushButton#sugestao_frase:hover { background-color: %1; color: %2; }",
                  COR_SUGESTAO_SOB_PONTEIRO, COR_AZUL_CLARO) +
            regra(u"QPushButton#sugestao_frase:pressed { background-color: %1; color: %2; }",
@@ -106,12 +120,13 @@ QString estilo_teclado() {
                  COR_FUNDO) +
            regra(u"QPushButton#dwell_on:hover { background-color: %1; }", COR_VERDE_CLARO) +
            regra(u"QPushButton#dwell_on:pressed { background-color: %1; }", COR_VERDE_PALIDO) +
-           regra(u"QPushButton:checked { background-color: %1; color: %2; border-color: %2; }",
-                 COR_BRANCO, COR_AZUL) +
+           regra(u"QPushButton:checked { background-color: %1; color: %2; border-color: %3; }",
+                 COR_BRANCO, COR_AZUL_ESCURO, COR_AZUL) +
            regra(u"QPushButton:checked:hover { background-color: %1; }", COR_AZUL_PALIDO) +
            regra(u"QPushButton:checked:pressed { background-color: %1; color: %2; }", COR_AZUL,
-                 COR_BRANCO) +
-           regra(u"QPushButton#shift_btn { font-size: 8px; padding: 1px 1px; line-height: 1.0; }");
+                 COR_FUNDO) +
+           regra(u"QPushButton#shift_btn { font-size: %1px; padding: 1px 1px; line-height: 1.0; }",
+                 QString::number(px_na_escala(LETRA_DUPLA_PX, escala)));
 }
 
 QString estilo_opcoes() {

@@ -12,8 +12,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <memory>
+#include <vector>
+
 // The file layer: what a file reads as, the exact bytes a save writes, what happens to a file
-// that could not be taken whole, and that a save never leaves a broken file behind.
+// that could not be taken whole, that a save never leaves a broken file behind, and that
+// keyboards saving one file at once lose none of each other's words.
 class TestJsonStore : public QObject {
     Q_OBJECT
 
@@ -42,6 +46,7 @@ private slots:
     void permissoes_data();
     void permissoes();
     void morte_no_meio_do_salvamento();
+    void lojas_ao_mesmo_tempo();
 
 private:
     QTemporaryDir dir_;
@@ -469,6 +474,54 @@ void TestJsonStore::morte_no_meio_do_salvamento() {
                  : std::pair(QStringLiteral("Palavra%1").arg(i - STORE_SAVE_LOOP_BASE), qint64(1));
         QCOMPARE(entradas[i], esperada);
     }
+}
+
+void TestJsonStore::lojas_ao_mesmo_tempo() {
+    // Keyboards on one home (one per display) learn words at the same moment. Without the lock,
+    // each would read the file before the others wrote it, and the last to write would replace
+    // their words; a keyboard that saves nothing more never puts its word back.
+    constexpr int FILHOS = 4;
+    constexpr int PALAVRAS = 3;
+    // A large file, so that the read and the write of each save take long enough to overlap.
+    DicionarioFrequencia base;
+    for (int i = 0; i < STORE_SAVE_LOOP_BASE; ++i)
+        base.insert(QStringLiteral("Base%1").arg(i), i + 1);
+    bool guardar = false;
+    QVERIFY(salvar_contagens(caminho(), base, guardar));
+    std::vector<std::unique_ptr<QProcess>> filhos;
+    for (int k = 0; k < FILHOS; ++k) {
+        filhos.push_back(std::make_unique<QProcess>());
+        filhos.back()->start(
+            QStringLiteral(STORE_SAVE_LOOP),
+            {caminho(), QStringLiteral("Filho%1x").arg(k), QString::number(PALAVRAS)});
+        QVERIFY(filhos.back()->waitForStarted());
+    }
+    for (const auto &filho : filhos) {
+        filho->write("\n");
+        QVERIFY(filho->waitForBytesWritten());
+    }
+    for (const auto &filho : filhos) {
+        QVERIFY(filho->waitForFinished(120000));
+        QCOMPARE(filho->exitStatus(), QProcess::NormalExit);
+        QCOMPARE(filho->exitCode(), 0);
+    }
+
+    bool danificado = true;
+    const DicionarioFrequencia mapa = carregar_contagens(caminho(), danificado);
+    QVERIFY(!danificado);
+    QStringList faltam;
+    for (int k = 0; k < FILHOS; ++k) {
+        for (int i = 0; i < PALAVRAS; ++i) {
+            const QString palavra = QStringLiteral("Filho%1x%2").arg(k).arg(i);
+            if (const qint64 *n = mapa.find(palavra); !n || *n != 1)
+                faltam << palavra;
+        }
+    }
+    QVERIFY2(faltam.isEmpty(), qPrintable(faltam.join(QLatin1Char(' '))));
+    QCOMPARE(mapa.size(), STORE_SAVE_LOOP_BASE + FILHOS * PALAVRAS);
+    // The lock goes with the save that held it.
+    QCOMPARE(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden),
+             QStringList{QStringLiteral("store.json")});
 }
 
 QTEST_GUILESS_MAIN(TestJsonStore)

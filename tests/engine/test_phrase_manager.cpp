@@ -11,7 +11,11 @@ class TestPhraseManager : public QObject {
 
 private slots:
     void init() { QVERIFY(dir_.isValid()); }
-    void cleanup() { QFile::remove(caminho()); }
+    void cleanup() {
+        QFile::remove(caminho());
+        for (const QString &copia : postos_de_lado(caminho()))
+            QFile::remove(dir_.filePath(copia));
+    }
 
     void adicionar_data();
     void adicionar();
@@ -19,6 +23,8 @@ private slots:
     void sequencias();
     void remover_data();
     void remover();
+    void duas_lojas_no_mesmo_arquivo_data();
+    void duas_lojas_no_mesmo_arquivo();
 
 private:
     QTemporaryDir dir_;
@@ -144,6 +150,78 @@ void TestPhraseManager::remover() {
     QVERIFY(!frases.obter_frase(numero));
     QCOMPARE(QFileInfo::exists(caminho()), !arquivo.isNull());
     QCOMPARE(ler_arquivo(caminho()), arquivo);
+}
+
+void TestPhraseManager::duas_lojas_no_mesmo_arquivo_data() {
+    // Two keyboards on one home. "A+n texto" and "B-n": store A or B sets or removes a number,
+    // which saves; "F bytes": another program writes the file ("F -" removes it).
+    QTest::addColumn<QByteArray>("anterior");  // null: no file before
+    QTest::addColumn<QStringList>("operacoes");
+    QTest::addColumn<QByteArray>("arquivo");
+    QTest::addColumn<QByteArray>("posto_de_lado");  // null: nothing set aside
+
+    QTest::newRow("each save keeps the numbers the other store set")
+        << QByteArray() << QStringList{"A+1 um", "B+2 dois", "A+3 tres"}
+        << QByteArray("{\n  \"1\": \"um\",\n  \"3\": \"tres\",\n  \"2\": \"dois\"\n}")
+        << QByteArray();
+    QTest::newRow("the other's new text for a number this store did not change")
+        << QByteArray(R"({"1": "um"})") << QStringList{"B+1 novo", "A+2 dois"}
+        << QByteArray("{\n  \"1\": \"novo\",\n  \"2\": \"dois\"\n}") << QByteArray();
+    QTest::newRow("a number both changed keeps the text of the later save")
+        << QByteArray(R"({"1": "um"})") << QStringList{"B+1 de B", "A+1 de A"}
+        << QByteArray("{\n  \"1\": \"de A\"\n}") << QByteArray();
+    QTest::newRow("a number the other removed goes when this store did not change it")
+        << QByteArray(R"({"1": "um", "2": "dois"})") << QStringList{"B-1", "A+3 tres"}
+        << QByteArray("{\n  \"2\": \"dois\",\n  \"3\": \"tres\"\n}") << QByteArray();
+    QTest::newRow("a number this store changed stays though the other removed it")
+        << QByteArray(R"({"1": "um"})") << QStringList{"B-1", "A+1 outro"}
+        << QByteArray("{\n  \"1\": \"outro\"\n}") << QByteArray();
+    QTest::newRow("a number this store removed stays removed though the other changed it")
+        << QByteArray(R"({"1": "um"})") << QStringList{"B+1 novo", "A-1"} << QByteArray("{}")
+        << QByteArray();
+    // A keyboard writes "{}" when the last phrase goes; a file that is gone says nothing of
+    // what the user removed.
+    QTest::newRow("a removed file is written anew with what the store holds")
+        << QByteArray(R"({"1": "um"})") << QStringList{"F -", "A+2 dois"}
+        << QByteArray("{\n  \"1\": \"um\",\n  \"2\": \"dois\"\n}") << QByteArray();
+    QTest::newRow("a file with a text of the wrong type is set aside, nothing of it merged")
+        << QByteArray(R"({"1": "um"})") << QStringList{"F {\"1\": 5, \"2\": \"dois\"}", "A+3 tres"}
+        << QByteArray("{\n  \"1\": \"um\",\n  \"3\": \"tres\"\n}")
+        << QByteArray(R"({"1": 5, "2": "dois"})");
+}
+
+void TestPhraseManager::duas_lojas_no_mesmo_arquivo() {
+    QFETCH(QByteArray, anterior);
+    QFETCH(QStringList, operacoes);
+    QFETCH(QByteArray, arquivo);
+    QFETCH(QByteArray, posto_de_lado);
+    if (!anterior.isNull())
+        QVERIFY(escrever_arquivo(caminho(), anterior));
+
+    GerenciadorFrases a(caminho());
+    GerenciadorFrases b(caminho());
+    GerenciadorFrases *ultima = nullptr;
+    for (const QString &op : operacoes) {
+        if (op.startsWith('F')) {
+            const QString bytes = op.mid(2);
+            QVERIFY(bytes == QLatin1String("-") ? QFile::remove(caminho())
+                                                : escrever_arquivo(caminho(), bytes.toUtf8()));
+            continue;
+        }
+        ultima = op.startsWith('A') ? &a : &b;
+        const QString numero = op.mid(2, 1);
+        QVERIFY(op[1] == '+' ? ultima->adicionar_frase(numero, op.mid(4))
+                             : ultima->remover_frase(numero));
+    }
+    QCOMPARE(ler_arquivo(caminho()), arquivo);
+    // The store that saved last holds what it wrote, and types it.
+    QVERIFY(ultima->salvo());
+    QCOMPARE(ultima->frases, GerenciadorFrases(caminho()).frases);
+
+    const QStringList copias = postos_de_lado(caminho());
+    QCOMPARE(copias.size(), posto_de_lado.isNull() ? 0 : 1);
+    if (!posto_de_lado.isNull())
+        QCOMPARE(ler_arquivo(dir_.filePath(copias.first())), posto_de_lado);
 }
 
 QTEST_GUILESS_MAIN(TestPhraseManager)

@@ -19,6 +19,8 @@ private slots:
     void sugestoes_data();
     void sugestoes();
     void empate_sobrevive_ao_reinicio();
+    void duas_lojas_no_mesmo_arquivo_data();
+    void duas_lojas_no_mesmo_arquivo();
 
 private:
     QTemporaryDir dir_;
@@ -156,6 +158,44 @@ void TestPhraseSuggestion::empate_sobrevive_ao_reinicio() {
     }
     QCOMPARE(PhraseSuggestionEngine(caminho()).obter_sugestoes_contextuais(QString()),
              (QStringList{"Volto logo", "Bom dia", QString::fromUtf8("Até mais")}));
+}
+
+void TestPhraseSuggestion::duas_lojas_no_mesmo_arquivo_data() {
+    // Two keyboards on one home: "A bom dia" is store A counting the phrase, which saves. The
+    // last phrase goes to B, whose ranking is asked.
+    QTest::addColumn<QStringList>("operacoes");
+    QTest::addColumn<QStringList>("arquivo");
+    QTest::addColumn<QString>("contexto");
+    QTest::addColumn<int>("n");
+    QTest::addColumn<QStringList>("esperado");
+
+    const auto u = [](const char *s) { return QString::fromUtf8(s); };
+    // Found only through the word index, which must have taken in the merged phrase.
+    QTest::newRow("a phrase the other store saved is offered for a word it holds")
+        << QStringList{"A bom dia", "B boa noite", u("B até logo")}
+        << QStringList{"Boa noite=1", "Bom dia=1", u("Até logo=1")} << "que dia" << 1
+        << QStringList{"Bom dia"};
+    QTest::newRow("the larger count ranks the merged phrase first")
+        << QStringList{"A bom dia", "A bom dia", "B boa noite", "B bom dia"}
+        << QStringList{"Boa noite=1", "Bom dia=3"} << QString() << 2
+        << QStringList{"Bom dia", "Boa noite"};
+}
+
+void TestPhraseSuggestion::duas_lojas_no_mesmo_arquivo() {
+    QFETCH(QStringList, operacoes);
+    QFETCH(QStringList, arquivo);
+    QFETCH(QString, contexto);
+    QFETCH(int, n);
+    QFETCH(QStringList, esperado);
+    PhraseSuggestionEngine a(caminho());
+    PhraseSuggestionEngine b(caminho());
+    for (const QString &op : operacoes)
+        (op.startsWith('A') ? a : b).registrar_frase(op.mid(2));
+    bool danificado = true;
+    QCOMPARE(descrever(carregar_contagens(caminho(), danificado)), arquivo);
+    QVERIFY(!danificado);
+    QCOMPARE(descrever(b.frases), arquivo);
+    QCOMPARE(b.obter_sugestoes_contextuais(contexto, n), esperado);
 }
 
 QTEST_GUILESS_MAIN(TestPhraseSuggestion)

@@ -14,7 +14,11 @@ class TestWordSuggestion : public QObject {
 
 private slots:
     void init() { QVERIFY(dir_.isValid()); }
-    void cleanup() { QFile::remove(caminho()); }
+    void cleanup() {
+        QFile::remove(caminho());
+        for (const QString &copia : postos_de_lado(caminho()))
+            QFile::remove(dir_.filePath(copia));
+    }
 
     void registrar_data();
     void registrar();
@@ -24,6 +28,8 @@ private slots:
     void falha_ao_salvar_continua_em_memoria();
     void arquivo_danificado_guarda_original();
     void arquivo_grande();
+    void duas_lojas_no_mesmo_arquivo_data();
+    void duas_lojas_no_mesmo_arquivo();
 
 private:
     QTemporaryDir dir_;
@@ -203,6 +209,75 @@ void TestWordSuggestion::arquivo_grande() {
 
     conteudo.chop(2);
     QCOMPARE(ler_arquivo(caminho()), conteudo + ",\n  \"Novidade\": 1\n}");
+}
+
+void TestWordSuggestion::duas_lojas_no_mesmo_arquivo_data() {
+    // "A casa" and "B casa": the store A or B counts the word, which saves. "F bytes": another
+    // program writes the file ("F -" removes it).
+    QTest::addColumn<QStringList>("operacoes");
+    QTest::addColumn<QStringList>("arquivo");
+    QTest::addColumn<QStringList>("sugestoes_b");
+    QTest::addColumn<QByteArray>("posto_de_lado");  // null: nothing set aside
+
+    QTest::newRow("each save keeps the words the other store saved before it")
+        << QStringList{"A alfa", "B beta", "A gama", "B delta"}
+        << QStringList{"Beta=1", "Alfa=1", "Delta=1", "Gama=1"}
+        << QStringList{"Beta", "Alfa", "Delta", "Gama"} << QByteArray();
+    QTest::newRow("the larger of two counts, not their sum")
+        << QStringList{"A casa", "A casa", "A casa", "B casa", "B bola", "A casa", "B bola"}
+        << QStringList{"Casa=4", "Bola=2"} << QStringList{"Casa", "Bola"} << QByteArray();
+    // The ranking must follow the counts the store took from the file, not the ones it had.
+    QTest::newRow("a count raised by the merge moves the word up the suggestions")
+        << QStringList{"B casa", "B bola", "A bola", "A bola", "A bola", "B dado"}
+        << QStringList{"Casa=1", "Bola=3", "Dado=1"} << QStringList{"Bola", "Casa", "Dado"}
+        << QByteArray();
+    QTest::newRow("a word the file lost is saved again")
+        << QStringList{"A casa", "B bola", "F {\"Casa\": 1}", "B dado"}
+        << QStringList{"Bola=1", "Casa=1", "Dado=1"} << QStringList{"Bola", "Casa", "Dado"}
+        << QByteArray();
+    QTest::newRow("a removed file is written anew with what the store holds")
+        << QStringList{"A casa", "B bola", "F -", "B dado"}
+        << QStringList{"Bola=1", "Casa=1", "Dado=1"} << QStringList{"Bola", "Casa", "Dado"}
+        << QByteArray();
+    QTest::newRow("a file with an entry of the wrong type is set aside, nothing of it merged")
+        << QStringList{"B bola", "F {\"Outra\": 5, \"Ruim\": \"x\"}", "B dado"}
+        << QStringList{"Bola=1", "Dado=1"} << QStringList{"Bola", "Dado"}
+        << QByteArray(R"({"Outra": 5, "Ruim": "x"})");
+    QTest::newRow("a file cut short is set aside, nothing of it merged")
+        << QStringList{"A casa", "B bola", "F {\"Outra\": 5, \"Ca", "B dado"}
+        << QStringList{"Bola=1", "Casa=1", "Dado=1"} << QStringList{"Bola", "Casa", "Dado"}
+        << QByteArray(R"({"Outra": 5, "Ca)");
+}
+
+void TestWordSuggestion::duas_lojas_no_mesmo_arquivo() {
+    QFETCH(QStringList, operacoes);
+    QFETCH(QStringList, arquivo);
+    QFETCH(QStringList, sugestoes_b);
+    QFETCH(QByteArray, posto_de_lado);
+
+    WordSuggestionEngine a(caminho());
+    WordSuggestionEngine b(caminho());
+    for (const QString &op : operacoes) {
+        const QString resto = op.mid(2);
+        if (op.startsWith('F')) {
+            QVERIFY(resto == QLatin1String("-") ? QFile::remove(caminho())
+                                                : escrever_arquivo(caminho(), resto.toUtf8()));
+        } else {
+            (op.startsWith('A') ? a : b).registrar_palavra(resto);
+        }
+    }
+    bool danificado = true;
+    QCOMPARE(descrever(carregar_contagens(caminho(), danificado)), arquivo);
+    QVERIFY(!danificado);
+    // B saved last: it holds what it wrote, and offers it.
+    QVERIFY(b.salvo());
+    QCOMPARE(descrever(b.palavras), arquivo);
+    QCOMPARE(b.obter_sugestoes(QString()), sugestoes_b);
+
+    const QStringList copias = postos_de_lado(caminho());
+    QCOMPARE(copias.size(), posto_de_lado.isNull() ? 0 : 1);
+    if (!posto_de_lado.isNull())
+        QCOMPARE(ler_arquivo(dir_.filePath(copias.first())), posto_de_lado);
 }
 
 QTEST_GUILESS_MAIN(TestWordSuggestion)

@@ -204,7 +204,10 @@ void TestFalhasArquivos::o_teclado_segue_e_nada_se_perde_data() {
     QTest::newRow("the disk fills as the word file grows: the old word file whole, the rest saved")
         << Falha::DiscoEnche << arquivo(PALAVRAS) << Destino::Intocado;
     for (const char *nome : ARQUIVOS) {
-        QTest::addRow("%s rewritten by another program: the keyboard's next save wins", nome)
+        QTest::addRow(nome == CONFIG
+                          ? "%s rewritten by another program: the keyboard's next save wins"
+                          : "%s rewritten by another program: merged into the keyboard's next save",
+                      nome)
             << Falha::EditadoPorOutro << arquivo(nome) << Destino::Regravado;
     }
     for (const char *nome : ARQUIVOS) {
@@ -277,10 +280,28 @@ void TestFalhasArquivos::o_teclado_segue_e_nada_se_perde() {
     const auto lido = [&](const char *nome) {
         return nome != nome_alvo || (falha != Falha::PastaNoLugar && falha != Falha::SemLeitura);
     };
-    QCOMPARE(j.rec->events, eventos_esperados(lido(FRASES)));
-    QCOMPARE(descrever(j.atual().suggestion_engine->palavras), palavras_esperadas(lido(PALAVRAS)));
-    QCOMPARE(descrever(j.atual().phrase_engine->frases), sugeridas_esperadas(lido(SUGERIDAS)));
-    QCOMPARE(descrever(j.atual().gerenciador_frases->frases), frases_esperadas(lido(FRASES)));
+    // The store took in the other program's entries at its first save after the rewrite.
+    const auto mesclado = [&](const char *nome) {
+        return nome == nome_alvo && falha == Falha::EditadoPorOutro;
+    };
+    QStringList eventos = eventos_esperados(lido(FRASES));
+    QStringList palavras = palavras_esperadas(lido(PALAVRAS));
+    QStringList sugeridas = sugeridas_esperadas(lido(SUGERIDAS));
+    QStringList frases = frases_esperadas(lido(FRASES));
+    if (mesclado(PALAVRAS))
+        palavras.insert(palavras.indexOf(QStringLiteral("Bom=1")) + 1, QStringLiteral("Outra=5"));
+    if (mesclado(SUGERIDAS))
+        sugeridas << QStringLiteral("Outra=5");
+    if (mesclado(FRASES)) {
+        // The keyboard did not change number 1, so the other's text for it is the one typed.
+        eventos.replace(eventos.indexOf(QStringLiteral("type Ol\u00e1, tudo bem?")),
+                        QStringLiteral("type do outro"));
+        frases.replace(0, QStringLiteral("1=do outro"));
+    }
+    QCOMPARE(j.rec->events, eventos);
+    QCOMPARE(descrever(j.atual().suggestion_engine->palavras), palavras);
+    QCOMPARE(descrever(j.atual().phrase_engine->frases), sugeridas);
+    QCOMPARE(descrever(j.atual().gerenciador_frases->frases), frases);
     QVERIFY(j.atual().dwell_ativo);
     QCOMPARE(j.atual().config.duracao_slider, lido(CONFIG) ? 40 : DURACAO_SLIDER_PADRAO);
 

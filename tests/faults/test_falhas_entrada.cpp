@@ -23,6 +23,8 @@ private slots:
     void cleanupTestCase();
     void chega_exatamente_data();
     void chega_exatamente();
+    void no_meio_da_frase_data();
+    void no_meio_da_frase();
 
 private:
     std::unique_ptr<QWidget> janela_alvo;
@@ -173,6 +175,69 @@ void TestFalhasEntrada::chega_exatamente() {
             ate_aqui = esperado[i];
     }
     QTRY_COMPARE_WITH_TIMEOUT(editor->toPlainText(), ate_aqui, ESPERA_MS);
+}
+
+void TestFalhasEntrada::no_meio_da_frase_data() {
+    QTest::addColumn<QStringList>("layout");
+    QTest::addColumn<QString>("frase");
+    // What happens once the editor holds this many characters of the phrase.
+    QTest::addColumn<int>("depois_de");
+    QTest::addColumn<QString>("passo");
+    // Whether the whole phrase arrives, or only a part of it, cut where it was stopped.
+    QTest::addColumn<bool>("inteira");
+
+    QString cjk;
+    for (char32_t c = U'\u4e00'; c < U'\u4e00' + 5000; ++c)
+        cjk += QString::fromUcs4(&c, 1);
+    QTest::newRow("the layout switched in the middle of a phrase: the rest typed exactly")
+        << BR << frase_longa(4000) << 600 << QStringLiteral("layout de") << true;
+    QTest::newRow("5,000 CJK characters stopped by Falar: nothing more after the stop")
+        << US << cjk << 60 << QStringLiteral("Falar \u2713") << false;
+    QTest::newRow("a long phrase stopped by Esc: nothing more after the stop")
+        << BR << frase_longa(20000) << 600 << QStringLiteral("Esc") << false;
+}
+
+// The phrase goes out a part at a time from the event loop, so the step lands in the middle.
+void TestFalhasEntrada::no_meio_da_frase() {
+    QFETCH(QStringList, layout);
+    QFETCH(QString, frase);
+    QFETCH(int, depois_de);
+    QFETCH(QString, passo);
+    QFETCH(bool, inteira);
+    QVERIFY(usar_layout(layout));
+    const auto devolver = qScopeGuard([] { usar_layout(US); });
+    editor->clear();
+    editor->setFocus();
+    QTRY_VERIFY_WITH_TIMEOUT(editor->hasFocus(), ESPERA_MS);
+
+    Janela j;
+    QVERIFY(j.home.write(".teclado_frases.json", numeradas("7", frase)));
+    j.janela.reset();
+    auto x11 = X11InputSynthesizer::connect();
+    QVERIFY(x11);
+    j.janela = std::make_unique<TecladoAjustado>(std::move(x11));
+    j.clicar("Falar");
+    j.clicar("#7");
+    QTRY_VERIFY_WITH_TIMEOUT(editor->toPlainText().size() >= depois_de, ESPERA_MS);
+    QVERIFY(j.atual().digitacao->em_andamento());
+    if (passo.startsWith(QLatin1String("layout ")))
+        QVERIFY(usar_layout(DE));
+    else
+        j.clicar(passo);
+    if (inteira) {
+        QTRY_COMPARE_WITH_TIMEOUT(editor->toPlainText(), frase, ESPERA_MS);
+        return;
+    }
+    QVERIFY(!j.atual().digitacao->em_andamento());
+    QVERIFY(!j.atual().btn_falar->isChecked());
+    // What was already on its way arrives; then nothing more.
+    QString chegou;
+    do {
+        chegou = editor->toPlainText();
+        QTest::qWait(1000);
+    } while (editor->toPlainText() != chegou);
+    QVERIFY(frase.startsWith(chegou));
+    QCOMPARE_LT(chegou.size(), frase.size());
 }
 
 QTEST_MAIN(TestFalhasEntrada)

@@ -118,9 +118,11 @@ check "it exits cleanly on SIGTERM" stop
 check "starting and stopping writes none of its files" \
     bash -c '! compgen -G "$1/.teclado_*"' _ "$HOME"
 
-# The same logical size at higher densities: the window grows in device pixels only.
+# The same logical size at higher densities: the window grows in device pixels only. Each start
+# is a first start: a place kept from the last would be fitted into the smaller logical screen.
 for case in "1.5 1020x384" "2 1360x512"; do
     read -r scale size <<<"$case"
+    rm -rf "${XDG_CONFIG_HOME:-$HOME/.config}/teclado-virtual"
     start "$scale"
     check "at scale $scale the window is $size device pixels" \
         test "$(window_size "$window")" = "$size"

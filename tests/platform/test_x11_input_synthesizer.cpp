@@ -101,6 +101,8 @@ private slots:
     void types_exactly_the_text();
     void types_under_a_locked_caps_lock_data();
     void types_under_a_locked_caps_lock();
+    void types_with_a_modifier_in_effect_data();
+    void types_with_a_modifier_in_effect();
     void types_characters_of_another_group_data();
     void types_characters_of_another_group();
     void reuses_spare_keycodes_data();
@@ -236,6 +238,33 @@ void TestX11InputSynthesizer::types_under_a_locked_caps_lock() {
     QVERIFY(synth->type_text(text));
     QTRY_COMPARE_WITH_TIMEOUT(editor->toPlainText(), text, WAIT_MS);
     QVERIFY(probe.caps_locked());
+}
+
+// Shift or level three in effect through someone else (here locked, as a held key would set
+// them) leave some levels of a spare keycode out of reach: the text still arrives exactly.
+void TestX11InputSynthesizer::types_with_a_modifier_in_effect_data() {
+    QTest::addColumn<QStringList>("layout");
+    // The real modifier: Shift is 1, Mod5 (level three on these layouts) 128.
+    QTest::addColumn<unsigned>("modifier");
+    QTest::addRow("us, Shift") << US << 1u;
+    QTest::addRow("br, Shift") << BR << 1u;
+    QTest::addRow("br, level three") << BR << 128u;
+}
+
+void TestX11InputSynthesizer::types_with_a_modifier_in_effect() {
+    QFETCH(QStringList, layout);
+    QFETCH(unsigned, modifier);
+    use_layout(layout);
+    // Bindings of earlier rows, made with every level in reach, are kept and must be passed by.
+    QVERIFY(synth->type_text(QStringLiteral("\u65e5\u672c\u8a9e\u00e3\u20ac")));
+    QTRY_VERIFY_WITH_TIMEOUT(editor->toPlainText().size() == 5, WAIT_MS);
+    editor->clear();
+    probe.lock_modifiers(modifier, true);
+    const auto unlock = qScopeGuard([&] { probe.lock_modifiers(modifier, false); });
+    const QString text = QStringLiteral("a\u65e5\u672c\u8a9e\u00e3\u00c3\u20ac 1A\u00e7");
+
+    QVERIFY(synth->type_text(text));
+    QTRY_COMPARE_WITH_TIMEOUT(editor->toPlainText(), text, WAIT_MS);
 }
 
 void TestX11InputSynthesizer::types_characters_of_another_group_data() {

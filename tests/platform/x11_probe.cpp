@@ -116,7 +116,11 @@ bool X11Probe::caps_locked() const {
 }
 
 void X11Probe::lock_caps(bool locked) {
-    XkbLockModifiers(display, XkbUseCoreKbd, LockMask, locked ? LockMask : 0);
+    lock_modifiers(LockMask, locked);
+}
+
+void X11Probe::lock_modifiers(unsigned mask, bool locked) {
+    XkbLockModifiers(display, XkbUseCoreKbd, mask, locked ? mask : 0);
     XSync(display, False);
 }
 

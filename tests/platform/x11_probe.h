@@ -28,6 +28,8 @@ public:
 
     bool caps_locked() const;
     void lock_caps(bool locked);
+    // Locks (or unlocks) real modifiers by mask, as a held modifier key would set them.
+    void lock_modifiers(unsigned mask, bool locked);
     int locked_group() const;
     void lock_group(int group);
 

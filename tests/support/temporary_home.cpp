@@ -3,8 +3,12 @@
 #include <QFile>
 
 TemporaryHome::TemporaryHome()
-    : was_set_(qEnvironmentVariableIsSet("HOME")), previous_(qgetenv("HOME")) {
+    : was_set_(qEnvironmentVariableIsSet("HOME")),
+      previous_(qgetenv("HOME")),
+      config_was_set_(qEnvironmentVariableIsSet("XDG_CONFIG_HOME")),
+      previous_config_(qgetenv("XDG_CONFIG_HOME")) {
     qputenv("HOME", QFile::encodeName(folder_.path()));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(folder_.filePath(QStringLiteral(".config"))));
 }
 
 TemporaryHome::~TemporaryHome() {
@@ -14,6 +18,10 @@ TemporaryHome::~TemporaryHome() {
         qputenv("HOME", previous_);
     else
         qunsetenv("HOME");
+    if (config_was_set_)
+        qputenv("XDG_CONFIG_HOME", previous_config_);
+    else
+        qunsetenv("XDG_CONFIG_HOME");
 }
 
 QString TemporaryHome::file_path(const char *name) const {

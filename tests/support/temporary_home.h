@@ -5,8 +5,9 @@
 #include <QTemporaryDir>
 
 // Points HOME at a fresh folder for the life of the object, where the stores and the settings
-// then find their files. The destructor puts HOME back as it was, unset included, so that a check
-// failing half-way cannot leave the next test in this folder or the real home.
+// then find their files, and XDG_CONFIG_HOME at its .config, where the window's place goes. The
+// destructor puts both back as they were, unset included, so that a check failing half-way
+// cannot leave the next test in this folder or the real home.
 class TemporaryHome {
 public:
     TemporaryHome();
@@ -26,5 +27,7 @@ public:
 private:
     bool was_set_;
     QByteArray previous_;
+    bool config_was_set_;
+    QByteArray previous_config_;
     QTemporaryDir folder_;
 };

@@ -19,6 +19,8 @@
 namespace {
 
 const QString FILL = QStringLiteral("#7aa2f7");
+// A check box or a text box draws its own label, in white: its bar is the darker blue.
+const QString FILL_OF_A_BOX = QStringLiteral("#3d59a1");
 const QString REST = QStringLiteral("#2f3549");
 const QString GREEN = QStringLiteral("#9ece6a");
 
@@ -250,7 +252,7 @@ void TestDwellAlvo::aparencia_data() {
     QTest::addColumn<QString>("esquerda");
     QTest::addColumn<QString>("direita");
 
-    QTest::newRow("box: the bar fills its left part") << false << 11 << FILL << REST;
+    QTest::newRow("box: the bar fills its left part") << false << 11 << FILL_OF_A_BOX << REST;
     QTest::newRow("box: the flash is green") << false << -1 << GREEN << GREEN;
     QTest::newRow("hovered row: the bar shows over the hover colour") << true << 11 << FILL << REST;
     QTest::newRow("hovered row: the flash is green") << true << -1 << GREEN << GREEN;

@@ -4,6 +4,8 @@
 #include "ui/modal_frases.h"
 
 #include <QApplication>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
@@ -18,12 +20,18 @@ private slots:
     void modo_frase();
     void rastreamento_e_barras_intactos();
     void falha_mantem_o_modo();
+    void frase_longa_data();
+    void frase_longa();
     void frase_do_dialogo_vale_na_hora();
 };
 
 namespace {
-const QByteArray FRASES = R"({"5": "Bom dia, tudo bem?", "1": "Ação “já” 🙂", "2": "ok"})";
+QByteArray numeradas_json(const QString &digito, const QString &frase) {
+    return QJsonDocument(QJsonObject{{digito, frase}}).toJson();
 }
+
+const QByteArray FRASES = R"({"5": "Bom dia, tudo bem?", "1": "Ação “já” 🙂", "2": "ok"})";
+}  // namespace
 
 void TestTecladoFrases::modo_frase_data() {
     QTest::addColumn<QStringList>("cliques");
@@ -136,6 +144,67 @@ void TestTecladoFrases::falha_mantem_o_modo() {
     j.clicar("#5");
     QCOMPARE(j.rec->events, QStringList{"type Bom dia, tudo bem?"});
     QVERIFY(!j.atual().btn_falar->isChecked());
+}
+
+void TestTecladoFrases::frase_longa_data() {
+    QTest::addColumn<QStringList>("cliques");
+    // The parts of the phrase that went out, then the other events.
+    QTest::addColumn<int>("partes");
+    QTest::addColumn<QStringList>("depois");
+    QTest::addColumn<bool>("falar");
+    // The call of the facility that fails, or -1.
+    QTest::addColumn<int>("falha");
+
+    QTest::newRow("a long phrase goes out whole, a part at a time, and ends the mode")
+        << QStringList{} << 3 << QStringList{} << false << -1;
+    QTest::newRow("a key clicked meanwhile waits for the phrase")
+        << QStringList{"%x", "Enter"} << 3 << QStringList{"type x", "down Enter", "up Enter"}
+        << false << -1;
+    QTest::newRow("Falar turned off stops what remains and drops the clicks that waited")
+        << QStringList{"%x", "Falar ✓"} << 1 << QStringList{} << false << -1;
+    QTest::newRow("Esc stops what remains and does not go out")
+        << QStringList{"Esc"} << 1 << QStringList{} << false << -1;
+    QTest::newRow("a failed part stops it and keeps the mode for another try")
+        << QStringList{"%x"} << 1 << QStringList{} << true << 1;
+}
+
+void TestTecladoFrases::frase_longa() {
+    QFETCH(QStringList, cliques);
+    QFETCH(int, partes);
+    QFETCH(QStringList, depois);
+    QFETCH(bool, falar);
+    QFETCH(int, falha);
+
+    // 250 code points, some outside the basic plane: parts of 100, 100 and 50.
+    QString longa;
+    for (int i = 0; i < 50; ++i)
+        longa += QStringLiteral("Olá🙂 ");
+    Janela j;
+    QVERIFY(j.home.write(".teclado_frases.json", numeradas_json("9", longa)));
+    j.reiniciar();
+    TecladoAjustado &w = j.atual();
+    j.rec->fail_at(falha);
+    j.clicar("Falar");
+    j.clicar("#9");
+    // The first part went out at the click; the rest waits for the event loop.
+    QCOMPARE(j.rec->events.size(), 1);
+    QVERIFY(w.digitacao->em_andamento());
+    for (const QString &c : cliques)
+        j.clicar(c);
+    QTRY_VERIFY(!w.digitacao->em_andamento());
+    QTest::qWait(50);
+
+    QStringList esperado;
+    const QList<uint> pontos = longa.toUcs4();
+    for (int i = 0; i < partes; ++i) {
+        const QList<uint> parte = pontos.mid(i * 100, 100);
+        esperado << QStringLiteral("type ") +
+                        QString::fromUcs4(reinterpret_cast<const char32_t *>(parte.constData()),
+                                          parte.size());
+    }
+    esperado += depois;
+    QCOMPARE(j.rec->events, esperado);
+    QCOMPARE(w.btn_falar->isChecked(), falar);
 }
 
 void TestTecladoFrases::frase_do_dialogo_vale_na_hora() {

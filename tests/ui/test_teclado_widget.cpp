@@ -1,8 +1,12 @@
+#include "capture.h"
 #include "engine/keyboard_engine.h"
 #include "janela_teste.h"
+#include "ui/modal_opcoes.h"
+#include "ui/tema.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -31,7 +35,10 @@ private slots:
     void estilo_e_aparencia();
     void eventos_de_tecla_nao_acionam_nada_data();
     void eventos_de_tecla_nao_acionam_nada();
+    void aviso_enquanto_nao_salva_data();
     void aviso_enquanto_nao_salva();
+    void rotulos_crescem_com_a_janela_data();
+    void rotulos_crescem_com_a_janela();
 };
 
 void TestTecladoWidget::janela_e_layout() {
@@ -456,23 +463,110 @@ void TestTecladoWidget::eventos_de_tecla_nao_acionam_nada() {
 
 // A state file that cannot be written (here a folder stands at its path) shows a sign on the
 // window and a line on stderr, until a save goes through again.
+void TestTecladoWidget::aviso_enquanto_nao_salva_data() {
+    QTest::addColumn<QString>("arquivo");
+    QTest::addColumn<QString>("descricao");
+    // "digitar": a word typed and ended; "opcoes": the options dialog closed with its save.
+    QTest::addColumn<QString>("como");
+    QTest::newRow("a learned word") << ".teclado_palavras.json"
+                                    << "palavras aprendidas"
+                                    << "digitar";
+    QTest::newRow("the options dialog's choice") << ".teclado_config.json"
+                                                 << "configura\u00e7\u00e3o"
+                                                 << "opcoes";
+}
+
 void TestTecladoWidget::aviso_enquanto_nao_salva() {
+    QFETCH(QString, arquivo);
+    QFETCH(QString, descricao);
+    QFETCH(QString, como);
     Janela j;
     TecladoAjustado &w = j.atual();
+    const auto salvar = [&](const QString &palavra) {
+        if (como == u"digitar") {
+            j.digitar(palavra);
+            return;
+        }
+        j.clicar(QStringLiteral("Op\u00e7\u00f5es"));
+        QVERIFY(w.dialogo_opcoes);
+        w.dialogo_opcoes->_salvar_e_fechar();
+    };
     QVERIFY(w.aviso_salvar && !w.aviso_salvar->isVisible());
-    const QString pasta = j.home.file_path(".teclado_palavras.json");
+    const QString pasta = j.home.file_path(qPrintable(arquivo));
     QVERIFY(QDir().mkdir(pasta));
     w.show();
-    j.digitar(QStringLiteral("casa "));
+    salvar(QStringLiteral("casa "));
     QVERIFY(w.aviso_salvar->isVisible());
-    QCOMPARE(w.aviso_salvar->accessibleDescription(), QStringLiteral("palavras aprendidas"));
+    QCOMPARE(w.aviso_salvar->accessibleDescription(), descricao);
     QVERIFY(w.rect().contains(w.aviso_salvar->geometry()));
     // The key itself still went out: a failed save never costs the user the text.
-    QCOMPARE(j.rec->events.last(), QStringLiteral("type  "));
+    if (como == u"digitar")
+        QCOMPARE(j.rec->events.last(), QStringLiteral("type  "));
     QVERIFY(QDir(pasta).removeRecursively());
-    j.digitar(QStringLiteral("bola "));
+    salvar(QStringLiteral("bola "));
     QVERIFY(!w.aviso_salvar->isVisible());
     QVERIFY(QFileInfo(pasta).isFile());
+}
+
+// At two and three times the default size every label is two and three times the theme's, and
+// stays inside its key; what screen readers say does not change.
+void TestTecladoWidget::rotulos_crescem_com_a_janela_data() {
+    QTest::addColumn<QSize>("tamanho");
+    QTest::addColumn<int>("vezes");
+    QTest::newRow("680 x 256: the theme's sizes") << QSize(680, 256) << 1;
+    QTest::newRow("1360 x 512: twice") << QSize(1360, 512) << 2;
+    QTest::newRow("2040 x 768: three times") << QSize(2040, 768) << 3;
+    QTest::newRow("2040 x 256: stretched sideways, the height decides") << QSize(2040, 256) << 1;
+}
+
+void TestTecladoWidget::rotulos_crescem_com_a_janela() {
+    QFETCH(QSize, tamanho);
+    QFETCH(int, vezes);
+
+    Janela j;
+    // A word and a phrase on the bars, so that they show labels of their own.
+    j.digitar("casa bonita ");
+    j.clicar("Enter");
+    j.digitar("ca");
+    QMap<QPushButton *, QString> nomes;
+    for (auto *b : j.w.findChildren<QPushButton *>())
+        nomes.insert(b, b->accessibleName());
+
+    j.w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&j.w));
+    j.w.resize(tamanho);
+    QTRY_COMPARE(j.w.size(), tamanho);
+
+    const auto px = [](QWidget *w) { return w->font().pixelSize(); };
+    QCOMPARE(px(j.w.botoes_letras.value("a")), LETRA_TECLA_PX * vezes);
+    QCOMPARE(px(j.w.botoes_numericos.value("1")), LETRA_DUPLA_PX * vezes);
+    QCOMPARE(px(j.w.botoes_sugestao[0]), LETRA_TECLA_PX * vezes);
+    QCOMPARE(px(j.w.botoes_sugestao_frases[0]), LETRA_FRASE_PX * vezes);
+    QCOMPARE(px(j.w.btn_dwell), LETRA_TECLA_PX * vezes);
+    QCOMPARE(px(j.botao(QStringLiteral("Op\u00E7\u00F5es"))), LETRA_TECLA_PX * vezes);
+    // A key in dwell shows its label at the scaled size too.
+    QCOMPARE(j.w.btn_dwell->dwell_font_px, DwellButton::DWELL_FONT_PX * vezes);
+    QVERIFY(j.w.botoes_sugestao[0]->isEnabled());
+    QVERIFY(j.w.botoes_sugestao_frases[0]->isEnabled());
+
+    for (auto *b : j.w.findChildren<QPushButton *>()) {
+        const QRect rotulo = QFontMetrics(b->font()).boundingRect(
+            b->rect(), Qt::AlignCenter | Qt::TextShowMnemonic, b->text());
+        QVERIFY2(b->rect().contains(rotulo), qPrintable(QStringLiteral("%1: %2x%3 in %4x%5")
+                                                            .arg(b->text())
+                                                            .arg(rotulo.width())
+                                                            .arg(rotulo.height())
+                                                            .arg(b->width())
+                                                            .arg(b->height())));
+        QCOMPARE(b->accessibleName(), nomes.value(b));
+    }
+    save_capture(j.w,
+                 QStringLiteral("janela_%1x%2.png").arg(tamanho.width()).arg(tamanho.height()));
+
+    // Back to the default size: the larger labels did not make the window's least size larger.
+    j.w.resize(680, 256);
+    QTRY_COMPARE(j.w.size(), QSize(680, 256));
+    QCOMPARE(px(j.w.botoes_letras.value("a")), LETRA_TECLA_PX);
 }
 
 QTEST_MAIN(TestTecladoWidget)

@@ -1,0 +1,173 @@
+#include "config/window_place.h"
+
+#include "config/constants.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSettings>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr QLatin1StringView GROUP{"window"};
+
+// Far beyond any screen: a value past it was not written by the keyboard.
+constexpr int LIMIT = 1 << 20;
+
+bool in_range(const QVariant &value, int low, int &out) {
+    bool ok = false;
+    const int n = value.toInt(&ok);
+    if (!ok || n < low || n > LIMIT)
+        return false;
+    out = n;
+    return true;
+}
+
+QString free_name(const QString &base) {
+    QString name = base;
+    for (int n = 2; QFileInfo::exists(name); ++n)
+        name = base + QLatin1Char('-') + QString::number(n);
+    return name;
+}
+
+bool keep_beside(const QString &path) {
+    if (!QFileInfo::exists(path))
+        return true;
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    return QFile::copy(path, free_name(path + QStringLiteral(".danificado-") + stamp));
+}
+
+// The size scaled by f, never below one pixel.
+QSize scaled(const QSize &size, double f) {
+    return QSize(std::max(1, int(std::floor(size.width() * f))),
+                 std::max(1, int(std::floor(size.height() * f))));
+}
+
+QRect inside(QRect frame, const QRect &area) {
+    frame.moveLeft(std::clamp(frame.left(), area.left(),
+                              std::max(area.left(), area.right() + 1 - frame.width())));
+    frame.moveTop(std::clamp(frame.top(), area.top(),
+                             std::max(area.top(), area.bottom() + 1 - frame.height())));
+    return frame;
+}
+
+}  // namespace
+
+QString window_settings_path() {
+    QString folder = qEnvironmentVariable("XDG_CONFIG_HOME");
+    // The base directory specification ignores a relative path.
+    if (folder.isEmpty() || QDir::isRelativePath(folder)) {
+        const QString home = home_dir();
+        if (home.isEmpty())
+            return QString();
+        folder = home + QStringLiteral("/.config");
+    }
+    return folder + QStringLiteral("/teclado-virtual/janela.conf");
+}
+
+SavedPlace read_window_place(const QString &path) {
+    SavedPlace saved;
+    if (path.isEmpty() || !QFileInfo::exists(path))
+        return saved;
+    QSettings settings(path, QSettings::IniFormat);
+    if (settings.status() != QSettings::NoError) {
+        saved.reading = PlaceReading::Damaged;
+        return saved;
+    }
+    settings.beginGroup(GROUP);
+    if (settings.childKeys().isEmpty())
+        return saved;
+    int x = 0, y = 0, width = 0, height = 0, client_width = 0, client_height = 0;
+    const bool ok = in_range(settings.value("x"), -LIMIT, x) &&
+                    in_range(settings.value("y"), -LIMIT, y) &&
+                    in_range(settings.value("width"), 1, width) &&
+                    in_range(settings.value("height"), 1, height) &&
+                    in_range(settings.value("client_width"), 1, client_width) &&
+                    in_range(settings.value("client_height"), 1, client_height) &&
+                    client_width <= width && client_height <= height;
+    if (!ok) {
+        saved.reading = PlaceReading::Damaged;
+        return saved;
+    }
+    saved.reading = PlaceReading::Read;
+    saved.place = {settings.value("screen").toString(), QRect(x, y, width, height),
+                   QSize(client_width, client_height)};
+    return saved;
+}
+
+bool write_window_place(const QString &path, const WindowPlace &place, bool keep_damaged) {
+    if (path.isEmpty() || !QDir().mkpath(QFileInfo(path).absolutePath()))
+        return false;
+    if (keep_damaged && !keep_beside(path))
+        return false;
+    QSettings settings(path, QSettings::IniFormat);
+    // A file QSettings could not parse would be written over with only what it understood.
+    if (settings.status() != QSettings::NoError && !keep_damaged)
+        return false;
+    settings.beginGroup(GROUP);
+    settings.setValue("screen", place.screen);
+    settings.setValue("x", place.frame.x());
+    settings.setValue("y", place.frame.y());
+    settings.setValue("width", place.frame.width());
+    settings.setValue("height", place.frame.height());
+    settings.setValue("client_width", place.size.width());
+    settings.setValue("client_height", place.size.height());
+    settings.endGroup();
+    settings.sync();
+    return settings.status() == QSettings::NoError;
+}
+
+QSize first_window_size(const QRect &) {
+    // The same on every screen: the user makes it larger, and that size is kept.
+    return DEFAULT_WINDOW_SIZE;
+}
+
+QRect bottom_centre(const QRect &available, const QSize &frame) {
+    const QRect place(available.left() + (available.width() - frame.width()) / 2,
+                      available.bottom() + 1 - frame.height(), frame.width(), frame.height());
+    return inside(place, available);
+}
+
+WindowPlace clamp_place(const WindowPlace &saved, const QList<ScreenArea> &screens,
+                        const QString &fallback) {
+    const ScreenArea *chosen = nullptr;
+    qint64 most = 0;
+    for (const ScreenArea &screen : screens) {
+        if (screen.name == saved.screen && !saved.screen.isEmpty()) {
+            chosen = &screen;
+            break;
+        }
+        const QRect common = screen.available.intersected(saved.frame);
+        const qint64 area = common.isEmpty() ? 0 : qint64(common.width()) * common.height();
+        if (area > most) {
+            most = area;
+            chosen = &screen;
+        }
+    }
+    if (!chosen) {
+        for (const ScreenArea &screen : screens) {
+            if (screen.name == fallback)
+                chosen = &screen;
+        }
+    }
+    if (!chosen && !screens.isEmpty())
+        chosen = &screens.first();
+    if (!chosen)
+        return saved;
+
+    const QRect area = chosen->available;
+    WindowPlace place{chosen->name, saved.frame, saved.size};
+    const QSize frame_extra = saved.frame.size() - saved.size;
+    const double f = std::min({1.0, double(area.width() - frame_extra.width()) / saved.size.width(),
+                               double(area.height() - frame_extra.height()) / saved.size.height()});
+    if (f < 1.0) {
+        place.size = scaled(saved.size, f);
+        place.frame.setSize(place.size + frame_extra);
+    }
+    place.frame = inside(place.frame, area);
+    return place;
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QObject>
+
+#include <memory>
+
+// Follows the desktop's keyboard focus over AT-SPI and tells whether it rests on a password
+// field. Where no accessibility bus answers it never reports one, and nothing waits for it: the
+// bus is looked for on a thread of its own, and every question to an application is asynchronous.
+class PasswordFocus : public QObject {
+    Q_OBJECT
+
+public:
+    explicit PasswordFocus(QObject *parent = nullptr);
+    ~PasswordFocus() override;
+
+    bool password_focused() const { return password; }
+
+signals:
+    void changed(bool password_focused);
+
+private:
+    struct Watch;
+    struct Probe;
+
+    void bus_found();
+    void set_password_focused(bool value);
+
+    bool password = false;
+    std::shared_ptr<Probe> probe;
+    std::unique_ptr<Watch> watch;
+};

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+class QLocalServer;
+class QLocalSocket;
+
+// One keyboard per user and display. The first start listens on a local socket named after both;
+// a later start finds it there, asks it to show itself and leaves. A socket or lock left by a
+// keyboard that was killed is taken over by the next start.
+class SingleInstance : public QObject {
+    Q_OBJECT
+
+public:
+    enum class Role {
+        Keyboard,  // this process is the keyboard: nothing answered, or the name could not be had
+        Shown,     // the running keyboard was asked to show itself; this process is to exit
+    };
+
+    explicit SingleInstance(QObject *parent = nullptr);
+
+    // Called once, with the application object made and before the window is.
+    Role claim();
+
+    // The socket for this user and the display the application runs on: a path in the user's
+    // runtime folder, or a name in the temporary folder when there is none.
+    static QString server_name();
+
+signals:
+    // A later start asked; the window is to show and raise itself without taking the focus.
+    void show_requested();
+
+private:
+    bool ask_running(const QString &name);
+    void listen(const QString &name);
+    void answer(QLocalSocket *socket);
+
+    QLocalServer *server_ = nullptr;
+};

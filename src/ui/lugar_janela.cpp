@@ -1,0 +1,166 @@
+#include "ui/lugar_janela.h"
+
+#include <QCoreApplication>
+#include <QCursor>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTimer>
+#include <QWidget>
+#include <QWindow>
+
+#include <cstdio>
+
+namespace {
+
+constexpr int ADIAMENTO_MS = 500;
+
+QList<ScreenArea> telas() {
+    QList<ScreenArea> areas;
+    for (const QScreen *tela : QGuiApplication::screens())
+        areas.append({tela->name(), tela->availableGeometry()});
+    return areas;
+}
+
+const QScreen *tela_do_ponteiro() {
+    if (const QScreen *tela = QGuiApplication::screenAt(QCursor::pos()))
+        return tela;
+    return QGuiApplication::primaryScreen();
+}
+
+}  // namespace
+
+LugarJanela::LugarJanela(QWidget *janela)
+    : QObject(janela),
+      caminho(window_settings_path()),
+      adiamento(new QTimer(this)),
+      janela(janela) {
+    adiamento->setSingleShot(true);
+    adiamento->setInterval(ADIAMENTO_MS);
+    connect(adiamento, &QTimer::timeout, this, &LugarJanela::salvar);
+    connect(qApp, &QCoreApplication::aboutToQuit, this, [this] {
+        adiamento->stop();
+        salvar();
+    });
+    janela->installEventFilter(this);
+}
+
+WindowPlace LugarJanela::lugar_atual() const {
+    const QScreen *tela = janela->screen();
+    return {tela ? tela->name() : QString(), janela->frameGeometry(), janela->size()};
+}
+
+bool LugarJanela::salvar() {
+    if (!mostrada)
+        return true;
+    const WindowPlace atual = lugar_atual();
+    if (atual == ultimo)
+        return salvo;
+    const bool estava_salvo = salvo;
+    salvo = write_window_place(caminho, atual, danificado);
+    if (salvo) {
+        ultimo = atual;
+        danificado = false;
+    } else if (estava_salvo) {
+        std::fprintf(stderr,
+                     "Teclado Virtual: n\u00e3o foi poss\u00edvel salvar o lugar da janela "
+                     "em %s\n",
+                     qPrintable(caminho));
+    }
+    return salvo;
+}
+
+void LugarJanela::posicionar() {
+    // Placed by whoever built it (a test on a given screen): left where it was put.
+    if (janela->testAttribute(Qt::WA_Moved))
+        return;
+    const SavedPlace lido = read_window_place(caminho);
+    danificado = lido.reading == PlaceReading::Damaged;
+    if (danificado)
+        std::fprintf(stderr,
+                     "Teclado Virtual: %s n\u00e3o guarda um lugar v\u00e1lido; o teclado abre "
+                     "embaixo, e o arquivo fica guardado ao lado na pr\u00f3xima vez que o lugar "
+                     "for salvo\n",
+                     qPrintable(caminho));
+    const QScreen *tela = tela_do_ponteiro();
+    if (lido.reading == PlaceReading::Read) {
+        const WindowPlace lugar = clamp_place(lido.place, telas(), tela ? tela->name() : QString());
+        janela->resize(lugar.size);
+        mover_moldura(lugar.frame.topLeft());
+        ultimo = lugar;
+        sem_moldura_ainda = true;
+        return;
+    }
+    if (!tela)
+        return;
+    const QRect area = tela->availableGeometry();
+    const QSize tamanho = first_window_size(area);
+    janela->resize(tamanho);
+    mover_moldura(bottom_centre(area, tamanho).topLeft());
+    sem_moldura_ainda = true;
+    embaixo = true;
+}
+
+void LugarJanela::mover_moldura(const QPoint &canto) {
+    pedido = canto;
+    janela->move(canto);
+    // The window exists but is not framed yet, so the move above places the client there; this
+    // asks the window manager to put the frame's corner there instead, wherever it draws it.
+    if (QWindow *janela_nativa = janela->windowHandle())
+        janela_nativa->setFramePosition(canto);
+}
+
+void LugarJanela::acertar_moldura() {
+    const QRect moldura = janela->frameGeometry();
+    if (moldura == janela->geometry())
+        return;
+    sem_moldura_ainda = false;
+    // Elsewhere, the user moved it before the frame showed up: the place is theirs. Some managers
+    // put the frame's corner where it was asked, others the client's.
+    if (moldura.topLeft() != pedido && janela->geometry().topLeft() != pedido)
+        return;
+    const QScreen *tela = janela->screen();
+    if (!tela)
+        return;
+    const QRect area = tela->availableGeometry();
+    // The first place at the bottom with the real frame; a restored one only back inside, should
+    // this manager's frame be larger than the one it was saved with.
+    const QRect lugar =
+        embaixo ? bottom_centre(area, moldura.size())
+                : clamp_place({tela->name(), QRect(pedido, moldura.size()), janela->size()},
+                              {{tela->name(), area}}, tela->name())
+                      .frame;
+    if (lugar.topLeft() != moldura.topLeft())
+        janela->move(lugar.topLeft());
+}
+
+bool LugarJanela::eventFilter(QObject *objeto, QEvent *evento) {
+    if (objeto != janela)
+        return false;
+    switch (evento->type()) {
+        case QEvent::Show:
+            if (!mostrada && !evento->spontaneous()) {
+                posicionar();
+                mostrada = true;
+                // A platform that knows the frame at once sends no move for it.
+                QTimer::singleShot(0, this, [this] {
+                    if (sem_moldura_ainda)
+                        acertar_moldura();
+                });
+            }
+            break;
+        case QEvent::Move:
+        case QEvent::Resize:
+            if (!mostrada)
+                break;
+            // The window manager's frame shows up as the frame geometry parting from the
+            // client's: once known, the first place is worked out again with it.
+            if (sem_moldura_ainda)
+                acertar_moldura();
+            adiamento->start();
+            break;
+        default:
+            break;
+    }
+    return false;
+}

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "config/window_place.h"
+
+#include <QObject>
+#include <QPoint>
+#include <QString>
+
+class QEvent;
+class QTimer;
+class QWidget;
+
+// Keeps the keyboard window where the user put it. At its first show the window goes to the
+// place saved by the last run, brought onto a screen that still exists, or else to the bottom
+// centre of the screen that holds the pointer, above the panels. A moment after the user moves
+// or resizes it, and when the program quits, the place is written to window_settings_path().
+// Owned by the window.
+class LugarJanela : public QObject {
+    Q_OBJECT
+
+public:
+    explicit LugarJanela(QWidget *janela);
+
+    // Where the place is kept, taken when the window is built.
+    QString caminho;
+    // Runs out a moment after the last move or resize: a drag writes once, at its end.
+    QTimer *adiamento = nullptr;
+    // The last write succeeded, or nothing needed writing.
+    bool salvo = true;
+
+    // The window's place as it is now.
+    WindowPlace lugar_atual() const;
+    // Writes the place when it differs from what was read or written last.
+    bool salvar();
+
+protected:
+    bool eventFilter(QObject *objeto, QEvent *evento) override;
+
+private:
+    void posicionar();
+    void mover_moldura(const QPoint &canto);
+    // The place was worked out before the window manager framed the window: once the frame is
+    // known it is worked out again.
+    void acertar_moldura();
+
+    QWidget *janela;
+    bool mostrada = false;
+    bool sem_moldura_ainda = false;
+    // The window opened at the bottom centre, not at a saved place.
+    bool embaixo = false;
+    // A file that held no usable place: kept beside before the first write.
+    bool danificado = false;
+    WindowPlace ultimo;
+    // The frame's corner the window was sent to at its first show.
+    QPoint pedido;
+};
