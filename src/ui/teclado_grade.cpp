@@ -27,9 +27,13 @@ DwellButton *TecladoAjustado::registrar(DwellButton *botao, const QString &obj,
     if (!obj.isEmpty())
         botao->setObjectName(obj);
     if (call) {
-        connect(botao, &QPushButton::clicked, this, [this, botao, call = std::move(call)] {
-            if (!reter_clique(botao, call))
-                call();
+        auto acao = [this, call = std::move(call)] {
+            apos_sugestao = std::exchange(espaco_de_sugestao, false);
+            call();
+        };
+        connect(botao, &QPushButton::clicked, this, [this, botao, acao = std::move(acao)] {
+            if (!reter_clique(botao, acao))
+                acao();
         });
     }
     botao->set_dwell_enabled(dwell_ativo);

@@ -113,6 +113,10 @@ void TecladoAjustado::_on_sugestao_frase_click(int idx) {
         _selecionar_sugestao_frase(frase);
 }
 
+bool TecladoAjustado::inicio_de_frase() const {
+    return so_espacos(frase_atual);
+}
+
 void TecladoAjustado::_selecionar_sugestao(const QString &palavra) {
     // A bar emptied by a password field offers nothing to choose.
     if (senha_em_foco)
@@ -120,14 +124,22 @@ void TecladoAjustado::_selecionar_sugestao(const QString &palavra) {
     if (soltar_acento())
         atualizar_barras();
     QString complemento = palavra;
-    if (!palavra_atual.isEmpty() && palavra.toLower().startsWith(palavra_atual.toLower()))
+    if (!palavra_atual.isEmpty() && palavra.toLower().startsWith(palavra_atual.toLower())) {
         complemento = trecho(palavra, comprimento(palavra_atual));
+    } else if (palavra_atual.isEmpty()) {
+        // Chosen before any letter, a word takes the case of its place in the text, whatever
+        // case it was learned in.
+        complemento = palavra.toLower();
+        if (inicio_de_frase())
+            complemento = trecho(complemento, 0, 1).toUpper() + trecho(complemento, 1);
+    }
     // With Caps or Shift on the rest of the word goes out in upper case, as typed letters do.
     if (engine->caps_lock_active)
         complemento = complemento.toUpper();
     // A failed injection leaves the word untouched, so the user can simply try again.
     if (!engine->keyboard->type_text(complemento + QLatin1Char(' ')))
         return;
+    espaco_de_sugestao = true;
     // The word as it went out: the letters typed, in their case, and the rest.
     const QString escrita = palavra_atual + complemento;
     suggestion_engine->registrar_palavra(escrita);
@@ -141,10 +153,16 @@ void TecladoAjustado::_selecionar_sugestao_frase(const QString &frase) {
         return;
     if (soltar_acento())
         atualizar_barras();
-    if (!engine->keyboard->type_text(frase + QLatin1Char(' ')))
-        return;
-    phrase_engine->registrar_frase(frase);
-    palavra_atual.clear();
-    frase_atual.clear();
-    atualizar_barras();
+    // What is typed of the sentence so far, when the phrase begins with it, is not typed again.
+    const QString ja_digitado = frase_atual + palavra_atual;
+    const bool continua =
+        !so_espacos(ja_digitado) && frase.toLower().startsWith(ja_digitado.toLower());
+    const QString resto = continua ? trecho(frase, comprimento(ja_digitado)) : frase;
+    // A long phrase goes out a part at a time; it is learned once all of it went out.
+    digitar(resto + QLatin1Char(' '), [this, frase] {
+        phrase_engine->registrar_frase(frase);
+        palavra_atual.clear();
+        frase_atual.clear();
+        espaco_de_sugestao = true;
+    });
 }

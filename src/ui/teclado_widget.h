@@ -92,6 +92,9 @@ public:
     Digitacao *digitacao = nullptr;
     std::function<void()> ao_completar_digitacao;
     QList<std::function<void()>> cliques_em_espera;
+    // A chosen suggestion left its blank behind it; `apos_sugestao` tells the click that follows.
+    bool espaco_de_sugestao = false;
+    bool apos_sugestao = false;
 
     int dwell_duracao = DURACAO_PADRAO_MS;
 
@@ -177,6 +180,8 @@ private:
     // The phrase ends: counted when it holds more than white space, then emptied.
     void terminar_frase();
     void atualizar_barras();
+    // Nothing but blanks typed since the last sentence ended, or since the start.
+    bool inicio_de_frase() const;
     void ao_mudar_foco_senha(bool em_senha);
     bool modo_frase_digito(const QString &tecla_normal);
     void digitar(const QString &texto, std::function<void()> completa);

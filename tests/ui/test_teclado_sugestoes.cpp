@@ -18,6 +18,8 @@ private slots:
     void escolher_palavra_data();
     void escolher_palavra();
     void escolher_frase();
+    void caixa_e_pontuacao_data();
+    void caixa_e_pontuacao();
     void falha_ao_escolher_nao_muda_nada_data();
     void falha_ao_escolher_nao_muda_nada();
     void aprendido_sobrevive_ao_reinicio();
@@ -292,8 +294,8 @@ void TestTecladoSugestoes::escolher_frase() {
     j.rec->events.clear();
     QCOMPARE(w.botoes_sugestao_frases[0]->text(), QStringLiteral("Abcdefghij abcdefghij abcde..."));
     w.botoes_sugestao_frases[0]->click();
-    // The whole phrase, not the shortened label, follows what was already typed.
-    QCOMPARE(j.rec->events, QStringList{"type Abcdefghij abcdefghij abcdefghi xyz "});
+    // The rest of the whole phrase, not of the shortened label, after what was already typed.
+    QCOMPARE(j.rec->events, QStringList{"type cdefghij abcdefghij abcdefghi xyz "});
     QCOMPARE(w.palavra_atual, QString());
     QCOMPARE(w.frase_atual, QString());
     QCOMPARE(contagens(w.phrase_engine->frases),
@@ -305,6 +307,78 @@ void TestTecladoSugestoes::escolher_frase() {
     w._on_sugestao_click(0);
     w._on_sugestao_click(7);
     QCOMPARE(j.rec->events, QStringList{});
+}
+
+// The case a chosen word takes from its place in the text, the blank a mark takes back, and a
+// phrase that goes on from what is typed. "(palavra)" and "(frase)" choose the first word and
+// phrase suggestion.
+void TestTecladoSugestoes::caixa_e_pontuacao_data() {
+    QTest::addColumn<QStringList>("passos");
+    QTest::addColumn<QStringList>("eventos");
+
+    const QString bs = QStringLiteral("down Backspace"), bs_up = QStringLiteral("up Backspace");
+    QTest::newRow("in the middle of a sentence a word learned capitalised goes out in lower case")
+        << QStringList{"oi ", "(palavra)"}
+        << QStringList{"type o", "type i", "type  ", "type casa "};
+    QTest::newRow("after a full stop and a blank it goes out capitalised")
+        << QStringList{"oi", "[>\n.]", " ", "(palavra)"}
+        << QStringList{"type o", "type i", "type .", "type  ", "type Casa "};
+    QTest::newRow("after Enter it goes out capitalised")
+        << QStringList{"oi", "[Enter]", "(palavra)"}
+        << QStringList{"type o", "type i", "down Enter", "up Enter", "type Casa "};
+    QTest::newRow("with Shift on, in upper case")
+        << QStringList{"oi ", "[Shift]", "(palavra)"}
+        << QStringList{"type o", "type i", "type  ", "type CASA "};
+    QTest::newRow("a comma right after a chosen word takes its blank")
+        << QStringList{"oi ", "(palavra)", "[<\n,]"}
+        << QStringList{"type o", "type i", "type  ", "type casa ", bs, bs_up, "type ,"};
+    QTest::newRow("a question mark: the same")
+        << QStringList{"oi ", "(palavra)", "[/\n?]"}
+        << QStringList{"type o", "type i", "type  ", "type casa ", bs, bs_up, "type ?"};
+    QTest::newRow("an exclamation mark through Shift: the blank still taken")
+        << QStringList{"oi ", "(palavra)", "[Shift]", "[#1]"}
+        << QStringList{"type o", "type i", "type  ", "type casa ", bs, bs_up, "type !"};
+    QTest::newRow("a mark after another key keeps the blank")
+        << QStringList{"oi ", "(palavra)", "x", "[<\n,]"}
+        << QStringList{"type o", "type i", "type  ", "type casa ", "type x", "type ,"};
+    QTest::newRow("a digit or a hyphen after a chosen word keeps the blank")
+        << QStringList{"oi ", "(palavra)", "[#-]"}
+        << QStringList{"type o", "type i", "type  ", "type casa ", "type -"};
+    QTest::newRow("a phrase that begins as the sentence typed types only the rest")
+        << QStringList{"bom d", "(frase)"}
+        << QStringList{"type b", "type o", "type m", "type  ", "type d", "type ia a todos "};
+    QTest::newRow("its beginning in another case is still its beginning")
+        << QStringList{"[Caps]", "bom ", "[Caps]", "(frase)"}
+        << QStringList{"type B", "type O", "type M", "type  ", "type dia a todos "};
+    QTest::newRow("a phrase that does not go on from the sentence is typed whole")
+        << QStringList{"oi ", "(frase)"}
+        << QStringList{"type o", "type i", "type  ", "type Bom dia a todos "};
+    QTest::newRow("a comma right after a chosen phrase takes its blank")
+        << QStringList{"(frase)", "[<\n,]"}
+        << QStringList{"type Bom dia a todos ", bs, bs_up, "type ,"};
+}
+
+void TestTecladoSugestoes::caixa_e_pontuacao() {
+    QFETCH(QStringList, passos);
+    QFETCH(QStringList, eventos);
+
+    Janela j;
+    QVERIFY(j.home.write(".teclado_palavras.json", R"({"Casa": 9})"));
+    QVERIFY(j.home.write(".teclado_frases_sugeridas.json", R"({"Bom dia a todos": 9})"));
+    j.reiniciar();
+    TecladoAjustado &w = j.atual();
+    for (const QString &p : passos) {
+        if (p == u"(palavra)") {
+            QCOMPARE(w.palavras_sugeridas.value(0), QStringLiteral("Casa"));
+            w.botoes_sugestao[0]->click();
+        } else if (p == u"(frase)") {
+            QCOMPARE(w.botoes_sugestao_frases[0]->toolTip(), QStringLiteral("Bom dia a todos"));
+            w.botoes_sugestao_frases[0]->click();
+        } else {
+            tocar(j, {p});
+        }
+    }
+    QCOMPARE(j.rec->events, eventos);
 }
 
 void TestTecladoSugestoes::falha_ao_escolher_nao_muda_nada_data() {
@@ -367,7 +441,9 @@ void TestTecladoSugestoes::entrada_longa_nao_alarga_a_janela() {
     QCOMPARE(w.botoes_sugestao[0]->text(), QStringLiteral("a").repeated(27) + "...");
     QCOMPARE(w.botoes_sugestao_frases[0]->text(), QStringLiteral("a").repeated(27) + "...");
     w.botoes_sugestao[0]->click();
-    QCOMPARE(j.rec->events, QStringList{QStringLiteral("type ") + longa + QLatin1Char(' ')});
+    // The whole word, capitalised at the start of the text.
+    QCOMPARE(j.rec->events,
+             QStringList{QStringLiteral("type A") + longa.mid(1) + QLatin1Char(' ')});
 }
 
 QTEST_MAIN(TestTecladoSugestoes)
