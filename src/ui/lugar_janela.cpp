@@ -10,6 +10,7 @@
 #include <QWindow>
 
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -115,9 +116,12 @@ void LugarJanela::acertar_moldura() {
     if (moldura == janela->geometry())
         return;
     sem_moldura_ainda = false;
-    // Elsewhere, the user moved it before the frame showed up: the place is theirs. Some managers
-    // put the frame's corner where it was asked, others the client's.
-    if (moldura.topLeft() != pedido && janela->geometry().topLeft() != pedido)
+    // Within a frame's breadth of where it was sent, the manager put it there (some place the
+    // client's corner where the frame's was asked, some nudge the frame onto the screen); farther,
+    // the user moved it before the frame was known, and the place is theirs.
+    const QSize borda = moldura.size() - janela->size();
+    const QPoint desvio = moldura.topLeft() - pedido;
+    if (std::abs(desvio.x()) > borda.width() || std::abs(desvio.y()) > borda.height())
         return;
     const QScreen *tela = janela->screen();
     if (!tela)

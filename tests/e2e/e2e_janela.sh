@@ -2,9 +2,9 @@
 # e2e_janela.sh PROGRAM KEY_MAP_TOOL
 # The keyboard window's place and size with the real program, on the display of with_xvfb.sh
 # (the screen E2E_SCREEN gives) and its window manager. The first start, with no settings file,
-# opens 680 x 256 with its frame at the bottom centre of the free area; a window moved and
-# resized comes back there, at that size, after SIGTERM; after SIGKILL, what was saved once the
-# moves stopped comes back. On a screen large enough for three times the size, screenshots at
+# opens 680 x 256 with its frame at the bottom centre of the free area; the first move stays
+# where the user put it; a window moved and resized comes back there, at that size, after
+# SIGTERM; after SIGKILL, what was saved once the moves stopped comes back. On a screen large enough for three times the size, screenshots at
 # 1, 2 and 3 times it show the label of q that much taller. Exits non-zero on any failure.
 set -euo pipefail
 
@@ -64,17 +64,28 @@ placed_as() {
     ((geo_w == $3 && geo_h == $4)) && near "$frame_x" "$1" && near "$frame_y" "$2"
 }
 
+# at_asked X Y [W H]: the window settled at X,Y (and at W x H). Managers differ on whether a
+# move names the client's corner or the frame's.
+at_asked() {
+    settled "$keyboard" && frame_geometry "$keyboard" &&
+        { near "$geo_x" "$1" || near "$frame_x" "$1"; } &&
+        { near "$geo_y" "$2" || near "$frame_y" "$2"; } &&
+        { (($# < 4)) || ((geo_w == $3 && geo_h == $4)); }
+}
 # move_and_resize X Y W H: the window moved and resized the way a pager would; sets moved_* to
-# where the manager left the frame.
+# where the manager left it.
 move_and_resize() {
-    xdotool windowsize "$keyboard" "$3" "$4"
     xdotool windowmove "$keyboard" "$1" "$2"
-    # shellcheck disable=SC2317 # called through poll
-    moved() { settled "$keyboard" && ((geo_w == $3 && geo_h == $4)) && near "$geo_x" "$1"; }
-    poll "$TIMEOUT" moved "$@" || die "the manager did not move the window to $*: $(where)"
-    frame_geometry "$keyboard"
+    xdotool windowsize "$keyboard" "$3" "$4"
+    poll "$TIMEOUT" at_asked "$@" || die "the manager did not move the window to $*: $(where)"
     moved_x=$frame_x moved_y=$frame_y moved_w=$geo_w moved_h=$geo_h
     echo "moved: $(where)"
+}
+# saved_here: the settings file holds the place moved_* names.
+saved_here() {
+    [[ -n $(saved x) && -n $(saved y) ]] && near "$(saved x)" "$moved_x" &&
+        near "$(saved y)" "$moved_y" &&
+        [[ $(saved client_width) == "$moved_w" && $(saved client_height) == "$moved_h" ]]
 }
 
 # ---- First start --------------------------------------------------------------------------------
@@ -89,6 +100,16 @@ echo "first start: $(where); wanted bottom $((work_y + work_h)), left" \
 
 # ---- SIGTERM keeps the place --------------------------------------------------------------------
 
+# The first move after the start is the user's: the keyboard must not put itself back, then or
+# once the place is saved.
+xdotool windowmove "$keyboard" 100 120
+first_move_kept() {
+    poll "$TIMEOUT" at_asked 100 120 || return 1
+    moved_x=$frame_x moved_y=$frame_y moved_w=$geo_w moved_h=$geo_h
+    poll "$TIMEOUT" saved_here && at_asked 100 120
+}
+check "a move right after the start stays there, and is saved" "$col" first_move_kept
+echo "after the first move: $(where); saved x=$(saved x) y=$(saved y)"
 move_and_resize 100 120 900 340
 check "the keyboard exits with 0 on SIGTERM" "$col" stop_keyboard
 echo "saved on SIGTERM: x=$(saved x) y=$(saved y) $(saved width)x$(saved height)," \
@@ -102,14 +123,10 @@ echo "restarted: $(where); wanted frame ${moved_x},$moved_y, client ${moved_w}x$
 
 move_and_resize 300 60 760 300
 # The file catches up a moment after the last move: wait for it to hold this place.
-saved_here() {
-    [[ -n $(saved x) && -n $(saved y) ]] && near "$(saved x)" "$moved_x" && near "$(saved y)" "$moved_y" &&
-        [[ $(saved client_width) == "$moved_w" && $(saved client_height) == "$moved_h" ]]
-}
 check "a moment after the move the file holds the new place" "$col" poll "$TIMEOUT" saved_here
 echo "saved after the move: x=$(saved x) y=$(saved y) $(saved width)x$(saved height)," \
     "client $(saved client_width)x$(saved client_height)"
-stop_keyboard KILL || true
+stop_keyboard KILL 2>/dev/null || true
 start_keyboard
 check "after SIGKILL it opens at the place saved after the move" "$col" comes_back
 echo "restarted: $(where); wanted frame ${moved_x},$moved_y, client ${moved_w}x$moved_h"
@@ -117,7 +134,7 @@ echo "restarted: $(where); wanted frame ${moved_x},$moved_y, client ${moved_w}x$
 # ---- Labels grow with the window ----------------------------------------------------------------
 
 # q_label SCALE: sets label_w, label_h to the box of q's label in a screenshot of the window at
-# SCALE times 680 x 256, saved to the artifacts folder.
+# SCALE times 680 x 256, where the key map tool puts q at that size.
 q_label() {
     local w=$((680 * $1)) h=$((256 * $1)) bx by bw bh
     "$key_map_tool" keys "$w" "$h" >"$tmp/keys$1.tsv" || die "the key map tool failed at ${w}x$h"
@@ -145,7 +162,7 @@ if ((work_w >= 2040 + 2 * 40 && work_h >= 768 + 2 * 40)); then
         w=$((680 * scale)) h=$((256 * scale))
         move_and_resize 40 40 "$w" "$h"
         if poll "$TIMEOUT" label_steady "$scale"; then
-            cp "$tmp/scale$scale.png" "$artifacts/keyboard_${w}x$h.png"
+            cp "$tmp/scale$scale.png" "$artifacts/keyboard_${E2E_WM:-openbox}_${w}x$h.png"
             label_at[$scale]=$label_h
             echo "label of q at ${w}x$h: ${label_w}x$label_h px"
         else
@@ -159,8 +176,7 @@ if ((work_w >= 2040 + 2 * 40 && work_h >= 768 + 2 * 40)); then
             "$col" grown "$scale"
         echo "  ${label_h} px against ${base_h} px: $((100 * label_h / (base_h > 0 ? base_h : 1)))%"
     done
-    echo "screenshots: $artifacts/keyboard_680x256.png $artifacts/keyboard_1360x512.png" \
-        "$artifacts/keyboard_2040x768.png"
+    echo "screenshots: $artifacts/keyboard_${E2E_WM:-openbox}_{680x256,1360x512,2040x768}.png"
 else
     echo "labels: checked on a screen that holds 2040 x 768, not on this one"
 fi
