@@ -12,50 +12,19 @@
 #include <dbus/dbus.h>
 #include <unistd.h>
 
-#include <mutex>
-#include <thread>
+#include <algorithm>
+// GDBus names a struct field after Qt's signals keyword.
+#pragma push_macro("signals")
+#undef signals
+#include <gio/gio.h>
+#pragma pop_macro("signals")
 
 namespace {
-// Starting the accessibility bus and its registry can take long on a loaded machine; only the
-// probe's own thread waits that long.
+// Starting the accessibility bus and its registry can take long on a loaded machine; nothing
+// waits for it meanwhile.
 constexpr int PROBE_TIMEOUT_MS = 30000;
 // A hung application keeps a focus change unanswered no longer than this.
 constexpr int QUERY_TIMEOUT_MS = 2000;
-
-struct BusPlaces {
-    QByteArray a11y_address;
-    QByteArray display;
-    QByteArray session_address;
-};
-
-// A private connection, so that closing it touches nothing libatspi or Qt share.
-DBusConnection *connect_to(const QByteArray &address) {
-    DBusError error;
-    dbus_error_init(&error);
-    DBusConnection *connection = dbus_connection_open_private(address.constData(), &error);
-    if (connection && !dbus_bus_register(connection, &error)) {
-        dbus_connection_close(connection);
-        dbus_connection_unref(connection);
-        connection = nullptr;
-    }
-    dbus_error_free(&error);
-    return connection;
-}
-
-void disconnect(DBusConnection *connection) {
-    dbus_connection_close(connection);
-    dbus_connection_unref(connection);
-}
-
-DBusMessage *call(DBusConnection *connection, DBusMessage *message) {
-    DBusError error;
-    dbus_error_init(&error);
-    DBusMessage *reply =
-        dbus_connection_send_with_reply_and_block(connection, message, PROBE_TIMEOUT_MS, &error);
-    dbus_error_free(&error);
-    dbus_message_unref(message);
-    return reply;
-}
 
 // The address the bus launcher publishes on the root window, as libatspi reads it.
 QByteArray address_on_display(const QByteArray &name) {
@@ -80,44 +49,26 @@ QByteArray address_on_display(const QByteArray &name) {
     return address;
 }
 
-QByteArray address_from_session(const QByteArray &session_address) {
-    DBusConnection *session = connect_to(session_address);
-    if (!session)
-        return {};
-    QByteArray address;
-    DBusMessage *reply = call(session, dbus_message_new_method_call("org.a11y.Bus", "/org/a11y/bus",
-                                                                    "org.a11y.Bus", "GetAddress"));
-    const char *text = nullptr;
-    if (reply && dbus_message_get_args(reply, nullptr, DBUS_TYPE_STRING, &text, DBUS_TYPE_INVALID))
-        address = text;
-    if (reply)
-        dbus_message_unref(reply);
-    disconnect(session);
-    return address;
+// GDBus would start a session bus of its own for such an address (dbus-launch).
+bool starts_a_bus(const QByteArray &address) {
+    const QList<QByteArray> entries = address.split(';');
+    return std::any_of(entries.cbegin(), entries.cend(), [](const QByteArray &entry) {
+        return entry.trimmed().startsWith("autolaunch:");
+    });
 }
 
-// Looks for the bus where libatspi will (its variable, the root window, the session bus) and
-// wakes its registry, so that libatspi's own blocking calls then find both answering at once.
-// With no session bus named, libdbus would start one for the display: that is left alone.
-bool bus_answers(const BusPlaces &places) {
-    QByteArray address = places.a11y_address;
-    if (address.isEmpty() && !places.display.isEmpty())
-        address = address_on_display(places.display);
-    if (address.isEmpty() && !places.session_address.isEmpty())
-        address = address_from_session(places.session_address);
-    if (address.isEmpty())
-        return false;
-    DBusConnection *bus = connect_to(address);
-    if (!bus)
-        return false;
-    DBusMessage *reply = call(
-        bus, dbus_message_new_method_call("org.a11y.atspi.Registry", "/org/a11y/atspi/registry",
-                                          "org.freedesktop.DBus.Peer", "Ping"));
-    const bool answered = reply && dbus_message_get_type(reply) == DBUS_MESSAGE_TYPE_METHOD_RETURN;
-    if (reply)
-        dbus_message_unref(reply);
-    disconnect(bus);
-    return answered;
+// A cancelled call belongs to a probe that the keyboard or the deadline has given up, which may
+// be gone already: its callback must touch nothing else.
+bool cancelled(GError *error) {
+    const bool given_up = g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED);
+    if (error)
+        g_error_free(error);
+    return given_up;
+}
+
+void close_connection(GDBusConnection *connection) {
+    g_dbus_connection_close(connection, nullptr, nullptr, nullptr);
+    g_object_unref(connection);
 }
 
 // libatspi's connection is one per process, and a failed init cannot be tried again.
@@ -127,9 +78,135 @@ bool atspi_connected() {
 }
 }  // namespace
 
+// Looks for the bus where libatspi would (its variable, the root window, the session bus) and
+// wakes its registry, every step asynchronous on GLib's main context, so that libatspi's own
+// blocking calls then find both answering at once.
 struct PasswordFocus::Probe {
-    std::mutex mutex;
-    PasswordFocus *owner = nullptr;
+    PasswordFocus *owner;
+    GCancellable *cancellable = g_cancellable_new();
+    // GDBus has no timeout for opening a connection: this cancels one that hangs.
+    guint deadline = 0;
+    // The session bus while it is asked for the address, then the accessibility bus while its
+    // registry is pinged.
+    GDBusConnection *connection = nullptr;
+    QByteArray address;
+
+    explicit Probe(PasswordFocus *o) : owner(o) {}
+    Probe(const Probe &) = delete;
+    Probe &operator=(const Probe &) = delete;
+
+    ~Probe() {
+        disarm();
+        g_cancellable_cancel(cancellable);
+        if (connection)
+            close_connection(connection);
+        g_object_unref(cancellable);
+    }
+
+    void start(const QByteArray &a11y_address, const QByteArray &display,
+               const QByteArray &session_address) {
+        QByteArray found = a11y_address;
+        if (found.isEmpty() && !display.isEmpty())
+            found = address_on_display(display);
+        if (!found.isEmpty())
+            open(found, &Probe::bus_opened);
+        // With no session bus named, GDBus would start one for the display: that is left alone.
+        else if (!session_address.isEmpty())
+            open(session_address, &Probe::session_opened);
+    }
+
+    void open(const QByteArray &bus_address, GAsyncReadyCallback done) {
+        if (starts_a_bus(bus_address))
+            return;
+        address = bus_address;
+        deadline = g_timeout_add(PROBE_TIMEOUT_MS, &Probe::deadline_passed, this);
+        g_dbus_connection_new_for_address(
+            address.constData(),
+            GDBusConnectionFlags(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
+                                 G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+            nullptr, cancellable, done, this);
+    }
+
+    static gboolean deadline_passed(gpointer data) {
+        auto *probe = static_cast<Probe *>(data);
+        probe->deadline = 0;
+        g_cancellable_cancel(probe->cancellable);
+        return G_SOURCE_REMOVE;
+    }
+
+    void disarm() {
+        if (deadline)
+            g_source_remove(deadline);
+        deadline = 0;
+    }
+
+    void ask(const char *name, const char *path, const char *interface, const char *method,
+             const GVariantType *reply_type, GAsyncReadyCallback done) {
+        g_dbus_connection_call(connection, name, path, interface, method, nullptr, reply_type,
+                               G_DBUS_CALL_FLAGS_NONE, PROBE_TIMEOUT_MS, cancellable, done, this);
+    }
+
+    // The connection, or null once the probe has given up here.
+    static GDBusConnection *opened(GAsyncResult *result, Probe *&probe, gpointer data) {
+        GError *error = nullptr;
+        GDBusConnection *connection = g_dbus_connection_new_for_address_finish(result, &error);
+        if (cancelled(error))
+            return nullptr;
+        probe = static_cast<Probe *>(data);
+        probe->disarm();
+        probe->connection = connection;
+        return connection;
+    }
+
+    // The reply, or null once the probe has given up here.
+    static GVariant *answered(GObject *source, GAsyncResult *result, Probe *&probe, gpointer data) {
+        GError *error = nullptr;
+        GVariant *reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, &error);
+        if (cancelled(error))
+            return nullptr;
+        probe = static_cast<Probe *>(data);
+        close_connection(probe->connection);
+        probe->connection = nullptr;
+        return reply;
+    }
+
+    static void session_opened(GObject *, GAsyncResult *result, gpointer data) {
+        Probe *probe = nullptr;
+        if (opened(result, probe, data))
+            probe->ask("org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress",
+                       G_VARIANT_TYPE("(s)"), &Probe::address_answered);
+    }
+
+    static void address_answered(GObject *source, GAsyncResult *result, gpointer data) {
+        Probe *probe = nullptr;
+        GVariant *reply = answered(source, result, probe, data);
+        if (!reply)
+            return;
+        const gchar *text = nullptr;
+        g_variant_get(reply, "(&s)", &text);
+        const QByteArray found = text;
+        g_variant_unref(reply);
+        if (!found.isEmpty())
+            probe->open(found, &Probe::bus_opened);
+    }
+
+    static void bus_opened(GObject *, GAsyncResult *result, gpointer data) {
+        Probe *probe = nullptr;
+        if (opened(result, probe, data))
+            probe->ask("org.a11y.atspi.Registry", "/org/a11y/atspi/registry",
+                       "org.freedesktop.DBus.Peer", "Ping", nullptr, &Probe::registry_answered);
+    }
+
+    static void registry_answered(GObject *source, GAsyncResult *result, gpointer data) {
+        Probe *probe = nullptr;
+        GVariant *reply = answered(source, result, probe, data);
+        if (!reply)
+            return;
+        g_variant_unref(reply);
+        // libatspi would otherwise look again, blocking, and might find another bus.
+        qputenv("AT_SPI_BUS_ADDRESS", probe->address);
+        probe->owner->bus_found();
+    }
 };
 
 struct PasswordFocus::Watch {
@@ -228,11 +305,13 @@ struct PasswordFocus::Watch {
     }
 
     void entered(const QByteArray &app, const QByteArray &path) {
-        const Request request{this, ++generation, app, path};
         const auto pid = pids.constFind(app);
+        if (pid != pids.cend() && *pid == uint(getpid()))
+            return;
+        const Request request{this, ++generation, app, path};
         if (pid == pids.cend())
             ask_pid(request);
-        else if (*pid != uint(getpid()))
+        else
             ask_role(request);
     }
 
@@ -304,35 +383,19 @@ struct PasswordFocus::Watch {
 };
 
 PasswordFocus::PasswordFocus(QObject *parent) : QObject(parent) {
-    // libatspi dispatches on GLib's default context, which only Qt's GLib event dispatcher runs
-    // (not under QT_NO_GLIB); and the bus of an X11 session is the one looked for.
+    // libatspi and GDBus dispatch on GLib's default context, which only Qt's GLib event
+    // dispatcher runs (not under QT_NO_GLIB); and the bus of an X11 session is the one looked for.
     if (QGuiApplication::platformName() != QLatin1String("xcb"))
         return;
     const QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance(thread());
     if (!dispatcher || !dispatcher->inherits("QEventDispatcherGlib"))
         return;
-    const BusPlaces places{qgetenv("AT_SPI_BUS_ADDRESS"), qgetenv("DISPLAY"),
-                           qgetenv("DBUS_SESSION_BUS_ADDRESS")};
-    probe = std::make_shared<Probe>();
-    probe->owner = this;
-    // Detached: a probe still waiting on a hung bus must not hold the keyboard's exit.
-    std::thread([probe = probe, places] {
-        const bool found = bus_answers(places);
-        const std::lock_guard lock(probe->mutex);
-        if (found && probe->owner) {
-            PasswordFocus *owner = probe->owner;
-            QMetaObject::invokeMethod(
-                owner, [owner] { owner->bus_found(); }, Qt::QueuedConnection);
-        }
-    }).detach();
+    probe = std::make_unique<Probe>(this);
+    probe->start(qgetenv("AT_SPI_BUS_ADDRESS"), qgetenv("DISPLAY"),
+                 qgetenv("DBUS_SESSION_BUS_ADDRESS"));
 }
 
-PasswordFocus::~PasswordFocus() {
-    if (probe) {
-        const std::lock_guard lock(probe->mutex);
-        probe->owner = nullptr;
-    }
-}
+PasswordFocus::~PasswordFocus() = default;
 
 void PasswordFocus::bus_found() {
     if (!atspi_connected())

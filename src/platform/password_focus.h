@@ -6,7 +6,7 @@
 
 // Follows the desktop's keyboard focus over AT-SPI and tells whether it rests on a password
 // field. Where no accessibility bus answers it never reports one, and nothing waits for it: the
-// bus is looked for on a thread of its own, and every question to an application is asynchronous.
+// bus is looked for, and every application asked, asynchronously on the GUI thread's event loop.
 class PasswordFocus : public QObject {
     Q_OBJECT
 
@@ -27,6 +27,6 @@ private:
     void set_password_focused(bool value);
 
     bool password = false;
-    std::shared_ptr<Probe> probe;
+    std::unique_ptr<Probe> probe;
     std::unique_ptr<Watch> watch;
 };
