@@ -67,6 +67,8 @@ bool conferir_gravacao(Bancada &b, const QString &rascunho, const QString &estra
     using L = Loja<Store>;
     for (const qsizetype n : L::TAMANHOS) {
         Store motor = L::motor(b, n);
+        // Gone, so that the save finds nothing of the last size to merge in.
+        QFile::remove(rascunho);
         motor.arquivo_path = rascunho;
         (motor.*L::SALVAR)();
         if (!mesmo_arquivo(motor.arquivo_path, L::fixture(b, n), L::NOME, n))

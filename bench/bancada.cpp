@@ -64,12 +64,23 @@ QString Bancada::nova_casa(qsizetype n_palavras, qsizetype n_frases) {
 }
 
 namespace {
+// The query cases time the learned words alone, as the literal rule ranks them: without the
+// base vocabulary that the windows read from beside the program.
+std::unique_ptr<WordSuggestionEngine> novo(std::unique_ptr<WordSuggestionEngine> *,
+                                           const QString &path) {
+    return std::make_unique<WordSuggestionEngine>(path, QString(), false);
+}
+std::unique_ptr<PhraseSuggestionEngine> novo(std::unique_ptr<PhraseSuggestionEngine> *,
+                                             const QString &path) {
+    return std::make_unique<PhraseSuggestionEngine>(path);
+}
+
 template <typename Store>
 Store &carregado(std::map<qsizetype, std::unique_ptr<Store>> &motores, const QString &path,
                  qsizetype n) {
     auto &motor = motores[n];
     if (!motor)
-        motor = std::make_unique<Store>(path);
+        motor = novo(&motor, path);
     return *motor;
 }
 }  // namespace

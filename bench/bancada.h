@@ -140,6 +140,8 @@ bool conferir_arquivos(Bancada &bancada);
 void registrar_consultas(Bancada &bancada);
 void registrar_arquivos(Bancada &bancada);
 void registrar_janela(Bancada &bancada);
+// The keystroke savings of a pointer user on held-out text, through the real window.
+void registrar_economia();
 void registrar_memoria(Bancada &bancada, const char *executavel);
 
 // The child process of the memory case: builds the window over `casa`, types a little and

@@ -60,11 +60,11 @@ QStringList digitaveis(const DicionarioFrequencia &d, const TecladoAjustado &w, 
 // A window over the fixture files with what its user types, built at the first run of its case
 // and kept: Google Benchmark runs a case several times while it settles the number of
 // iterations, and a window over a million words takes a second to build.
-struct Digitacao {
-    Digitacao(Bancada &b, qsizetype np, qsizetype nf, std::uint64_t semente)
+struct SessaoDeDigitacao {
+    SessaoDeDigitacao(Bancada &b, qsizetype np, qsizetype nf, std::uint64_t semente)
         : bancada(b), n_palavras(np), n_frases(nf), semente(semente) {}
 
-    Digitacao &preparada() {
+    SessaoDeDigitacao &preparada() {
         if (!j) {
             j = std::make_unique<Janela>(bancada.nova_casa(n_palavras, n_frases));
             palavras = digitaveis(bancada.palavras[n_palavras], *j->w, 64);
@@ -125,9 +125,9 @@ void registrar_janela(Bancada &b) {
 
         // Letters of words drawn by use, after the two words a fortune begins with, so that
         // both bars answer to what is typed. The repaint of the relabelled keys is included.
-        auto letras = std::make_shared<Digitacao>(b, np, nf, 9);
+        auto letras = std::make_shared<SessaoDeDigitacao>(b, np, nf, 9);
         caso("janela/letra" + sufixo, [letras](benchmark::State &st) {
-            Digitacao &d = letras->preparada();
+            SessaoDeDigitacao &d = letras->preparada();
             for (auto _ : st) {
                 if (d.letra == d.palavra().size()) {
                     d.proxima();
@@ -141,9 +141,9 @@ void registrar_janela(Bancada &b) {
 
         // The space bar after a known word: counted, the word file rewritten, both bars asked
         // again and relabelled.
-        auto espacos = std::make_shared<Digitacao>(b, np, nf, 10);
+        auto espacos = std::make_shared<SessaoDeDigitacao>(b, np, nf, 10);
         caso("janela/espaco" + sufixo, [espacos](benchmark::State &st) {
-            Digitacao &d = espacos->preparada();
+            SessaoDeDigitacao &d = espacos->preparada();
             DwellButton *espaco = d.j->botao(QStringLiteral(" "));
             for (auto _ : st) {
                 st.PauseTiming();

@@ -94,6 +94,7 @@ int main(int argc, char **argv) {
     registrar_consultas(bancada);
     registrar_arquivos(bancada);
     registrar_janela(bancada);
+    registrar_economia();
     registrar_memoria(bancada, argv[0]);
     Relator relator;
     benchmark::RunSpecifiedBenchmarks(&relator);

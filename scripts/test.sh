@@ -25,6 +25,7 @@ rm -f "$root/artifacts/matrix.txt"
 (cd "$root/build" && ctest --output-on-failure -j"$(nproc)" --timeout 900 -L e2e)
 # ctest shows only a failed test's output: the table of the matrix's cells, from its last run.
 cat "$root/artifacts/matrix.txt"
+[[ -f "$root/artifacts/wayland.txt" ]] && cat "$root/artifacts/wayland.txt"
 
 # Second stage: the whole suite again, built with AddressSanitizer and UndefinedBehaviorSanitizer
 # by clang, whose build also holds the fuzz targets. Every report, also from a child process

@@ -1,6 +1,9 @@
+#include "engine/keyboard_engine.h"
 #include "platform/display_check.h"
+#include "platform/input_synthesizer.h"
 #include "platform/single_instance.h"
 #include "platform/unix_signals.h"
+#include "platform/wayland_session.h"
 #include "ui/teclado_widget.h"
 
 #include <QApplication>
@@ -9,6 +12,13 @@
 #include <cstdlib>
 
 int main(int argc, char *argv[]) {
+    // Before QApplication, which reads the platform once: a Wayland window could not keep
+    // above nor away from the focus, so without a native way to type the window goes to
+    // XWayland.
+    const SessionPlan plan = plan_session(qgetenv("QT_QPA_PLATFORM"),
+                                          !qEnvironmentVariableIsEmpty("DISPLAY"), probe_wayland());
+    if (!plan.qt_platform.isEmpty())
+        qputenv("QT_QPA_PLATFORM", plan.qt_platform);
     if (x11_display_unreachable()) {
         const char *display = std::getenv("DISPLAY");
         std::fprintf(stderr,
@@ -25,6 +35,8 @@ int main(int argc, char *argv[]) {
     if (instancia.claim() == SingleInstance::Role::Shown)
         return 0;
     TecladoAjustado teclado;
+    if (dynamic_cast<const NullInputSynthesizer *>(teclado.engine->keyboard))
+        teclado.avisar_sem_digitacao();
     QObject::connect(&instancia, &SingleInstance::show_requested, &teclado, [&teclado] {
         // Brought back when minimised and put above the others, never activated: the focus
         // stays in the application the user types into.

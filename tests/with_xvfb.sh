@@ -39,6 +39,8 @@ for _ in $(seq 1 100); do
 done
 display=:$(head -n1 "$tmp/display")
 export DISPLAY=$display
+# Nothing may reach a Wayland session the tests happen to run in: the keyboard would type there.
+unset WAYLAND_DISPLAY
 for _ in $(seq 1 100); do
     xdpyinfo >/dev/null 2>&1 && break
     sleep 0.1

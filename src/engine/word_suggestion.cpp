@@ -1,12 +1,20 @@
 #include "engine/word_suggestion.h"
 
+#include "config/constants.h"
 #include "engine/json_store.h"
 #include "engine/texto.h"
 
+#include <QSet>
+
+#include <algorithm>
+#include <cstdio>
 #include <utility>
 
-WordSuggestionEngine::WordSuggestionEngine(QString arquivo_path)
-    : arquivo_path(std::move(arquivo_path)) {
+WordSuggestionEngine::WordSuggestionEngine(QString arquivo_path, QString vocabulario_path,
+                                           bool com_vocabulario_base)
+    : arquivo_path(std::move(arquivo_path)),
+      vocabulario_path_(std::move(vocabulario_path)),
+      com_vocabulario_base_(com_vocabulario_base) {
     palavras = _carregar_dicionario();
     indice_.reconstruir(palavras);
 }
@@ -25,14 +33,122 @@ void WordSuggestionEngine::registrar_palavra(const QString &palavra) {
 }
 
 QStringList WordSuggestionEngine::obter_sugestoes(const QString &prefixo, int limite) const {
+    return obter_sugestoes_apos(QString(), prefixo, limite);
+}
+
+QStringList WordSuggestionEngine::obter_sugestoes_apos(const QString &palavra_anterior,
+                                                       const QString &prefixo, int limite) const {
     if (limite <= 0)
         return {};
+    const QString procurado = prefixo.toLower();
+    QStringList saida = chaves(palavras, proprias(procurado, palavra_anterior.toLower(), limite));
+    if (saida.size() < limite && com_vocabulario_base_) {
+        QSet<QString> oferecidas;
+        for (const QString &p : std::as_const(saida))
+            oferecidas.insert(p.toLower());
+        saida += vocabulario().melhores(procurado, limite - saida.size(), [&](QStringView p) {
+            return oferecidas.contains(p.toString());
+        });
+    }
+    return saida;
+}
+
+QList<qsizetype> WordSuggestionEngine::proprias(const QString &prefixo, const QString &anterior,
+                                                qsizetype limite) const {
     indice_.acompanhar(palavras);
     // The same test as lower-casing every word and asking whether it begins with the lower-cased
     // prefix: those words are one run of the index.
     const IndiceFrequencia::Faixa faixa =
-        prefixo.isEmpty() ? indice_.todas() : indice_.comecando_com(prefixo.toLower());
-    return chaves(palavras, indice_.mais_usadas(faixa, limite));
+        prefixo.isEmpty() ? indice_.todas() : indice_.comecando_com(prefixo);
+    const QHash<QString, qint64> *seguintes = nullptr;
+    if (frases_ && !anterior.isEmpty()) {
+        pares_.acompanhar(*frases_);
+        seguintes = pares_.seguintes(anterior);
+    }
+    if (!seguintes)
+        return indice_.mais_usadas(faixa, limite);
+
+    // The user's words that followed, with how often.
+    struct Candidata {
+        qsizetype indice;
+        qint64 contagem;
+        qint64 pares;
+    };
+    QList<Candidata> candidatas;
+    QSet<qsizetype> com_pares;
+    for (auto it = seguintes->cbegin(); it != seguintes->cend(); ++it) {
+        if (it.value() <= 0 || !it.key().startsWith(prefixo))
+            continue;
+        const qsizetype i = palavras.indice_de(capitalizar(it.key()));
+        if (i < 0)
+            continue;
+        candidatas.append({i, palavras.entradas()[i].second, it.value()});
+        com_pares.insert(i);
+    }
+    const auto por_pares = [](const Candidata &a, const Candidata &b) {
+        if (a.pares != b.pares)
+            return a.pares > b.pares;
+        if (a.contagem != b.contagem)
+            return a.contagem > b.contagem;
+        return a.indice < b.indice;
+    };
+    const auto por_contagem = [](const Candidata &a, const Candidata &b) {
+        if (a.contagem != b.contagem)
+            return a.contagem > b.contagem;
+        if (a.pares != b.pares)
+            return a.pares > b.pares;
+        return a.indice < b.indice;
+    };
+    QList<qsizetype> escolhidas;
+    if (prefixo.isEmpty()) {
+        std::sort(candidatas.begin(), candidatas.end(), por_pares);
+        for (const Candidata &c : std::as_const(candidatas)) {
+            if (escolhidas.size() < limite)
+                escolhidas.append(c.indice);
+        }
+        for (const qsizetype i : indice_.mais_usadas(faixa, limite + candidatas.size())) {
+            if (escolhidas.size() < limite && !com_pares.contains(i))
+                escolhidas.append(i);
+        }
+        return escolhidas;
+    }
+    // A word without pairs that belongs in the answer is among the best by count alone: the
+    // pairs only ever move a word up past words of its own count.
+    for (const qsizetype i : indice_.mais_usadas(faixa, limite)) {
+        if (!com_pares.contains(i))
+            candidatas.append({i, palavras.entradas()[i].second, 0});
+    }
+    std::sort(candidatas.begin(), candidatas.end(), por_contagem);
+    for (qsizetype k = 0; k < candidatas.size() && k < limite; ++k)
+        escolhidas.append(candidatas[k].indice);
+    return escolhidas;
+}
+
+QString WordSuggestionEngine::palavra_anterior(const QString &texto_antes) {
+    const auto separa = [&](qsizetype i) {
+        const char16_t c = texto_antes[i].unicode();
+        return eh_espaco(c) || FINALIZADORES.find(c) != std::u16string_view::npos;
+    };
+    qsizetype fim = texto_antes.size();
+    while (fim > 0 && eh_espaco(texto_antes[fim - 1].unicode()))
+        --fim;
+    // Empty when a punctuation mark ends the text: it parts the word from what comes next.
+    qsizetype inicio = fim;
+    while (inicio > 0 && !separa(inicio - 1))
+        --inicio;
+    return texto_antes.mid(inicio, fim - inicio);
+}
+
+const VocabularioBase &WordSuggestionEngine::vocabulario() const {
+    if (!vocabulario_) {
+        QString erro;
+        vocabulario_ = VocabularioBase::ler(vocabulario_path_, &erro);
+        // Nothing of the user's is at stake: the bar goes on with the user's own words.
+        if (!erro.isEmpty())
+            std::fprintf(stderr, "Teclado Virtual: vocabul\u00e1rio base ignorado: %s\n",
+                         erro.toUtf8().constData());
+    }
+    return *vocabulario_;
 }
 
 DicionarioFrequencia WordSuggestionEngine::_carregar_dicionario() {

@@ -1,22 +1,48 @@
 #pragma once
 
 #include "config/constants.h"
+#include "config/suggestion_settings.h"
 #include "engine/frequencia.h"
 #include "engine/indice_frequencia.h"
 #include "engine/json_store.h"
+#include "engine/pares_palavras.h"
+#include "engine/vocabulario_base.h"
 
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 // Learns the words the user finishes and offers the most used ones that begin with what is
 // being typed. Every counted word rewrites the word file, merging in first what another keyboard
 // saved there (see salvar_contagens), so that the suggestions offer its words too.
+//
+// Where the user's own words leave slots free, the base vocabulary fills them; it is read on
+// the first query that needs it, and never counted into the word file.
 class WordSuggestionEngine {
 public:
-    explicit WordSuggestionEngine(QString arquivo_path = PALAVRAS_PATH());
+    explicit WordSuggestionEngine(
+        QString arquivo_path = PALAVRAS_PATH(),
+        QString vocabulario_path = VocabularioBase::caminho_instalado(),
+        bool com_vocabulario_base =
+            read_suggestion_settings(suggestion_settings_path()).base_vocabulary);
 
     void registrar_palavra(const QString &palavra);
     QStringList obter_sugestoes(const QString &prefixo, int limite = 5) const;
+    // The same, with the word typed just before (empty: none, as at the start of a sentence).
+    // The user's words that followed it in the learned phrases come first when nothing is
+    // typed yet, most often first, and break ties between equal counts otherwise; then the
+    // learned-word rules rank the rest, and the base vocabulary fills what is left.
+    QStringList obter_sugestoes_apos(const QString &palavra_anterior, const QString &prefixo,
+                                     int limite = 5) const;
+    // The phrases whose word pairs `obter_sugestoes_apos` reads; they must outlive the engine.
+    void acompanhar_frases(const DicionarioFrequencia *frases) { frases_ = frases; }
+    // The word before what is being typed, when only blanks lie between: the previous word to
+    // give `obter_sugestoes_apos` for a text typed so far.
+    static QString palavra_anterior(const QString &texto_antes);
+
+    void usar_vocabulario_base(bool usar) { com_vocabulario_base_ = usar; }
+    bool usa_vocabulario_base() const { return com_vocabulario_base_; }
 
     DicionarioFrequencia _carregar_dicionario();
     void _salvar_dicionario();
@@ -27,7 +53,16 @@ public:
     DicionarioFrequencia palavras;
 
 private:
+    QList<qsizetype> proprias(const QString &prefixo, const QString &anterior,
+                              qsizetype limite) const;
+    const VocabularioBase &vocabulario() const;
+
     ArquivoDaLoja arquivo_;
     // Follows `palavras`; a query brings it up to date when the map was changed directly.
     mutable IndiceFrequencia indice_;
+    const DicionarioFrequencia *frases_ = nullptr;
+    mutable ParesDePalavras pares_;
+    QString vocabulario_path_;
+    bool com_vocabulario_base_;
+    mutable std::optional<VocabularioBase> vocabulario_;
 };

@@ -1,5 +1,6 @@
 #include "platform/input_synthesizer.h"
 
+#include "platform/wayland_input_synthesizer.h"
 #include "platform/x11_input_synthesizer.h"
 
 #include <QGuiApplication>
@@ -24,7 +25,16 @@ TypedPart KeyboardSide::type_some(const QString &text, qsizetype) {
 }
 
 std::unique_ptr<InputSynthesizer> create_input_synthesizer() {
-    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+    const QString platform = QGuiApplication::platformName();
+    const bool xcb = platform == QLatin1String("xcb");
+    // The compositor's virtual keyboard reaches every window of a Wayland session, those on
+    // XWayland too, where XTest reaches X11 windows only: first, also for a window on xcb.
+    if ((xcb || platform.startsWith(QLatin1String("wayland"))) &&
+        !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
+        if (auto wayland = WaylandInputSynthesizer::connect())
+            return wayland;
+    }
+    if (xcb) {
         if (auto x11 = X11InputSynthesizer::connect())
             return x11;
     }

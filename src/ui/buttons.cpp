@@ -188,14 +188,25 @@ void DwellButton::_show_dwell_look(DwellLook look, int percent) {
     }
 }
 
+void DwellButton::set_scan_highlight(bool on) {
+    if (scan_highlighted == on)
+        return;
+    scan_highlighted = on;
+    update();
+}
+
 void DwellButton::paintEvent(QPaintEvent *event) {
     QPushButton::paintEvent(event);
-    if (shown_look != DwellLook::Progress || text().isEmpty())
-        return;
-    QPainter painter(this);
-    painter.setFont(font());
-    draw_label_over_bar(painter, rect(), width() * shown_percent / 100,
-                        Qt::AlignCenter | Qt::TextShowMnemonic, text());
+    if (shown_look == DwellLook::Progress && !text().isEmpty()) {
+        QPainter painter(this);
+        painter.setFont(font());
+        draw_label_over_bar(painter, rect(), width() * shown_percent / 100,
+                            Qt::AlignCenter | Qt::TextShowMnemonic, text());
+    }
+    if (scan_highlighted) {
+        QPainter painter(this);
+        draw_scan_ring(painter, rect());
+    }
 }
 
 void draw_label_over_bar(QPainter &painter, const QRect &box, int fill_width, int flags,

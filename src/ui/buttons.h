@@ -86,6 +86,10 @@ public:
                                       const QString &rest, QLatin1StringView text);
     static QString activation_style_for(QLatin1StringView selector);
 
+    // The scanning highlight: a thick ring drawn over whatever look the key has.
+    void set_scan_highlight(bool on);
+    bool scan_highlight() const { return scan_highlighted; }
+
 signals:
     void dwell_activated();
 
@@ -102,6 +106,7 @@ private:
     // The look shown, for the label paintEvent draws over the bar.
     DwellLook shown_look = DwellLook::Rest;
     int shown_percent = 0;
+    bool scan_highlighted = false;
 };
 
 // Draws a label across a dwell bar filled to `fill_width` pixels: dark over the fill, white

@@ -1,6 +1,7 @@
 #include "ui/modal_opcoes.h"
 
 #include "config/constants.h"
+#include "config/suggestion_settings.h"
 #include "engine/json_store.h"
 #include "ui/buttons.h"
 #include "ui/dwell_alvo.h"
@@ -25,6 +26,20 @@ QString texto_duracao(int posicao) {
 
 QString texto_velocidade(int posicao) {
     return QStringLiteral("Velocidade de rastreamento: ") + QString::number(posicao);
+}
+
+QString texto_tecla(SwitchKey tecla) {
+    switch (tecla) {
+        case SwitchKey::Space:
+            return QStringLiteral("Tecla: Espa\u00E7o");
+        case SwitchKey::Enter:
+            return QStringLiteral("Tecla: Enter");
+        case SwitchKey::F12:
+            return QStringLiteral("Tecla: F12");
+        case SwitchKey::NoKey:
+            break;
+    }
+    return QStringLiteral("Tecla: nenhuma");
 }
 
 QLabel *rotulo(const QString &texto, const QString &nome, QWidget *pai) {
@@ -95,7 +110,14 @@ ModalOpcoes::ModalOpcoes(QWidget *parent) : QDialog(parent) {
     geral->addWidget(
         caixa(QStringLiteral("Mostrar teclas para facilitar a movimenta\u00E7\u00E3o pela tela")));
     geral->addWidget(rotulo(QStringLiteral("PREVIS\u00C3O DE TEXTO"), sub_titulo, this));
-    geral->addWidget(caixa(QStringLiteral("Usar previs\u00E3o de tempo")));
+    // Beside another, so that the dialog grows no taller.
+    cb_vocabulario_base = caixa(QStringLiteral("Sugerir palavras do portugu\u00EAs"));
+    cb_vocabulario_base->setObjectName(QStringLiteral("cb_vocabulario_base"));
+    auto *previsao = new QHBoxLayout;
+    previsao->setSpacing(12);
+    previsao->addWidget(caixa(QStringLiteral("Usar previs\u00E3o de tempo")));
+    previsao->addWidget(cb_vocabulario_base, 1);
+    geral->addLayout(previsao);
     geral->addWidget(caixa(QStringLiteral("Inserir espa\u00E7o ap\u00F3s palavras previstas")));
     geral->addStretch();
 
@@ -141,16 +163,33 @@ ModalOpcoes::ModalOpcoes(QWidget *parent) : QDialog(parent) {
     modos->addLayout(linha_do_slider(QStringLiteral("Menor"), passos_dur.menos, sli_dur,
                                      passos_dur.mais, QStringLiteral("Maior"), this));
 
-    label_vel = rotulo(texto_velocidade(50), QStringLiteral("label_comum"), this);
+    const ScanSettings rastreio = read_scan_settings(scan_settings_path());
+    tecla_acionadora = rastreio.key;
+    label_vel = rotulo(texto_velocidade(rastreio.speed), QStringLiteral("label_comum"), this);
     modos->addLayout(modo_e_valor(cb_rastrear, label_vel));
+    btn_tecla_acionadora = botao_dwell(texto_tecla(tecla_acionadora), this);
+    btn_tecla_acionadora->setObjectName(QStringLiteral("btn_tecla_acionadora"));
+    // Enter typed into the dialog saves it; it must not change the key.
+    btn_tecla_acionadora->setAutoDefault(false);
+    btn_tecla_acionadora->setAccessibleName(QStringLiteral("Tecla de acionamento"));
+    btn_tecla_acionadora->setAccessibleDescription(
+        QStringLiteral("A tecla do teclado f\u00EDsico que aciona o rastreamento"));
+    connect(btn_tecla_acionadora, &QPushButton::clicked, this, [this] {
+        tecla_acionadora = SwitchKey((int(tecla_acionadora) + 1) % (int(SwitchKey::F12) + 1));
+        btn_tecla_acionadora->setText(texto_tecla(tecla_acionadora));
+    });
+    alvos_dwell << btn_tecla_acionadora;
     sli_vel = new QSlider(Qt::Horizontal, this);
     passos(sli_vel, passos_vel.menos, passos_vel.mais, QStringLiteral("Mais R\u00E1pido"),
            QStringLiteral("Mais Lento"));
-    sli_vel->setValue(50);
+    sli_vel->setValue(rastreio.speed);
     connect(sli_vel, &QSlider::valueChanged, this,
             [this](int valor) { label_vel->setText(texto_velocidade(valor)); });
     modos->addLayout(linha_do_slider(QStringLiteral("Mais R\u00E1pido"), passos_vel.menos, sli_vel,
                                      passos_vel.mais, QStringLiteral("Mais Lento"), this));
+    // In the title bar's room: beside the mode or the pace it would make the dialog too wide
+    // for a small screen, and a line of its own too tall to open above the keyboard.
+    topo->insertWidget(1, btn_tecla_acionadora);
     modos->addStretch();
 
     auto *colunas = new QHBoxLayout;
@@ -175,6 +214,8 @@ void ModalOpcoes::_carregar_config() {
     cb_clicar->setChecked(modo == u"clicar");
     cb_focalizar->setChecked(modo == u"focalizar");
     cb_rastrear->setChecked(modo == u"rastrear");
+    cb_vocabulario_base->setChecked(
+        read_suggestion_settings(suggestion_settings_path()).base_vocabulary);
 }
 
 void ModalOpcoes::garantir_selecao_unica(QCheckBox *clicado, bool estado) {
@@ -205,11 +246,22 @@ QString ModalOpcoes::modo_dos_controles() const {
 void ModalOpcoes::_salvar_config() {
     // A failed write keeps the old file; the choice still holds for this run.
     config_salva = salvar_config_json(CONFIG_PATH(), modo_dos_controles(), sli_dur->value());
+    SuggestionSettings sugestoes;
+    sugestoes.base_vocabulary = cb_vocabulario_base->isChecked();
+    config_salva = write_suggestion_settings(suggestion_settings_path(), sugestoes) && config_salva;
+    config_salva = write_scan_settings(scan_settings_path(), obter_rastreio()) && config_salva;
 }
 
 void ModalOpcoes::_salvar_e_fechar() {
     _salvar_config();
     accept();
+}
+
+ScanSettings ModalOpcoes::obter_rastreio() const {
+    ScanSettings rastreio;
+    rastreio.speed = sli_vel->value();
+    rastreio.key = tecla_acionadora;
+    return rastreio;
 }
 
 ConfigRecord ModalOpcoes::obter_config() const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "config/config_record.h"
+#include "config/scan_settings.h"
 #include "ui/dwell_alvo.h"
 
 #include <QDialog>
@@ -14,7 +15,8 @@ class QLabel;
 class QSlider;
 
 // The options dialog: the interaction mode and the dwell duration, saved in the configuration
-// file when closed with "FECHAR E SALVAR".
+// file when closed with "FECHAR E SALVAR", and the base vocabulary, saved in the suggestion
+// settings and applied at once to the keyboard that opened the dialog.
 class ModalOpcoes : public QDialog {
     Q_OBJECT
 
@@ -38,6 +40,14 @@ public:
     // A slider's step down and up, one page of 10 a press: the duration changes by 170 ms.
     PassosDwell passos_dur;
     PassosDwell passos_vel;
+    // Whether the base vocabulary fills the word bar; kept in the suggestion settings file.
+    QCheckBox *cb_vocabulario_base = nullptr;
+    // The physical key that acts as the scanning switch; each press offers the next one. With
+    // the speed, kept in the scanning settings file.
+    DwellButton *btn_tecla_acionadora = nullptr;
+    SwitchKey tecla_acionadora = SwitchKey::NoKey;
+    // Speed and key from the controls.
+    ScanSettings obter_rastreio() const;
     DwellButton *btn_salvar = nullptr;
     // Every control dwell reaches.
     QList<DwellCycle *> alvos_dwell;

@@ -1,13 +1,19 @@
 #include "config/constants.h"
+#include "config/key_grid.h"
 #include "engine/json_store.h"
+#include "engine/word_suggestion.h"
+#include "platform/x11_switch_key.h"
 #include "ui/buttons.h"
 #include "ui/modal_opcoes.h"
+#include "ui/rastreamento.h"
 #include "ui/teclado_widget.h"
 #include "ui/tema.h"
 
+#include <QCheckBox>
 #include <QScreen>
 
 #include <algorithm>
+#include <cstdio>
 
 void TecladoAjustado::_aplicar_config_dwell() {
     for (DwellButton *botao : std::as_const(dwell_buttons)) {
@@ -35,6 +41,42 @@ void TecladoAjustado::_toggle_dwell() {
     conferir_salvamentos();
     _aplicar_config_dwell();
     _atualizar_botao_dwell();
+    _aplicar_modo_rastreio();
+}
+
+QList<QList<DwellButton *>> TecladoAjustado::linhas_de_rastreio() const {
+    QList<QList<DwellButton *>> linhas{botoes_sugestao_frases, botoes_sugestao};
+    const int primeira = int(linhas.size());
+    for (qsizetype i = 0; i < teclas.size(); ++i) {
+        const KeyGridEntry &tecla = KEY_GRID[size_t(i)];
+        const int linha = primeira + tecla.row;
+        while (linhas.size() <= linha)
+            linhas.append(QList<DwellButton *>());
+        linhas[linha].append(teclas[i]);
+    }
+    // KEY_GRID holds the grid before the tools panel, so each row's tools come after its keys;
+    // the Dwell key, made out of turn, is still in its place in `teclas`.
+    return linhas;
+}
+
+void TecladoAjustado::_aplicar_modo_rastreio() {
+    if (!rastreamento || !tecla_acionadora)
+        return;
+    if (config.modo != QLatin1String("rastrear")) {
+        rastreamento->parar();
+        tecla_acionadora->release();
+        return;
+    }
+    const int passo = scan_step_ms(ajustes_rastreio.speed);
+    if (rastreamento->ativo())
+        rastreamento->set_passo_ms(passo);
+    else
+        rastreamento->iniciar(passo);
+    if (!tecla_acionadora->grab(ajustes_rastreio.key))
+        std::fprintf(stderr,
+                     "Teclado Virtual: a tecla de acionamento (%s) n\u00e3o p\u00f4de ser "
+                     "tomada; o bot\u00e3o do mouse continua acionando\n",
+                     switch_key_name(ajustes_rastreio.key).toUtf8().constData());
 }
 
 void TecladoAjustado::abrir_opcoes() {
@@ -54,8 +96,13 @@ void TecladoAjustado::abrir_opcoes() {
         conferir_salvamentos();
         dwell_ativo = config.modo == QLatin1String("focalizar");
         dwell_duracao = config.duracao_ms;
+        ajustes_rastreio = dialogo->obter_rastreio();
+        // The word bar follows at once, saved or not, as the mode does.
+        suggestion_engine->usar_vocabulario_base(dialogo->cb_vocabulario_base->isChecked());
+        _atualizar_sugestoes();
         _aplicar_config_dwell();
         _atualizar_botao_dwell();
+        _aplicar_modo_rastreio();
     });
     abrir_dialogo(dialogo);
 }

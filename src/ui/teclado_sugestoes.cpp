@@ -65,7 +65,9 @@ void TecladoAjustado::ao_mudar_foco_senha(bool em_senha) {
 
 void TecladoAjustado::_atualizar_sugestoes() {
     const QStringList palavras =
-        senha_em_foco ? QStringList() : suggestion_engine->obter_sugestoes(palavra_atual, 5);
+        senha_em_foco ? QStringList()
+                      : suggestion_engine->obter_sugestoes_apos(
+                            WordSuggestionEngine::palavra_anterior(frase_atual), palavra_atual, 5);
     palavras_sugeridas = palavras;
     for (int i = 0; i < botoes_sugestao.size(); ++i) {
         const QString palavra = palavras.value(i);

@@ -1,20 +1,24 @@
 #include "ui/teclado_widget.h"
 
+#include "config/suggestion_settings.h"
 #include "engine/keyboard_engine.h"
 #include "engine/phrase_manager.h"
 #include "engine/phrase_suggestion.h"
 #include "engine/word_suggestion.h"
 #include "platform/password_focus.h"
 #include "platform/window_hints.h"
+#include "platform/x11_switch_key.h"
 #include "ui/buttons.h"
 #include "ui/escala_rotulos.h"
 #include "ui/lugar_janela.h"
 #include "ui/modal_opcoes.h"
+#include "ui/rastreamento.h"
 #include "ui/tema.h"
 
 #include <QApplication>
 #include <QEvent>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QResizeEvent>
 #include <QShowEvent>
 
@@ -31,13 +35,15 @@ TecladoAjustado::TecladoAjustado(std::unique_ptr<InputSynthesizer> input) : QWid
     construir();
 }
 
-TecladoAjustado::~TecladoAjustado() = default;
-
 void TecladoAjustado::construir() {
     digitacao = new Digitacao(engine->keyboard, this);
     connect(digitacao, &Digitacao::terminou, this, &TecladoAjustado::digitacao_terminou);
     suggestion_engine = std::make_unique<WordSuggestionEngine>();
     phrase_engine = std::make_unique<PhraseSuggestionEngine>();
+    // The next word is ranked by what followed the last one in the phrases typed.
+    suggestion_engine->acompanhar_frases(&phrase_engine->frases);
+    suggestion_engine->usar_vocabulario_base(
+        read_suggestion_settings(suggestion_settings_path()).base_vocabulary);
     gerenciador_frases = std::make_unique<GerenciadorFrases>();
     // Before the keys: each takes the dwell settings as it is made.
     config = ModalOpcoes::carregar_config_estatica();
@@ -65,7 +71,18 @@ void TecladoAjustado::construir() {
     aviso_salvar->hide();
     new EscalaRotulos(this);
     new LugarJanela(this);
+    rastreamento = new Rastreamento(this);
+    rastreamento->linhas = linhas_de_rastreio();
+    tecla_acionadora = make_switch_key_grab(this);
+    connect(tecla_acionadora, &SwitchKeyGrab::pressed, rastreamento, &Rastreamento::acionar);
+    ajustes_rastreio = read_scan_settings(scan_settings_path());
+    _aplicar_modo_rastreio();
     qApp->installEventFilter(this);
+}
+
+TecladoAjustado::~TecladoAjustado() {
+    // Before the keys go: the scanning would otherwise touch them as it stops.
+    delete rastreamento;
 }
 
 bool TecladoAjustado::eventFilter(QObject *objeto, QEvent *event) {
@@ -80,6 +97,19 @@ bool TecladoAjustado::eventFilter(QObject *objeto, QEvent *event) {
             if (auto *widget = qobject_cast<QWidget *>(objeto); widget && widget->window() == this)
                 return true;
             break;
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseButtonRelease: {
+            // While scanning the left button is the switch, wherever it lands on the window:
+            // the key under the pointer must not be clicked as well.
+            auto *widget = qobject_cast<QWidget *>(objeto);
+            if (!widget || widget->window() != this || !rastreamento || !rastreamento->ativo() ||
+                static_cast<QMouseEvent *>(event)->button() != Qt::LeftButton)
+                break;
+            if (event->type() != QEvent::MouseButtonRelease)
+                rastreamento->acionar();
+            return true;
+        }
         default:
             break;
     }
@@ -117,10 +147,40 @@ void TecladoAjustado::conferir_salvamentos() {
     }
 }
 
+void TecladoAjustado::avisar_sem_digitacao() {
+    const QString texto = QStringLiteral(
+        "Este desktop n\u00e3o deixa o teclado digitar: as teclas n\u00e3o chegam a nenhum "
+        "programa. Para digitar, saia e entre de novo numa sess\u00e3o X11 (escolha "
+        "\u201cXorg\u201d "
+        "ou \u201cX11\u201d na tela de entrada).");
+    std::fprintf(stderr, "Teclado Virtual: %s\n", texto.toUtf8().constData());
+    if (!aviso_digitacao) {
+        aviso_digitacao = new QLabel(this);
+        aviso_digitacao->setObjectName(QStringLiteral("aviso_digitacao"));
+        aviso_digitacao->setStyleSheet(
+            QStringLiteral("QLabel { background-color: %1; color: %2; font-weight: bold; "
+                           "padding: 6px; }")
+                .arg(COR_VERMELHO, COR_FUNDO));
+        aviso_digitacao->setWordWrap(true);
+        aviso_digitacao->setText(QStringLiteral("\u26A0 ") + texto);
+        aviso_digitacao->setAccessibleName(QStringLiteral("O teclado n\u00e3o pode digitar"));
+        aviso_digitacao->setAccessibleDescription(texto);
+    }
+    aviso_digitacao->setFixedWidth(width() - 8);
+    aviso_digitacao->adjustSize();
+    aviso_digitacao->move(4, 4);
+    aviso_digitacao->show();
+    aviso_digitacao->raise();
+}
+
 void TecladoAjustado::resizeEvent(QResizeEvent *event) {
     QWidget::resizeEvent(event);
     if (aviso_salvar && aviso_salvar->isVisible())
         aviso_salvar->move(width() - aviso_salvar->width() - 4, 4);
+    if (aviso_digitacao) {
+        aviso_digitacao->setFixedWidth(width() - 8);
+        aviso_digitacao->adjustSize();
+    }
 }
 
 void TecladoAjustado::showEvent(QShowEvent *event) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "config/config_record.h"
+#include "config/scan_settings.h"
 #include "engine/digitacao.h"
 #include "platform/input_synthesizer.h"
 
@@ -24,6 +25,8 @@ class KeyboardEngine;
 class PasswordFocus;
 class PhraseSuggestionEngine;
 class QPushButton;
+class Rastreamento;
+class SwitchKeyGrab;
 class WordSuggestionEngine;
 
 // The modifier record read from the sticky Ctrl, Alt and Win keys.
@@ -127,11 +130,23 @@ public:
     void _atualizar_botao_falar();
     void abrir_frases();
     void _aplicar_config_dwell();
+    // Scanning, while the mode is "rastrear": the rows of the window, the pace, and the physical
+    // key that serves as the switch beside the left mouse button, held only while it runs.
+    Rastreamento *rastreamento = nullptr;
+    SwitchKeyGrab *tecla_acionadora = nullptr;
+    ScanSettings ajustes_rastreio;
+    // Starts or stops scanning as the mode says, at the pace and with the key of the settings.
+    void _aplicar_modo_rastreio();
+    // The phrase bar, the word bar, then each row of the grid with the tools panel's beside it.
+    QList<QList<DwellButton *>> linhas_de_rastreio() const;
     // Shown over the window while a state file could not be saved, until a save succeeds.
     QLabel *aviso_salvar = nullptr;
     bool config_salva = true;
     // Shows or hides the sign after anything that saves; a new failure also goes to stderr.
     void conferir_salvamentos();
+    // Over the keys, and on stderr, when this desktop gives the keyboard no way to type.
+    QLabel *aviso_digitacao = nullptr;
+    void avisar_sem_digitacao();
     // The open dialogs, null when closed; neither blocks the keyboard.
     QPointer<ModalOpcoes> dialogo_opcoes;
     QPointer<ModalFrases> dialogo_frases;

@@ -1,6 +1,7 @@
 #include "ui/tema.h"
 
 #include <QDialog>
+#include <QPainter>
 #include <QPushButton>
 #include <QStyle>
 #include <QWidget>
@@ -172,4 +173,19 @@ void vestir_dialogo(QDialog *dialogo, const QString &titulo, const QString &esti
     dialogo->setWindowTitle(titulo);
     dialogo->setWindowFlags(Qt::WindowStaysOnTopHint | Qt::Dialog);
     dialogo->setStyleSheet(estilo);
+}
+
+void draw_scan_ring(QPainter &painter, const QRect &caixa) {
+    // Filled bands rather than a pen's stroke: a stroke straddles the edge and half of it would
+    // fall outside the key.
+    const auto anel = [&](QRect fora, int largura, QLatin1StringView cor) {
+        const QColor c{QString(cor)};
+        painter.fillRect(fora.left(), fora.top(), fora.width(), largura, c);
+        painter.fillRect(fora.left(), fora.bottom() + 1 - largura, fora.width(), largura, c);
+        painter.fillRect(fora.left(), fora.top(), largura, fora.height(), c);
+        painter.fillRect(fora.right() + 1 - largura, fora.top(), largura, fora.height(), c);
+    };
+    anel(caixa, RASTREIO_ANEL_PX, COR_RASTREIO);
+    anel(caixa.adjusted(RASTREIO_ANEL_PX, RASTREIO_ANEL_PX, -RASTREIO_ANEL_PX, -RASTREIO_ANEL_PX),
+         RASTREIO_ANEL_INTERNO_PX, COR_RASTREIO_INTERNA);
 }

@@ -4,6 +4,8 @@
 #include <QString>
 
 class QDialog;
+class QPainter;
+class QRect;
 class QPushButton;
 class QWidget;
 
@@ -28,6 +30,12 @@ inline constexpr QLatin1StringView COR_VERDE_PALIDO{"#d0f7a0"};
 inline constexpr QLatin1StringView COR_ROXO{"#bb9af7"};
 inline constexpr QLatin1StringView COR_VERMELHO{"#f7768e"};
 inline constexpr QLatin1StringView COR_VERMELHO_CLARO{"#ff9e9e"};
+// The scanning highlight: a bright ring that stands out on every dark key and on the window,
+// lined inside with a dark one that stands out on the lit keys (white, green, blue).
+inline constexpr QLatin1StringView COR_RASTREIO{"#ffd60a"};
+inline constexpr QLatin1StringView COR_RASTREIO_INTERNA{"#000000"};
+inline constexpr int RASTREIO_ANEL_PX = 4;
+inline constexpr int RASTREIO_ANEL_INTERNO_PX = 2;
 
 // Keys and buttons are square, whatever the platform style would draw.
 inline constexpr QLatin1StringView CANTOS_RETOS{"border-radius: 0px;"};
@@ -60,6 +68,9 @@ void repolir(QWidget *widget);
 // A tools-panel key that marks a mode: the "on" look (object name `dwell_on`) and its label with
 // a "✓" while the mode is on, the plain look (`extra_btn`) and label otherwise.
 void mostrar_modo(QPushButton *botao, const QString &rotulo, bool ligado);
+
+// The scanning highlight's two rings, inside `caixa`.
+void draw_scan_ring(QPainter &painter, const QRect &caixa);
 
 // A dialog of the keyboard: its title, above every window as the keyboard is, and its sheet.
 void vestir_dialogo(QDialog *dialogo, const QString &titulo, const QString &estilo);

@@ -14,6 +14,9 @@ source "$(dirname "$0")/lib.sh"
 
 words=$HOME/.teclado_palavras.json
 phrases=$HOME/.teclado_frases_sugeridas.json
+# What the bars offer here is what this test teaches, not the base vocabulary.
+mkdir -p "$XDG_CONFIG_HOME/teclado-virtual"
+printf '[sugestoes]\nvocabulario_base=false\n' >"$XDG_CONFIG_HOME/teclado-virtual/sugestoes.conf"
 
 # name_at CONTROL: what AT-SPI announces for the keyboard's control of that name.
 name_at() {

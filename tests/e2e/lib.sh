@@ -33,6 +33,7 @@ trap cleanup EXIT
 
 # Everything the program and xterm write to a home directory stays in the test's own.
 export HOME=$tmp/home
+export XDG_CONFIG_HOME=$HOME/.config
 export XDG_RUNTIME_DIR=$tmp/runtime
 mkdir -p "$HOME"
 mkdir -m 700 "$XDG_RUNTIME_DIR"

@@ -1,7 +1,11 @@
 #include "capture.h"
 #include "config/constants.h"
+#include "config/suggestion_settings.h"
 #include "dialogos_teste.h"
+#include "engine/word_suggestion.h"
+#include "janela_teste.h"
 #include "temporary_home.h"
+#include "test_arquivos.h"
 #include "ui/modal_opcoes.h"
 
 #include <QCheckBox>
@@ -13,7 +17,9 @@
 #include <QHBoxLayout>
 #include <QHash>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
+#include <QSettings>
 #include <QSlider>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -103,6 +109,8 @@ private slots:
     void sliders_atualizam_o_seu_rotulo_data();
     void sliders_atualizam_o_seu_rotulo();
     void disposicao();
+    void vocabulario_base_data();
+    void vocabulario_base();
     void dwell_data();
     void dwell();
     void captura();
@@ -473,6 +481,7 @@ void TestModalOpcoes::disposicao() {
     const QString extremos = QStringLiteral(" #label_extremos");
     QCOMPARE(descrever(layout->itemAt(0)->layout()),
              (QStringList{QStringLiteral("QLabel OP\u00C7\u00D5ES #titulo_principal"),
+                          QStringLiteral("DwellButton Tecla: nenhuma #btn_tecla_acionadora"),
                           QStringLiteral("DwellButton FECHAR E SALVAR")}));
     QLayout *colunas = layout->itemAt(1)->layout();
     QVERIFY(colunas);
@@ -485,7 +494,8 @@ void TestModalOpcoes::disposicao() {
                  QStringLiteral("QCheckBox Mostrar teclas para facilitar a movimenta\u00E7\u00E3o "
                                 "pela tela"),
                  QStringLiteral("QLabel PREVIS\u00C3O DE TEXTO #sub_titulo"),
-                 QStringLiteral("QCheckBox Usar previs\u00E3o de tempo"),
+                 QStringLiteral("[QCheckBox Usar previs\u00E3o de tempo | QCheckBox Sugerir "
+                                "palavras do portugu\u00EAs #cb_vocabulario_base]"),
                  QStringLiteral("QCheckBox Inserir espa\u00E7o ap\u00F3s palavras previstas"),
                  QStringLiteral("stretch"),
              }));
@@ -518,10 +528,10 @@ void TestModalOpcoes::disposicao() {
         QCOMPARE(s->minimum(), 0);
         QCOMPARE(s->maximum(), 100);
     }
-    // Every option outside the mode group starts unchecked.
+    // Every option outside the mode group starts unchecked, but the base vocabulary.
     for (QCheckBox *cb : d.findChildren<QCheckBox *>()) {
         if (cb != d.cb_clicar)
-            QVERIFY2(!cb->isChecked(), qPrintable(cb->text()));
+            QVERIFY2(cb->isChecked() == (cb == d.cb_vocabulario_base), qPrintable(cb->text()));
     }
     // The keyboard's Enter key, typed into the dialog, saves it: no step button is the default.
     for (QPushButton *b : d.findChildren<QPushButton *>())
@@ -529,6 +539,69 @@ void TestModalOpcoes::disposicao() {
 }
 
 // One row per kind of control: the pointer enters it and rests for the dwell time. The state
+void TestModalOpcoes::vocabulario_base_data() {
+    QTest::addColumn<QByteArray>("arquivo");  // the suggestion settings; null: none
+    QTest::addColumn<bool>("clicar");
+    QTest::addColumn<bool>("marcada");
+    QTest::addColumn<QString>("gravado");
+    QTest::addColumn<QString>("barra");
+    QTest::addColumn<int>("copias");
+
+    const QByteArray desligado("[sugestoes]\nvocabulario_base=false\n");
+    QTest::newRow("on by default, and kept on") << QByteArray() << false << true << "true"
+                                                << "Casa" << 0;
+    QTest::newRow("turned off, the bar goes empty at once")
+        << QByteArray() << true << true << "false"
+        << "..." << 0;
+    QTest::newRow("off is shown off and stays off") << desligado << false << false << "false"
+                                                    << "..." << 0;
+    QTest::newRow("turned back on, the bar fills at once") << desligado << true << false << "true"
+                                                           << "Casa" << 0;
+    QTest::newRow("a value that is no choice: on, and the file kept beside")
+        << QByteArray("[sugestoes]\nvocabulario_base=talvez\n") << false << true << "true"
+        << "Casa" << 1;
+}
+
+// The option applies to the keyboard that opened the dialog and lives in its own settings file,
+// never in the configuration file of the home folder.
+void TestModalOpcoes::vocabulario_base() {
+    QFETCH(QByteArray, arquivo);
+    QFETCH(bool, clicar);
+    QFETCH(bool, marcada);
+    QFETCH(QString, gravado);
+    QFETCH(QString, barra);
+    QFETCH(int, copias);
+
+    Janela j;
+    QVERIFY(j.home.is_valid());
+    const QString caminho = suggestion_settings_path();
+    QVERIFY(QDir().mkpath(QFileInfo(caminho).absolutePath()));
+    if (!arquivo.isNull())
+        QVERIFY(escrever_arquivo(caminho, arquivo));
+    const QString vocabulario = j.home.file_path("vocabulario.tsv");
+    QVERIFY(escrever_arquivo(vocabulario, "casa\t5\n"));
+    j.w.suggestion_engine = std::make_unique<WordSuggestionEngine>(
+        PALAVRAS_PATH(), vocabulario, read_suggestion_settings(caminho).base_vocabulary);
+    j.w._atualizar_sugestoes();
+
+    // Opened by the keyboard, which applies what the dialog saves.
+    j.clicar(QStringLiteral("Op\u00e7\u00f5es"));
+    QPointer<ModalOpcoes> aberto = j.w.dialogo_opcoes;
+    QVERIFY(aberto);
+    ModalOpcoes &d = *aberto;
+    QCOMPARE(d.cb_vocabulario_base->isChecked(), marcada);
+    if (clicar)
+        d.cb_vocabulario_base->click();
+    botao_salvar(d)->click();
+    QVERIFY(d.config_salva);
+
+    QSettings lido(caminho, QSettings::IniFormat);
+    QCOMPARE(lido.value("sugestoes/vocabulario_base").toString(), gravado);
+    QCOMPARE(postos_de_lado(caminho).size(), copias);
+    QCOMPARE(j.w.botoes_sugestao[0]->text(), barra);
+    QVERIFY(!ler_config().contains("vocabulario"));
+}
+
 // after is "mode dur=N vel=N som=yes|no open|closed file=same|written".
 void TestModalOpcoes::dwell_data() {
     QTest::addColumn<QString>("controle");

@@ -1,0 +1,100 @@
+#include "config/scan_settings.h"
+
+#include "config/window_place.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSettings>
+
+#include <algorithm>
+#include <array>
+#include <utility>
+
+namespace {
+constexpr QLatin1StringView SPEED{"rastreamento/velocidade"};
+constexpr QLatin1StringView KEY{"rastreamento/tecla"};
+
+constexpr std::array<std::pair<SwitchKey, QLatin1StringView>, 4> KEY_NAMES{{
+    {SwitchKey::NoKey, QLatin1StringView("none")},
+    {SwitchKey::Space, QLatin1StringView("space")},
+    {SwitchKey::Enter, QLatin1StringView("enter")},
+    {SwitchKey::F12, QLatin1StringView("f12")},
+}};
+
+bool keep_beside(const QString &path) {
+    if (!QFileInfo::exists(path))
+        return true;
+    const QString base = path + QStringLiteral(".danificado-") +
+                         QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QString name = base;
+    for (int n = 2; QFileInfo::exists(name); ++n)
+        name = base + QLatin1Char('-') + QString::number(n);
+    return QFile::copy(path, name);
+}
+}  // namespace
+
+QString switch_key_name(SwitchKey key) {
+    for (const auto &[k, name] : KEY_NAMES) {
+        if (k == key)
+            return name;
+    }
+    return QStringLiteral("none");
+}
+
+int scan_step_ms(int speed) {
+    return 500 + std::clamp(speed, 0, 100) * 25;
+}
+
+QString scan_settings_path() {
+    const QString window = window_settings_path();
+    if (window.isEmpty())
+        return QString();
+    return QFileInfo(window).path() + QStringLiteral("/rastreamento.conf");
+}
+
+ScanSettings read_scan_settings(const QString &path) {
+    ScanSettings read;
+    if (path.isEmpty() || !QFileInfo::exists(path))
+        return read;
+    QSettings settings(path, QSettings::IniFormat);
+    if (settings.status() != QSettings::NoError) {
+        read.damaged = true;
+        return read;
+    }
+    if (const QVariant speed = settings.value(SPEED); speed.isValid()) {
+        bool ok = false;
+        const int n = speed.toString().toInt(&ok);
+        if (ok && n >= 0 && n <= 100)
+            read.speed = n;
+        else
+            read.damaged = true;
+    }
+    if (const QVariant key = settings.value(KEY); key.isValid()) {
+        const QString text = key.toString();
+        const auto found = std::ranges::find_if(
+            KEY_NAMES, [&](const auto &entry) { return entry.second == text; });
+        if (found != KEY_NAMES.end())
+            read.key = found->first;
+        else
+            read.damaged = true;
+    }
+    return read;
+}
+
+bool write_scan_settings(const QString &path, const ScanSettings &wanted) {
+    if (path.isEmpty() || !QDir().mkpath(QFileInfo(path).absolutePath()))
+        return false;
+    const bool damaged = read_scan_settings(path).damaged;
+    if (damaged && !keep_beside(path))
+        return false;
+    QSettings settings(path, QSettings::IniFormat);
+    // What QSettings could not parse would be written over with only what it understood.
+    if (settings.status() != QSettings::NoError && !damaged)
+        return false;
+    settings.setValue(SPEED, std::clamp(wanted.speed, 0, 100));
+    settings.setValue(KEY, switch_key_name(wanted.key));
+    settings.sync();
+    return settings.status() == QSettings::NoError;
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "engine/frequencia.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+
+// How often each word followed another in the phrases the user typed, read from the learned
+// phrase store: a phrase counted n times counts each of its pairs n times. Two words make a pair
+// when only blanks lie between them; a comma or a full stop between them does not.
+//
+// It follows one phrase dictionary: after a change only the phrases whose count changed, or that
+// are new, are read again, so that the end of a phrase does not cost a reading of every phrase.
+class ParesDePalavras {
+public:
+    // Brings the pairs up to date with what `frases` holds now.
+    void acompanhar(const DicionarioFrequencia &frases);
+    // The words, in lower case, that followed `anterior` (lower case), with how often; null when
+    // none did.
+    const QHash<QString, qint64> *seguintes(const QString &anterior) const;
+
+private:
+    void somar(const QString &frase, qint64 vezes);
+
+    quint64 versao_ = ~quint64(0);
+    // The phrases and counts as last read, to tell what changed.
+    QList<EntradaFrequencia> lidas_;
+    QHash<QString, QHash<QString, qint64>> pares_;
+};

@@ -1,0 +1,421 @@
+#include "platform/wayland_input_synthesizer.h"
+
+#include "platform/wayland_keymap.h"
+
+#include "virtual-keyboard-unstable-v1-client-protocol.h"
+#include "wlr-virtual-pointer-unstable-v1-client-protocol.h"
+
+#include <QSocketNotifier>
+
+#include <linux/input-event-codes.h>
+#include <poll.h>
+#include <sys/mman.h>
+#include <unistd.h>
+#include <wayland-client.h>
+#include <xkbcommon/xkbcommon-keysyms.h>
+#include <xkbcommon/xkbcommon.h>
+
+#include <fcntl.h>
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace {
+
+constexpr std::pair<SpecialKey, uint32_t> SPECIAL_KEYSYMS[] = {
+#define TECLADO_KEYSYM(name, keysym) {SpecialKey::name, XKB_KEY_##keysym},
+    TECLADO_SPECIAL_KEYS(TECLADO_KEYSYM)
+#undef TECLADO_KEYSYM
+};
+
+uint32_t keysym_of(SpecialKey key) {
+    for (const auto &[special, keysym] : SPECIAL_KEYSYMS) {
+        if (special == key)
+            return keysym;
+    }
+    return XKB_KEY_NoSymbol;
+}
+
+// Line feed and tab go out as their keys; other control characters and surrogates have no key.
+uint32_t keysym_of_character(char32_t c) {
+    if (c == U'\n')
+        return XKB_KEY_Return;
+    if (c == U'\t')
+        return XKB_KEY_Tab;
+    if (c < 0x20 || c == 0x7f || (c >= 0xd800 && c <= 0xdfff) || c > 0x10ffff)
+        return XKB_KEY_NoSymbol;
+    return xkb_utf32_to_keysym(c);
+}
+
+// Sealed, so that the compositor can map it knowing it will not change under it.
+int keymap_file(const std::string &text, std::size_t *size) {
+    const int fd = memfd_create("teclado-virtual-keymap", MFD_CLOEXEC | MFD_ALLOW_SEALING);
+    if (fd < 0)
+        return -1;
+    *size = text.size() + 1;
+    const char *bytes = text.c_str();
+    std::size_t written = 0;
+    while (written < *size) {
+        const ssize_t n = write(fd, bytes + written, *size - written);
+        if (n <= 0) {
+            close(fd);
+            return -1;
+        }
+        written += std::size_t(n);
+    }
+    fcntl(fd, F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE | F_SEAL_SEAL);
+    return fd;
+}
+
+}  // namespace
+
+struct WaylandInputSynthesizer::Impl {
+    ~Impl() {
+        delete notifier;
+        if (!display)
+            return;
+        if (usable()) {
+            while (!held.empty()) {
+                release(held.back());
+                held.pop_back();
+            }
+            wl_display_flush(display);
+        }
+        if (keyboard)
+            wl_keyboard_destroy(keyboard);
+        if (virtual_keyboard)
+            zwp_virtual_keyboard_v1_destroy(virtual_keyboard);
+        if (virtual_pointer)
+            zwlr_virtual_pointer_v1_destroy(virtual_pointer);
+        if (pointer_manager)
+            zwlr_virtual_pointer_manager_v1_destroy(pointer_manager);
+        if (keyboard_manager)
+            zwp_virtual_keyboard_manager_v1_destroy(keyboard_manager);
+        if (seat)
+            wl_seat_destroy(seat);
+        if (registry)
+            wl_registry_destroy(registry);
+        wl_display_roundtrip(display);
+        wl_display_disconnect(display);
+    }
+
+    bool usable() const {
+        return display && virtual_keyboard && wl_display_get_error(display) == 0;
+    }
+
+    uint32_t now() const {
+        return uint32_t(std::chrono::duration_cast<std::chrono::milliseconds>(
+                            std::chrono::steady_clock::now().time_since_epoch())
+                            .count());
+    }
+
+    // Reads what the compositor sent (a new layout) without waiting.
+    void pump() {
+        if (!display)
+            return;
+        while (wl_display_prepare_read(display) != 0)
+            wl_display_dispatch_pending(display);
+        wl_display_flush(display);
+        pollfd fd{wl_display_get_fd(display), POLLIN, 0};
+        if (poll(&fd, 1, 0) > 0)
+            wl_display_read_events(display);
+        else
+            wl_display_cancel_read(display);
+        wl_display_dispatch_pending(display);
+        if (keymap_stale)
+            upload();
+    }
+
+    bool upload() {
+        std::size_t size = 0;
+        const int fd = keymap_file(keymap.text(), &size);
+        if (fd < 0)
+            return false;
+        zwp_virtual_keyboard_v1_keymap(virtual_keyboard, WL_KEYBOARD_KEYMAP_FORMAT_XKB_V1, fd,
+                                       uint32_t(size));
+        close(fd);
+        keymap_stale = false;
+        send_modifiers(0);
+        return true;
+    }
+
+    uint32_t held_mods() const {
+        uint32_t mods = 0;
+        for (const Held &key : held)
+            mods |= key.sets_mods;
+        return mods;
+    }
+    void send_modifiers(uint32_t extra) {
+        zwp_virtual_keyboard_v1_modifiers(virtual_keyboard, held_mods() | extra, 0, 0,
+                                          keymap.group());
+    }
+    void send_key(uint32_t keycode, bool pressed) {
+        // The protocol carries evdev codes, eight below XKB's.
+        zwp_virtual_keyboard_v1_key(
+            virtual_keyboard, now(), keycode - 8,
+            pressed ? WL_KEYBOARD_KEY_STATE_PRESSED : WL_KEYBOARD_KEY_STATE_RELEASED);
+    }
+
+    bool finish() { return wl_display_flush(display) >= 0 && wl_display_get_error(display) == 0; }
+
+    // The key for keysym, a spare bound for it when the layout lacks it.
+    std::optional<WaylandStroke> stroke(uint32_t keysym) {
+        if (auto found = keymap.find(keysym))
+            return found;
+        bool changed = false;
+        const uint32_t wanted[] = {keysym};
+        if (!keymap.add_spares(wanted, &changed))
+            return std::nullopt;
+        if (changed && !upload())
+            return std::nullopt;
+        return keymap.find(keysym);
+    }
+
+    void tap(const WaylandStroke &stroke) {
+        if (stroke.mods != 0)
+            send_modifiers(stroke.mods);
+        send_key(stroke.keycode, true);
+        send_key(stroke.keycode, false);
+        if (stroke.mods != 0)
+            send_modifiers(0);
+    }
+
+    struct Held {
+        Key key;
+        uint32_t keycode;
+        uint32_t mods;       // what its level needs while it is down
+        uint32_t sets_mods;  // a modifier key's own modifier
+    };
+    void release(const Held &key) {
+        send_key(key.keycode, false);
+        send_modifiers(0);
+    }
+
+    uint32_t modifier_of(SpecialKey key) const {
+        switch (key) {
+            case SpecialKey::Ctrl:
+                return keymap.modifier_mask(XKB_MOD_NAME_CTRL);
+            case SpecialKey::Alt:
+                return keymap.modifier_mask(XKB_MOD_NAME_ALT);
+            case SpecialKey::Win:
+                return keymap.modifier_mask(XKB_MOD_NAME_LOGO);
+            default:
+                return 0;
+        }
+    }
+
+    TypedPart type_part(const QList<uint> &characters, qsizetype most) {
+        pump();
+        std::vector<uint32_t> keysyms;
+        keysyms.reserve(std::size_t(characters.size()));
+        for (const uint c : characters) {
+            keysyms.push_back(keysym_of_character(c));
+            if (keysyms.back() == XKB_KEY_NoSymbol)
+                return {0, false};
+        }
+        // Every character of the text that the layout lacks gets its spare in one change.
+        bool changed = false;
+        const bool room = keymap.add_spares(keysyms, &changed);
+        if (changed && !upload())
+            return {0, false};
+        TypedPart part;
+        for (const uint32_t keysym : keysyms) {
+            if (part.typed >= most)
+                break;
+            auto found = room ? keymap.find(keysym) : stroke(keysym);
+            if (!found) {
+                part.ok = false;
+                break;
+            }
+            tap(*found);
+            ++part.typed;
+        }
+        if (!finish())
+            part.ok = false;
+        return part;
+    }
+
+    static void on_global(void *data, wl_registry *registry, uint32_t name, const char *interface,
+                          uint32_t version) {
+        auto *d = static_cast<Impl *>(data);
+        if (std::strcmp(interface, wl_seat_interface.name) == 0 && !d->seat) {
+            d->seat = static_cast<wl_seat *>(
+                wl_registry_bind(registry, name, &wl_seat_interface, std::min(version, 5u)));
+        } else if (std::strcmp(interface, zwp_virtual_keyboard_manager_v1_interface.name) == 0) {
+            d->keyboard_manager = static_cast<zwp_virtual_keyboard_manager_v1 *>(
+                wl_registry_bind(registry, name, &zwp_virtual_keyboard_manager_v1_interface, 1));
+        } else if (std::strcmp(interface, zwlr_virtual_pointer_manager_v1_interface.name) == 0) {
+            d->pointer_manager = static_cast<zwlr_virtual_pointer_manager_v1 *>(
+                wl_registry_bind(registry, name, &zwlr_virtual_pointer_manager_v1_interface, 1));
+        }
+    }
+    static void on_global_remove(void *, wl_registry *, uint32_t) {}
+    static constexpr wl_registry_listener REGISTRY_LISTENER = {on_global, on_global_remove};
+
+    static void on_capabilities(void *data, wl_seat *seat, uint32_t capabilities) {
+        auto *d = static_cast<Impl *>(data);
+        if ((capabilities & WL_SEAT_CAPABILITY_KEYBOARD) && !d->keyboard) {
+            d->keyboard = wl_seat_get_keyboard(seat);
+            wl_keyboard_add_listener(d->keyboard, &KEYBOARD_LISTENER, d);
+        }
+    }
+    static void on_seat_name(void *, wl_seat *, const char *) {}
+    static constexpr wl_seat_listener SEAT_LISTENER = {on_capabilities, on_seat_name};
+
+    // The seat's keymap is the user's layout, except when it is this keyboard's own coming back
+    // (the seat takes the keymap of the keyboard that typed last).
+    static void on_keymap(void *data, wl_keyboard *, uint32_t format, int32_t fd, uint32_t size) {
+        auto *d = static_cast<Impl *>(data);
+        if (format == WL_KEYBOARD_KEYMAP_FORMAT_XKB_V1 && size > 0) {
+            void *bytes = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+            if (bytes != MAP_FAILED) {
+                const std::string text(static_cast<const char *>(bytes),
+                                       strnlen(static_cast<const char *>(bytes), size));
+                munmap(bytes, size);
+                if (!WaylandKeymap::is_own(text) && d->keymap.set_layout(text)) {
+                    d->keymap_stale = true;
+                    d->user_layout = true;
+                }
+            }
+        }
+        close(fd);
+    }
+    static void on_enter(void *, wl_keyboard *, uint32_t, wl_surface *, wl_array *) {}
+    static void on_leave(void *, wl_keyboard *, uint32_t, wl_surface *) {}
+    static void on_key(void *, wl_keyboard *, uint32_t, uint32_t, uint32_t, uint32_t) {}
+    static void on_modifiers(void *, wl_keyboard *, uint32_t, uint32_t, uint32_t, uint32_t,
+                             uint32_t) {}
+    static void on_repeat_info(void *, wl_keyboard *, int32_t, int32_t) {}
+    static constexpr wl_keyboard_listener KEYBOARD_LISTENER = {
+        on_keymap, on_enter, on_leave, on_key, on_modifiers, on_repeat_info};
+
+    wl_display *display = nullptr;
+    wl_registry *registry = nullptr;
+    wl_seat *seat = nullptr;
+    wl_keyboard *keyboard = nullptr;
+    zwp_virtual_keyboard_manager_v1 *keyboard_manager = nullptr;
+    zwp_virtual_keyboard_v1 *virtual_keyboard = nullptr;
+    zwlr_virtual_pointer_manager_v1 *pointer_manager = nullptr;
+    zwlr_virtual_pointer_v1 *virtual_pointer = nullptr;
+    QSocketNotifier *notifier = nullptr;
+    WaylandKeymap keymap;
+    bool keymap_stale = false;
+    bool user_layout = false;
+    std::vector<Held> held;
+};
+
+std::unique_ptr<WaylandInputSynthesizer> WaylandInputSynthesizer::connect() {
+    auto d = std::make_unique<Impl>();
+    d->display = wl_display_connect(nullptr);
+    if (!d->display)
+        return nullptr;
+    d->registry = wl_display_get_registry(d->display);
+    wl_registry_add_listener(d->registry, &Impl::REGISTRY_LISTENER, d.get());
+    if (wl_display_roundtrip(d->display) < 0 || !d->seat || !d->keyboard_manager)
+        return nullptr;
+    wl_seat_add_listener(d->seat, &Impl::SEAT_LISTENER, d.get());
+    // The capabilities, then the seat's keymap.
+    wl_display_roundtrip(d->display);
+    wl_display_roundtrip(d->display);
+    if (!d->user_layout && !d->keymap.set_default_layout())
+        return nullptr;
+    // One virtual keyboard for the whole session: applications take a while to learn a new one.
+    d->virtual_keyboard =
+        zwp_virtual_keyboard_manager_v1_create_virtual_keyboard(d->keyboard_manager, d->seat);
+    if (d->pointer_manager)
+        d->virtual_pointer =
+            zwlr_virtual_pointer_manager_v1_create_virtual_pointer(d->pointer_manager, d->seat);
+    if (!d->upload() || wl_display_roundtrip(d->display) < 0 || !d->usable())
+        return nullptr;
+    d->notifier = new QSocketNotifier(wl_display_get_fd(d->display), QSocketNotifier::Read);
+    QObject::connect(d->notifier, &QSocketNotifier::activated, d->notifier,
+                     [impl = d.get()] { impl->pump(); });
+    return std::unique_ptr<WaylandInputSynthesizer>(new WaylandInputSynthesizer(std::move(d)));
+}
+
+WaylandInputSynthesizer::WaylandInputSynthesizer(std::unique_ptr<Impl> impl) : d(std::move(impl)) {}
+
+WaylandInputSynthesizer::~WaylandInputSynthesizer() = default;
+
+bool WaylandInputSynthesizer::key_down(const Key &key) {
+    if (!d->usable())
+        return false;
+    d->pump();
+    for (const Impl::Held &held : d->held) {
+        if (held.key == key) {
+            // Held already: another press enters it again, as a held key repeats.
+            d->send_key(held.keycode, true);
+            return d->finish();
+        }
+    }
+    uint32_t keysym = XKB_KEY_NoSymbol;
+    uint32_t sets_mods = 0;
+    if (const auto *c = std::get_if<char32_t>(&key)) {
+        keysym = keysym_of_character(*c);
+    } else {
+        const SpecialKey special = std::get<SpecialKey>(key);
+        keysym = keysym_of(special);
+        sets_mods = d->modifier_of(special);
+    }
+    if (keysym == XKB_KEY_NoSymbol)
+        return false;
+    const auto stroke = d->stroke(keysym);
+    if (!stroke)
+        return false;
+    d->held.push_back({key, stroke->keycode, stroke->mods, sets_mods});
+    d->send_modifiers(stroke->mods);
+    d->send_key(stroke->keycode, true);
+    if (stroke->mods != 0 || sets_mods != 0)
+        d->send_modifiers(0);
+    if (!d->finish()) {
+        d->held.pop_back();
+        return false;
+    }
+    return true;
+}
+
+bool WaylandInputSynthesizer::key_up(const Key &key) {
+    if (!d->usable())
+        return false;
+    const auto held = std::ranges::find(d->held, key, &Impl::Held::key);
+    if (held == d->held.end())
+        return true;
+    const Impl::Held released = *held;
+    d->held.erase(held);
+    d->release(released);
+    return d->finish();
+}
+
+bool WaylandInputSynthesizer::type_text(const QString &text) {
+    if (!d->usable())
+        return false;
+    const QList<uint> characters = text.toUcs4();
+    const TypedPart part = d->type_part(characters, characters.size());
+    return part.ok && part.typed == characters.size();
+}
+
+TypedPart WaylandInputSynthesizer::type_some(const QString &text, qsizetype most) {
+    if (!d->usable())
+        return {0, false};
+    return d->type_part(text.toUcs4(), most);
+}
+
+bool WaylandInputSynthesizer::click_mouse(MouseButton button, int count) {
+    if (!d->usable() || !d->virtual_pointer || count < 0)
+        return false;
+    const uint32_t code = button == MouseButton::Left     ? BTN_LEFT
+                          : button == MouseButton::Middle ? BTN_MIDDLE
+                                                          : BTN_RIGHT;
+    for (int i = 0; i < count; ++i) {
+        zwlr_virtual_pointer_v1_button(d->virtual_pointer, d->now(), code,
+                                       WL_POINTER_BUTTON_STATE_PRESSED);
+        zwlr_virtual_pointer_v1_frame(d->virtual_pointer);
+        zwlr_virtual_pointer_v1_button(d->virtual_pointer, d->now(), code,
+                                       WL_POINTER_BUTTON_STATE_RELEASED);
+        zwlr_virtual_pointer_v1_frame(d->virtual_pointer);
+    }
+    return d->finish();
+}

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+struct xkb_context;
+struct xkb_keymap;
+
+// One press that enters a keysym: the XKB keycode and the modifiers in effect around it.
+struct WaylandStroke {
+    uint32_t keycode = 0;
+    uint32_t mods = 0;
+};
+
+// The keymap a virtual keyboard uploads: the user's layout, as the compositor gives it, plus
+// spare keycodes for the keysyms the layout lacks, one keysym each. Every character then comes
+// from a key of a keymap the applications already hold, so no keymap change races a key.
+class WaylandKeymap {
+public:
+    // The section name that marks a keymap as this keyboard's own, so that its echo from the
+    // compositor is not taken for the user's layout.
+    static constexpr const char *OWN_NAME = "teclado-virtual";
+    // Past this many spares the keymap starts again from the layout alone.
+    static constexpr std::size_t MOST_SPARES = 256;
+
+    WaylandKeymap();
+    ~WaylandKeymap();
+    WaylandKeymap(const WaylandKeymap &) = delete;
+    WaylandKeymap &operator=(const WaylandKeymap &) = delete;
+
+    // The user's layout in XKB text form; false, keeping the one before, when it does not
+    // compile. Spares the new layout has keys for are dropped.
+    bool set_layout(const std::string &text);
+    // The layout the XKB_DEFAULT_* variables name (us without them), for a seat that sends none.
+    bool set_default_layout();
+    void set_group(uint32_t group);
+
+    // The key that enters keysym in the current group, on the layout or a spare.
+    std::optional<WaylandStroke> find(uint32_t keysym) const;
+    // Binds spares for those of the keysyms that have no key; false when no room is left even
+    // after starting again, or the result does not compile. `changed` tells whether text() did.
+    bool add_spares(std::span<const uint32_t> keysyms, bool *changed = nullptr);
+    // The mask of a modifier by its XKB name ("Control", "Mod1"), 0 when the layout has none.
+    uint32_t modifier_mask(const char *name) const;
+
+    bool valid() const { return keymap_ != nullptr; }
+    const std::string &text() const { return text_; }
+    uint32_t group() const { return group_; }
+    static bool is_own(const std::string &text);
+
+private:
+    bool rebuild();
+    void index();
+
+    xkb_context *context_ = nullptr;
+    xkb_keymap *keymap_ = nullptr;
+    std::string layout_;
+    std::string text_;
+    std::vector<uint32_t> spares_;
+    uint32_t first_spare_ = 0;
+    uint32_t group_ = 0;
+    std::unordered_map<uint32_t, WaylandStroke> by_keysym_;
+};

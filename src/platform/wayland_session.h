@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QByteArray>
+
+// What the Wayland compositor of this session offers a keyboard that types, asked over a
+// connection of its own before Qt starts.
+struct WaylandOffer {
+    bool connected = false;
+    bool virtual_keyboard = false;  // zwp_virtual_keyboard_manager_v1 and a seat
+    bool virtual_pointer = false;   // zwlr_virtual_pointer_manager_v1
+    bool layer_shell = false;       // zwlr_layer_shell_v1
+};
+
+// Connects to WAYLAND_DISPLAY, when set, and lists the globals.
+WaylandOffer probe_wayland();
+
+// How the program runs: the Qt platform to ask for (empty: leave Qt's choice), and whether keys
+// go out through the compositor's virtual keyboard.
+struct SessionPlan {
+    QByteArray qt_platform;
+    bool native_typing = false;
+};
+
+// Typing through the compositor's virtual keyboard first, else XTest through XWayland, else a
+// window that says it cannot type. The window goes to XWayland (xcb) wherever there is one: a
+// Wayland window of Qt's keeps neither above nor away from the focus, and one that takes the
+// focus gets the keys it types itself. A platform the user named in QT_QPA_PLATFORM is kept.
+SessionPlan plan_session(const QByteArray &forced_platform, bool has_x11_display,
+                         const WaylandOffer &offer);

@@ -1,0 +1,156 @@
+#include "platform/x11_switch_key.h"
+
+#include <QGuiApplication>
+#include <QSocketNotifier>
+
+#include "platform/x11_connection.h"
+
+#include <X11/XKBlib.h>
+#include <X11/keysym.h>
+
+#include <array>
+
+namespace {
+
+class NoSwitchKeyGrab : public SwitchKeyGrab {
+public:
+    using SwitchKeyGrab::SwitchKeyGrab;
+    bool grab(SwitchKey key) override { return key == SwitchKey::NoKey; }
+    void release() override {}
+};
+
+KeySym keysym_of(SwitchKey key) {
+    switch (key) {
+        case SwitchKey::Space:
+            return XK_space;
+        case SwitchKey::Enter:
+            return XK_Return;
+        case SwitchKey::F12:
+            return XK_F12;
+        case SwitchKey::NoKey:
+            break;
+    }
+    return NoSymbol;
+}
+
+class X11SwitchKeyGrab : public SwitchKeyGrab {
+public:
+    using SwitchKeyGrab::SwitchKeyGrab;
+    ~X11SwitchKeyGrab() override {
+        release();
+        // The notifier goes before the socket it watches.
+        delete notifier;
+        if (display)
+            XCloseDisplay(display);
+    }
+
+    bool grab(SwitchKey key) override {
+        release();
+        const KeySym sym = keysym_of(key);
+        if (sym == NoSymbol)
+            return true;
+        if (!connect_display()) {
+            fprintf(stderr, "DEBUG no display\n");
+            return false;
+        }
+        ErrorScope scope(display);
+        const KeyCode code = XKeysymToKeycode(display, sym);
+        if (code == 0)
+            return false;
+        // A grab matches its modifiers exactly: Caps Lock or Num Lock on would let the key through.
+        const unsigned num_lock = num_lock_mask();
+        const std::array<unsigned, 4> variants{0u, unsigned(LockMask), num_lock,
+                                               unsigned(LockMask) | num_lock};
+        const Window root = DefaultRootWindow(display);
+        for (unsigned modifiers : variants)
+            XGrabKey(display, code, modifiers, root, False, GrabModeAsync, GrabModeAsync);
+        grabbed = code;
+        if (!scope.sync()) {
+            fprintf(stderr, "DEBUG grab failed code=%u err=%d lost=%d\n", code, scope.error, scope.lost);
+            ungrab_all();
+            return false;
+        }
+        return true;
+    }
+
+    void release() override {
+        if (!display || !grabbed)
+            return;
+        ErrorScope scope(display);
+        ungrab_all();
+        scope.sync();
+    }
+
+private:
+    bool connect_display() {
+        if (display)
+            return true;
+        display = open_display();
+        if (!display)
+            return false;
+        // Only the first press of a held key is reported, not the server's repeats.
+        XkbSetDetectableAutoRepeat(display, True, nullptr);
+        notifier = new QSocketNotifier(ConnectionNumber(display), QSocketNotifier::Read, this);
+        QObject::connect(notifier, &QSocketNotifier::activated, this, [this] { read_events(); });
+        return true;
+    }
+
+    unsigned num_lock_mask() const {
+        unsigned mask = 0;
+        XModifierKeymap *map = XGetModifierMapping(display);
+        if (!map)
+            return Mod2Mask;
+        const KeyCode num_lock = XKeysymToKeycode(display, XK_Num_Lock);
+        for (int m = 0; m < 8; ++m) {
+            for (int k = 0; k < map->max_keypermod; ++k) {
+                if (num_lock && map->modifiermap[m * map->max_keypermod + k] == num_lock)
+                    mask = 1u << m;
+            }
+        }
+        XFreeModifiermap(map);
+        return mask ? mask : Mod2Mask;
+    }
+
+    void ungrab_all() {
+        XUngrabKey(display, grabbed, AnyModifier, DefaultRootWindow(display));
+        grabbed = 0;
+        held = false;
+    }
+
+    void read_events() {
+        int presses = 0;
+        bool lost = false;
+        {
+            ErrorScope scope(display);
+            while (!scope.lost && XPending(display) > 0) {
+                XEvent event;
+                XNextEvent(display, &event);
+                if (event.type == KeyPress && event.xkey.keycode == grabbed && !held) {
+                    held = true;
+                    ++presses;
+                } else if (event.type == KeyRelease && event.xkey.keycode == grabbed) {
+                    held = false;
+                }
+            }
+            lost = scope.lost;
+        }
+        if (lost)
+            notifier->setEnabled(false);
+        // Outside the scope: what a press does may grab or release, under a scope of its own.
+        for (int i = 0; i < presses; ++i)
+            emit pressed();
+    }
+
+    Display *display = nullptr;
+    QSocketNotifier *notifier = nullptr;
+    unsigned grabbed = 0;
+    bool held = false;
+};
+
+}  // namespace
+
+SwitchKeyGrab *make_switch_key_grab(QObject *parent) {
+    if (QGuiApplication::platformName() == QLatin1String("xcb"))
+        return new X11SwitchKeyGrab(parent);
+    return new NoSwitchKeyGrab(parent);
+}

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+
+#include <functional>
+
+class DwellButton;
+class QAccessibleEvent;
+class QTimer;
+
+// Row–column scanning for switch users: the rows are highlighted one after another; a press of
+// the switch picks the highlighted row, whose keys are then highlighted in turn, and a second
+// press clicks the highlighted key, exactly as the pointer would. After a click, or a row gone
+// round twice with no press, scanning goes back to the first row. Disabled keys are skipped,
+// and a row with none enabled is not offered.
+class Rastreamento : public QObject {
+    Q_OBJECT
+
+public:
+    explicit Rastreamento(QObject *parent = nullptr);
+    ~Rastreamento() override;
+
+    enum class Fase { Linhas, Teclas };
+
+    // The rows in scanning order, each with its keys in order; read at every step, so a key
+    // enabled or disabled meanwhile is offered or skipped from the next one.
+    QList<QList<DwellButton *>> linhas;
+
+    // A press closer than this to the one before is the switch bouncing, not a second press.
+    static constexpr int REPIQUE_MS = 150;
+
+    // Starts, or starts over, at the first row, a step every passo_ms.
+    void iniciar(int passo_ms);
+    // Stops at once; every key gets its normal look back.
+    void parar();
+    bool ativo() const;
+    void set_passo_ms(int passo_ms);
+    int passo_ms() const;
+
+    // The switch was pressed.
+    void acionar();
+
+    Fase fase() const { return fase_atual; }
+    // The highlighted row and, in the key phase, key (indices into `linhas`); -1 when none.
+    int linha() const { return linha_atual; }
+    int tecla() const { return tecla_atual; }
+    DwellButton *tecla_destacada() const;
+
+    // The step timer and the clock of the bounce, public so that tests drive them.
+    QTimer *passo = nullptr;
+    void _avancar();
+    std::function<qint64()> relogio;
+    // Where the accessibility events go; QAccessible::updateAccessibility, which does nothing
+    // where no screen reader listens, so tests take them here.
+    std::function<void(QAccessibleEvent *)> anunciar;
+
+signals:
+    // After every change of the highlight; the row, and the key or -1.
+    void destaque_mudou(int linha, int tecla);
+
+private:
+    void destacar();
+    void limpar_destaque();
+    void voltar_as_linhas();
+    bool linha_oferecida(int i) const;
+    // The next enabled key of the row after `depois`, or -1.
+    int proxima_tecla(int depois) const;
+
+    Fase fase_atual = Fase::Linhas;
+    int linha_atual = -1;
+    int tecla_atual = -1;
+    // Keys shown in the key phase of this row, to tell the second round's end.
+    int passos_na_linha = 0;
+    qint64 ultimo_acionamento = -1;
+    QList<DwellButton *> destacadas;
+    bool registrar_passos = false;
+};

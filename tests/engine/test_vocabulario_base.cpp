@@ -1,0 +1,290 @@
+#include "engine/pares_palavras.h"
+#include "engine/vocabulario_base.h"
+#include "engine/word_suggestion.h"
+#include "test_arquivos.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+// The base vocabulary under the user's words, and the words that followed the previous one.
+class TestVocabularioBase : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() { QVERIFY(dir_.isValid()); }
+    void cleanup() {
+        QFile::remove(palavras());
+        QFile::remove(vocabulario());
+    }
+
+    void ler_data();
+    void ler();
+    void sugestoes_data();
+    void sugestoes();
+    void desligado_da_o_mesmo_que_sem_vocabulario();
+    void poucos_usos_passam_a_frente();
+    void proxima_palavra_data();
+    void proxima_palavra();
+    void pares_seguem_as_frases();
+    void palavra_anterior_data();
+    void palavra_anterior();
+
+private:
+    QTemporaryDir dir_;
+    QString palavras() const { return dir_.filePath(QStringLiteral("palavras.json")); }
+    QString vocabulario() const { return dir_.filePath(QStringLiteral("vocabulario.tsv")); }
+};
+
+namespace {
+// Words of a small vocabulary, some never seen in the texts (count 0), in the file's order.
+const QByteArray VOCABULARIO = QByteArray(
+    "cada\t40\n"
+    "caminho\t0\n"
+    "campo\t90\n"
+    "casa\t300\n"
+    "caso\t120\n"
+    "com\t900\n"
+    "de\t5000\n"
+    "n\xc3\xa3o\t700\n"
+    "que\t2000\n");
+}  // namespace
+
+void TestVocabularioBase::ler_data() {
+    QTest::addColumn<QByteArray>("arquivo");  // null: no file
+    QTest::addColumn<QStringList>("melhores");
+    QTest::addColumn<bool>("erro");
+
+    QTest::newRow("well formed, best first")
+        << VOCABULARIO << QStringList{"De", "Que", "Com", "Não", "Casa"} << false;
+    QTest::newRow("no file: nothing, and no complaint") << QByteArray() << QStringList{} << false;
+    QTest::newRow("empty file: nothing") << QByteArray("") << QStringList{} << false;
+    QTest::newRow("out of order: nothing, since the search would miss words")
+        << QByteArray("de\t5\ncasa\t3\n") << QStringList{} << true;
+    QTest::newRow("a word twice") << QByteArray("casa\t5\ncasa\t3\n") << QStringList{} << true;
+    QTest::newRow("last line without its line end")
+        << QByteArray("casa\t5\nde\t3") << QStringList{} << true;
+    QTest::newRow("a count that is no number")
+        << QByteArray("casa\tmuito\n") << QStringList{} << true;
+    QTest::newRow("a negative count") << QByteArray("casa\t-1\n") << QStringList{} << true;
+    QTest::newRow("a count past 64 bits")
+        << QByteArray("casa\t99999999999999999999\n") << QStringList{} << true;
+    QTest::newRow("an escape inside a word")
+        << QByteArray("ca\x1bsa\t5\n") << QStringList{} << true;
+    QTest::newRow("a C1 control inside a word")
+        << QByteArray("ca\xc2\x85sa\t5\n") << QStringList{} << true;
+    QTest::newRow("a blank inside a word") << QByteArray("ca sa\t5\n") << QStringList{} << true;
+    QTest::newRow("not UTF-8") << QByteArray("ca\xe7\x61\t5\n") << QStringList{} << true;
+}
+
+void TestVocabularioBase::ler() {
+    QFETCH(QByteArray, arquivo);
+    QFETCH(QStringList, melhores);
+    QFETCH(bool, erro);
+    if (!arquivo.isNull())
+        QVERIFY(escrever_arquivo(vocabulario(), arquivo));
+    QString motivo;
+    const VocabularioBase v = VocabularioBase::ler(vocabulario(), &motivo);
+    QCOMPARE(v.melhores(u"", 5), melhores);
+    QCOMPARE(!motivo.isEmpty(), erro);
+    // Read only: the file is as it was.
+    QCOMPARE(ler_arquivo(vocabulario()), arquivo.isNull() ? QByteArray() : arquivo);
+}
+
+void TestVocabularioBase::sugestoes_data() {
+    QTest::addColumn<QStringList>("aprendidas");
+    QTest::addColumn<QString>("prefixo");
+    QTest::addColumn<int>("limite");
+    QTest::addColumn<QStringList>("esperado");
+
+    QTest::newRow("nothing learned: the base alone, best first")
+        << QStringList{} << "ca" << 5 << QStringList{"Casa", "Caso", "Campo", "Cada", "Caminho"};
+    QTest::newRow("the user's words first, the base fills the free slots")
+        << QStringList{"cavalo", "cama", "cama"} << "ca" << 5
+        << QStringList{"Cama", "Cavalo", "Casa", "Caso", "Campo"};
+    QTest::newRow("a word both know is offered once, where the user's rank puts it")
+        << QStringList{"cavalo", "cavalo", "caminho"} << "ca" << 4
+        << QStringList{"Cavalo", "Caminho", "Casa", "Caso"};
+    QTest::newRow("the same word in another case is the same word")
+        << QStringList{"CASA"} << "cas" << 5 << QStringList{"Casa", "Caso"};
+    QTest::newRow("a full bar of the user's words leaves no slot")
+        << QStringList{"cavalo", "cama"} << "ca" << 2 << QStringList{"Cavalo", "Cama"};
+    QTest::newRow("the prefix in capitals and with an accent")
+        << QStringList{} << QString::fromUtf8("NÃ") << 5 << QStringList{QString::fromUtf8("Não")};
+    QTest::newRow("no word begins so") << QStringList{"cama"} << "xi" << 5 << QStringList{};
+    QTest::newRow("nothing typed: the user's words, then the most used")
+        << QStringList{"bola"} << QString() << 3 << QStringList{"Bola", "De", "Que"};
+}
+
+void TestVocabularioBase::sugestoes() {
+    QFETCH(QStringList, aprendidas);
+    QFETCH(QString, prefixo);
+    QFETCH(int, limite);
+    QFETCH(QStringList, esperado);
+    QVERIFY(escrever_arquivo(vocabulario(), VOCABULARIO));
+    WordSuggestionEngine engine(palavras(), vocabulario(), true);
+    for (const QString &p : aprendidas)
+        engine.registrar_palavra(p);
+    QCOMPARE(engine.obter_sugestoes(prefixo, limite), esperado);
+    // Never counted into the user's file.
+    const QByteArray arquivo = ler_arquivo(palavras());
+    QVERIFY2(!arquivo.contains("Caso") && !arquivo.contains("\"De\""), arquivo.constData());
+}
+
+void TestVocabularioBase::desligado_da_o_mesmo_que_sem_vocabulario() {
+    QVERIFY(escrever_arquivo(vocabulario(), VOCABULARIO));
+    WordSuggestionEngine com(palavras(), vocabulario(), true);
+    const QStringList aprendidas{"cavalo", "cama", "casa", "cama", "dado"};
+    for (const QString &p : aprendidas)
+        com.registrar_palavra(p);
+    com.usar_vocabulario_base(false);
+    const WordSuggestionEngine sem(palavras(), QString(), false);
+    for (const char *p : {"", "c", "ca", "cas", "d", "x"}) {
+        const QString prefixo = QString::fromUtf8(p);
+        for (int limite : {1, 5, 8})
+            QCOMPARE(com.obter_sugestoes(prefixo, limite), sem.obter_sugestoes(prefixo, limite));
+    }
+    QVERIFY(!com.usa_vocabulario_base());
+    com.usar_vocabulario_base(true);
+    QCOMPARE(com.obter_sugestoes(QStringLiteral("ca"), 3), (QStringList{"Cama", "Cavalo", "Casa"}));
+}
+
+// A word the user typed comes before the base's words of the same prefix, however common they
+// are, from its first use on: the base never outranks what the user writes.
+void TestVocabularioBase::poucos_usos_passam_a_frente() {
+    QVERIFY(escrever_arquivo(vocabulario(), VOCABULARIO));
+    WordSuggestionEngine engine(palavras(), vocabulario(), true);
+    QCOMPARE(engine.obter_sugestoes(QStringLiteral("c"), 3), (QStringList{"Com", "Casa", "Caso"}));
+    for (int usos = 1; usos <= 3; ++usos) {
+        engine.registrar_palavra(QStringLiteral("cadeira"));
+        QCOMPARE(engine.obter_sugestoes(QStringLiteral("c"), 3),
+                 (QStringList{"Cadeira", "Com", "Casa"}));
+    }
+    engine.registrar_palavra(QStringLiteral("caso"));
+    QCOMPARE(engine.obter_sugestoes(QStringLiteral("c"), 3),
+             (QStringList{"Cadeira", "Caso", "Com"}));
+}
+
+void TestVocabularioBase::proxima_palavra_data() {
+    QTest::addColumn<QStringList>("aprendidas");
+    QTest::addColumn<QStringList>("frases");
+    QTest::addColumn<QString>("anterior");
+    QTest::addColumn<QString>("prefixo");
+    QTest::addColumn<QStringList>("esperado");
+
+    // Gato is the most used word; after "bom" came dia twice and tarde once.
+    const QStringList aprendidas{"gato", "gato", "gato", "dia", "tarde", "bom", "noite", "dado"};
+    const QStringList frases{"Bom dia", "bom dia, tudo bem", "Bom tarde", "o gato dorme"};
+    QTest::newRow("nothing typed: what followed first, most often first")
+        << aprendidas << frases << "bom" << QString()
+        << QStringList{"Dia", "Tarde", "Gato", "Bom", "Noite"};
+    QTest::newRow("the previous word in capitals is the same word")
+        << aprendidas << frases << "BOM" << QString()
+        << QStringList{"Dia", "Tarde", "Gato", "Bom", "Noite"};
+    QTest::newRow("no previous word: the learned-word rules")
+        << aprendidas << frases << QString() << QString()
+        << QStringList{"Gato", "Dia", "Tarde", "Bom", "Noite"};
+    QTest::newRow("a previous word nothing followed: the learned-word rules")
+        << aprendidas << frases << "noite" << QString()
+        << QStringList{"Gato", "Dia", "Tarde", "Bom", "Noite"};
+    QTest::newRow("a comma parts the pair: nothing followed dia")
+        << aprendidas << frases << "dia" << QString()
+        << QStringList{"Gato", "Dia", "Tarde", "Bom", "Noite"};
+    QTest::newRow("with a prefix the count ranks first, the pairs break ties")
+        << QStringList{"dado", "dado", "dia", "dorme", "dedo"} << QStringList{"o dia", "o dedo"}
+        << "o"
+        << "d" << QStringList{"Dado", "Dia", "Dedo", "Dorme"};
+    QTest::newRow("with a prefix, a word that followed more often goes first among equals")
+        << QStringList{"dia", "dedo"} << QStringList{"o dia", "o dedo", "o dedo"} << "o"
+        << "d" << QStringList{"Dedo", "Dia"};
+    QTest::newRow("a follower the prefix rules out is not offered") << aprendidas << frases << "bom"
+                                                                    << "t" << QStringList{"Tarde"};
+}
+
+void TestVocabularioBase::proxima_palavra() {
+    QFETCH(QStringList, aprendidas);
+    QFETCH(QStringList, frases);
+    QFETCH(QString, anterior);
+    QFETCH(QString, prefixo);
+    QFETCH(QStringList, esperado);
+    WordSuggestionEngine engine(palavras(), QString(), false);
+    for (const QString &p : aprendidas)
+        engine.registrar_palavra(p);
+    DicionarioFrequencia aprendidas_frases;
+    engine.acompanhar_frases(&aprendidas_frases);
+    for (const QString &f : frases)
+        contar(aprendidas_frases, f);
+    QCOMPARE(engine.obter_sugestoes_apos(anterior, prefixo, 5), esperado);
+}
+
+// Counted as the phrases grow, one at a time, the pairs are what reading every phrase anew
+// gives; a map replaced whole is read anew.
+void TestVocabularioBase::pares_seguem_as_frases() {
+    const QStringList digitadas{"bom dia",   "bom dia",  "Bom dia Maria", "boa noite",
+                                "bom tempo", "bom dia",  "dia bom",       "um dia bom",
+                                "a b c",     "bom. dia", "bom\tdia",      "bom (dia)"};
+    DicionarioFrequencia frases;
+    ParesDePalavras seguindo;
+    for (const QString &f : digitadas) {
+        contar(frases, f);
+        seguindo.acompanhar(frases);
+    }
+    ParesDePalavras de_uma_vez;
+    de_uma_vez.acompanhar(frases);
+    const auto seguintes = [](const ParesDePalavras &p, const char *anterior) {
+        const QHash<QString, qint64> *s = p.seguintes(QString::fromUtf8(anterior));
+        QStringList saida;
+        for (auto it = s ? s->cbegin() : QHash<QString, qint64>::const_iterator();
+             s && it != s->cend(); ++it)
+            saida << it.key() + QLatin1Char('=') + QString::number(it.value());
+        saida.sort();
+        return saida;
+    };
+    // "bom dia" 3 times, "Bom dia Maria", "bom\tdia"; not across ". " nor "(".
+    QCOMPARE(seguintes(seguindo, "bom"), (QStringList{"dia=5", "tempo=1"}));
+    QCOMPARE(seguintes(seguindo, "dia"), (QStringList{"bom=2", "maria=1"}));
+    // One-letter words lead to the next word but are never offered after one.
+    QCOMPARE(seguintes(seguindo, "a"), QStringList{});
+    QCOMPARE(seguintes(seguindo, "um"), QStringList{"dia=1"});
+    for (const char *p : {"bom", "dia", "boa", "um", "a"})
+        QCOMPARE(seguintes(seguindo, p), seguintes(de_uma_vez, p));
+
+    DicionarioFrequencia outras;
+    contar(outras, QStringLiteral("boa tarde"));
+    frases = outras;
+    seguindo.acompanhar(frases);
+    QCOMPARE(seguintes(seguindo, "bom"), QStringList{});
+    QCOMPARE(seguintes(seguindo, "boa"), QStringList{"tarde=1"});
+}
+
+void TestVocabularioBase::palavra_anterior_data() {
+    QTest::addColumn<QString>("texto");
+    QTest::addColumn<QString>("esperado");
+
+    QTest::newRow("the last word before the blank") << "bom dia "
+                                                    << "dia";
+    QTest::newRow("several blanks") << "bom dia  \t"
+                                    << "dia";
+    QTest::newRow("a full stop ends the sentence") << "bom dia. "
+                                                   << "";
+    QTest::newRow("a comma parts the words") << "bom dia, "
+                                             << "";
+    QTest::newRow("a word after a comma") << "ola, tudo "
+                                          << "tudo";
+    QTest::newRow("a word after an opening bracket") << "(casa "
+                                                     << "casa";
+    QTest::newRow("a hyphen is inside the word") << "um guarda-chuva "
+                                                 << "guarda-chuva";
+    QTest::newRow("nothing typed") << ""
+                                   << "";
+    QTest::newRow("blanks alone") << "   "
+                                  << "";
+}
+
+void TestVocabularioBase::palavra_anterior() {
+    QFETCH(QString, texto);
+    QFETCH(QString, esperado);
+    QCOMPARE(WordSuggestionEngine::palavra_anterior(texto), esperado);
+}
+
+QTEST_GUILESS_MAIN(TestVocabularioBase)
+#include "test_vocabulario_base.moc"

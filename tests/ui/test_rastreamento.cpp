@@ -1,0 +1,490 @@
+// Scanning: the state machine on rows of plain keys, its highlight and what screen readers get,
+// the window scanning its own keys with the mouse button as the switch, and the settings file.
+#include "config/scan_settings.h"
+#include "janela_teste.h"
+#include "test_arquivos.h"
+#include "ui/modal_opcoes.h"
+#include "ui/rastreamento.h"
+#include "ui/tema.h"
+
+#include <QAccessible>
+#include <QCheckBox>
+#include <QColor>
+#include <QImage>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSlider>
+#include <QTimer>
+#include <QtTest>
+
+#include <cmath>
+#include <memory>
+
+namespace {
+
+// Rows of keys named "row.key", each counting its clicks.
+struct Fileiras {
+    QWidget pai;
+    QList<QList<DwellButton *>> linhas;
+    QStringList clicadas;
+
+    explicit Fileiras(const QList<int> &tamanhos) {
+        for (int r = 0; r < tamanhos.size(); ++r) {
+            QList<DwellButton *> linha;
+            for (int k = 0; k < tamanhos[r]; ++k) {
+                auto *b = new DwellButton(QStringLiteral("%1.%2").arg(r).arg(k), &pai);
+                QObject::connect(b, &QPushButton::clicked, &pai,
+                                 [this, b] { clicadas << b->text(); });
+                linha << b;
+            }
+            linhas << linha;
+        }
+    }
+    DwellButton *botao(const QString &nome) const {
+        for (const auto &linha : linhas)
+            for (DwellButton *b : linha)
+                if (b->text() == nome)
+                    return b;
+        return nullptr;
+    }
+};
+
+// A clock the test moves by hand: a press is a bounce or not by the time it says.
+struct Relogio {
+    qint64 agora = 0;
+};
+
+double luminancia(const QColor &c) {
+    const auto canal = [](double v) {
+        return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * canal(c.redF()) + 0.7152 * canal(c.greenF()) + 0.0722 * canal(c.blueF());
+}
+
+double razao(const QColor &a, const QColor &b) {
+    const double la = luminancia(a), lb = luminancia(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// What screen readers are told, as "Focus 1.2" or "StateChanged focused 1.2".
+QString aviso(QAccessibleEvent *event) {
+    auto *b = qobject_cast<QPushButton *>(event->object());
+    const QString nome = b ? b->text() : QStringLiteral("?");
+    if (event->type() == QAccessible::Focus)
+        return QStringLiteral("Focus ") + nome;
+    if (event->type() == QAccessible::StateChanged &&
+        static_cast<QAccessibleStateChangeEvent *>(event)->changedStates().focused)
+        return QStringLiteral("StateChanged focused ") + nome;
+    return QStringLiteral("other ") + nome;
+}
+
+// The window's scanning steps until `alvo` is lit, pressing the switch with the left mouse
+// button over `sob_ponteiro`: the row first, then the key, as a switch user would.
+bool acionar_pelo_rastreio(TecladoAjustado &w, DwellButton *alvo, QWidget *sob_ponteiro) {
+    Rastreamento *r = w.rastreamento;
+    int linha = -1;
+    for (int i = 0; i < r->linhas.size(); ++i)
+        if (r->linhas[i].contains(alvo))
+            linha = i;
+    if (linha < 0)
+        return false;
+    for (int n = 0; r->linha() != linha; ++n) {
+        if (n > 20)
+            return false;
+        r->_avancar();
+    }
+    QTest::mouseClick(sob_ponteiro, Qt::LeftButton);
+    for (int n = 0; r->tecla_destacada() != alvo; ++n) {
+        if (n > 20 || r->fase() != Rastreamento::Fase::Teclas)
+            return false;
+        r->_avancar();
+    }
+    QTest::mouseClick(sob_ponteiro, Qt::LeftButton);
+    return true;
+}
+
+// The window started again in its home with the mode "rastrear" and, when given, these scanning
+// settings; read it through j.atual() afterwards.
+TecladoAjustado &em_rastreio(Janela &j, const QByteArray &ajustes = {}) {
+    j.home.write(".teclado_config.json", R"({"modo": "rastrear", "duracao_slider": 50})");
+    if (!ajustes.isEmpty()) {
+        QDir().mkpath(QFileInfo(scan_settings_path()).path());
+        j.home.write(".config/teclado-virtual/rastreamento.conf", ajustes);
+    }
+    j.reiniciar();
+    return j.atual();
+}
+
+}  // namespace
+
+class TestRastreamento : public QObject {
+    Q_OBJECT
+
+private slots:
+    void passos_data();
+    void passos();
+    void destaque_na_linha_e_na_tecla();
+    void anel_desenhado_sobre_a_tecla();
+    void contraste_do_anel_data();
+    void contraste_do_anel();
+    void leitor_de_tela_segue_a_tecla();
+    void janela_rastreia_e_clica_data();
+    void janela_rastreia_e_clica();
+    void janela_linhas();
+    void sair_do_modo_pelo_dialogo();
+    void tecla_dwell_sai_do_rastreio();
+    void passo_do_slider_data();
+    void passo_do_slider();
+    void arquivo_de_ajustes_data();
+    void arquivo_de_ajustes();
+    void ajuste_danificado_fica_de_lado();
+};
+
+void TestRastreamento::passos_data() {
+    // Steps: t a step of the timer; p a press a second after the last; b a press 100 ms after
+    // it (bounce); e a press exactly 150 ms after it.
+    QTest::addColumn<QList<int>>("tamanhos");
+    QTest::addColumn<QStringList>("desabilitadas");
+    QTest::addColumn<QString>("roteiro");
+    QTest::addColumn<int>("fase");  // 0 rows, 1 keys
+    QTest::addColumn<int>("linha");
+    QTest::addColumn<int>("tecla");
+    QTest::addColumn<QStringList>("clicadas");
+
+    const QList<int> t{2, 3, 1};
+    QTest::newRow("starts on the first row")
+        << t << QStringList{} << "" << 0 << 0 << -1 << QStringList{};
+    QTest::newRow("rows advance a step at a time and wrap")
+        << t << QStringList{} << "ttt" << 0 << 0 << -1 << QStringList{};
+    QTest::newRow("a press picks the row and lights its first key")
+        << t << QStringList{} << "tp" << 1 << 1 << 0 << QStringList{};
+    QTest::newRow("keys advance within the picked row")
+        << t << QStringList{} << "tptt" << 1 << 1 << 2 << QStringList{};
+    QTest::newRow("a second press clicks the key and goes back to the first row")
+        << t << QStringList{} << "tptp" << 0 << 0 << -1 << QStringList{"1.1"};
+    QTest::newRow("after a click rows advance again")
+        << t << QStringList{} << "tptptt" << 0 << 2 << -1 << QStringList{"1.1"};
+    QTest::newRow("the keys of a row go round a second time")
+        << t << QStringList{} << "tpttttt" << 1 << 1 << 2 << QStringList{};
+    QTest::newRow("a row gone round twice with no press goes back to the rows")
+        << t << QStringList{} << "tptttttt" << 0 << 0 << -1 << QStringList{};
+    QTest::newRow("a one-key row goes back after two steps")
+        << t << QStringList{} << "ttptt" << 0 << 0 << -1 << QStringList{};
+    QTest::newRow("a bounce after picking the row clicks nothing")
+        << t << QStringList{} << "tpb" << 1 << 1 << 0 << QStringList{};
+    QTest::newRow("a bounce after a step still clicks nothing")
+        << t << QStringList{} << "tptb" << 1 << 1 << 1 << QStringList{};
+    QTest::newRow("a press 150 ms after the last is a press")
+        << t << QStringList{} << "tpe" << 0 << 0 << -1 << QStringList{"1.0"};
+    QTest::newRow("disabled keys are skipped")
+        << t << QStringList{"1.1"} << "tpt" << 1 << 1 << 2 << QStringList{};
+    QTest::newRow("a disabled first key: the row starts on the next")
+        << t << QStringList{"1.0"} << "tpp" << 0 << 0 << -1 << QStringList{"1.1"};
+    QTest::newRow("a row with no key enabled is not offered at the start")
+        << t << QStringList{"0.0", "0.1"} << "" << 0 << 1 << -1 << QStringList{};
+    QTest::newRow("  nor in its turn")
+        << t << QStringList{"2.0"} << "tt" << 0 << 0 << -1 << QStringList{};
+    QTest::newRow("a disabled key is not clicked by the row's round")
+        << QList<int>{3} << QStringList{"0.1"} << "pttp" << 0 << 0 << -1 << QStringList{"0.0"};
+}
+
+void TestRastreamento::passos() {
+    QFETCH(QList<int>, tamanhos);
+    QFETCH(QStringList, desabilitadas);
+    QFETCH(QString, roteiro);
+    QFETCH(int, fase);
+    QFETCH(int, linha);
+    QFETCH(int, tecla);
+    QFETCH(QStringList, clicadas);
+
+    Fileiras f(tamanhos);
+    for (const QString &nome : desabilitadas)
+        f.botao(nome)->setEnabled(false);
+    Relogio relogio;
+    Rastreamento r;
+    r.relogio = [&relogio] { return relogio.agora; };
+    r.linhas = f.linhas;
+    r.iniciar(1000);
+    for (const QChar c : roteiro) {
+        if (c == u't') {
+            r._avancar();
+            continue;
+        }
+        relogio.agora += c == u'p' ? 1000 : c == u'b' ? 100 : Rastreamento::REPIQUE_MS;
+        r.acionar();
+    }
+    QCOMPARE(int(r.fase()), fase);
+    QCOMPARE(r.linha(), linha);
+    QCOMPARE(r.tecla(), tecla);
+    QCOMPARE(f.clicadas, clicadas);
+    QVERIFY(r.ativo());
+}
+
+void TestRastreamento::destaque_na_linha_e_na_tecla() {
+    Fileiras f({2, 3});
+    f.botao("1.2")->setEnabled(false);
+    Rastreamento r;
+    r.relogio = [] { return qint64(0); };
+    r.linhas = f.linhas;
+    const auto acesas = [&f] {
+        QStringList nomes;
+        for (const auto &linha : f.linhas)
+            for (DwellButton *b : linha)
+                if (b->scan_highlight())
+                    nomes << b->text();
+        return nomes;
+    };
+    r.iniciar(1000);
+    QCOMPARE(acesas(), (QStringList{"0.0", "0.1"}));
+    r._avancar();
+    // A disabled key is not part of the row it shows.
+    QCOMPARE(acesas(), (QStringList{"1.0", "1.1"}));
+    r.acionar();
+    QCOMPARE(acesas(), QStringList{"1.0"});
+    r._avancar();
+    QCOMPARE(acesas(), QStringList{"1.1"});
+    r.parar();
+    QCOMPARE(acesas(), QStringList{});
+    QVERIFY(!r.ativo());
+    // Stopped, a press does nothing.
+    r.acionar();
+    QCOMPARE(f.clicadas, QStringList{});
+}
+
+void TestRastreamento::anel_desenhado_sobre_a_tecla() {
+    QWidget pai;
+    pai.setStyleSheet(estilo_teclado());
+    auto *b = new DwellButton(QStringLiteral("a"), &pai);
+    b->resize(60, 40);
+    // A lit key too: the dark ring must show on it.
+    b->setCheckable(true);
+    b->setChecked(true);
+    const QImage antes = b->grab().toImage();
+    b->set_scan_highlight(true);
+    const QImage img = b->grab().toImage();
+    const QColor fora(COR_RASTREIO), dentro(COR_RASTREIO_INTERNA);
+    for (const QPoint p : {QPoint(0, 0), QPoint(30, 1), QPoint(59, 20), QPoint(30, 39)})
+        QCOMPARE(img.pixelColor(p), fora);
+    QCOMPARE(img.pixelColor(RASTREIO_ANEL_PX, 20), dentro);
+    // Inside the rings the key keeps its own look.
+    QCOMPARE(img.pixelColor(30, 20), antes.pixelColor(30, 20));
+    b->set_scan_highlight(false);
+    QCOMPARE(b->grab().toImage(), antes);
+}
+
+void TestRastreamento::contraste_do_anel_data() {
+    QTest::addColumn<QString>("anel");
+    QTest::addColumn<QString>("vizinho");
+    // The bright ring against every dark look of a key and the window between keys.
+    for (const QLatin1StringView cor : {COR_FUNDO, COR_TECLA, COR_BORDA, COR_SOB_PONTEIRO,
+                                        COR_SUGESTAO, COR_SUGESTAO_SOB_PONTEIRO, COR_AZUL_ESCURO})
+        QTest::addRow("bright ring on %s", cor.data()) << QString(COR_RASTREIO) << QString(cor);
+    // The dark one against every lit look (checked, a mode on, pressed, dwell).
+    for (const QLatin1StringView cor : {COR_BRANCO, COR_AZUL_PALIDO, COR_VERDE, COR_VERDE_CLARO,
+                                        COR_VERDE_PALIDO, COR_AZUL, COR_AZUL_CLARO})
+        QTest::addRow("dark ring on %s", cor.data())
+            << QString(COR_RASTREIO_INTERNA) << QString(cor);
+    QTest::newRow("the rings on each other")
+        << QString(COR_RASTREIO) << QString(COR_RASTREIO_INTERNA);
+}
+
+void TestRastreamento::contraste_do_anel() {
+    QFETCH(QString, anel);
+    QFETCH(QString, vizinho);
+    const double r = razao(QColor(anel), QColor(vizinho));
+    QVERIFY2(r >= 3.0, qPrintable(QStringLiteral("%1 : 1").arg(r, 0, 'f', 2)));
+}
+
+void TestRastreamento::leitor_de_tela_segue_a_tecla() {
+    Fileiras f({2});
+    QStringList avisos;
+    Rastreamento r;
+    r.anunciar = [&avisos](QAccessibleEvent *event) { avisos << aviso(event); };
+    r.relogio = [] { return qint64(0); };
+    r.linhas = f.linhas;
+    r.iniciar(1000);
+    // A row is no focus.
+    QCOMPARE(avisos, QStringList{});
+    r.acionar();
+    r._avancar();
+    QCOMPARE(avisos, (QStringList{"Focus 0.0", "StateChanged focused 0.0", "Focus 0.1",
+                                  "StateChanged focused 0.1"}));
+}
+
+void TestRastreamento::janela_rastreia_e_clica_data() {
+    QTest::addColumn<QStringList>("teclas");
+    QTest::addColumn<QStringList>("eventos");
+    // By their own character; ´ names the acute key.
+    QTest::newRow("a letter") << QStringList{"o"} << QStringList{"type o"};
+    QTest::newRow("two letters") << QStringList{"o", "i"} << QStringList{"type o", "type i"};
+    QTest::newRow("sticky Shift holds for the next letter")
+        << QStringList{"Shift", "o"} << QStringList{"type O"};
+    QTest::newRow("the accent waits for its letter")
+        << QStringList{"\u00B4", "a"} << QStringList{"type \u00E1"};
+    QTest::newRow("a sticky Ctrl makes a shortcut")
+        << QStringList{"Ctrl", "c"} << QStringList{"down Ctrl", "down c", "up c", "up Ctrl"};
+}
+
+void TestRastreamento::janela_rastreia_e_clica() {
+    QFETCH(QStringList, teclas);
+    QFETCH(QStringList, eventos);
+    Janela j;
+    TecladoAjustado &w = em_rastreio(j);
+    Relogio relogio;
+    w.rastreamento->relogio = [&relogio] { return relogio.agora += 1000; };
+    QVERIFY(w.rastreamento->ativo());
+    // The pointer rests on q the whole time: the button is the switch and q is never typed.
+    DwellButton *q = w.botoes_letras.value("q");
+    for (const QString &t : teclas) {
+        DwellButton *alvo = w.botoes_letras.value(t);
+        if (t == u"Shift")
+            alvo = w.btn_shift;
+        else if (t == u"Ctrl")
+            alvo = w.btn_ctrl;
+        else if (!alvo)
+            alvo = qobject_cast<DwellButton *>(j.botao(TecladoAjustado::rotulo_duplo(t)));
+        QVERIFY2(alvo, qPrintable(t));
+        QVERIFY2(acionar_pelo_rastreio(w, alvo, q), qPrintable(t));
+    }
+    QCOMPARE(j.rec->events, eventos);
+}
+
+void TestRastreamento::janela_linhas() {
+    Janela j;
+    TecladoAjustado &w = em_rastreio(j, "[rastreamento]\nvelocidade=20\ntecla=f12\n");
+    const QList<QList<DwellButton *>> linhas = w.rastreamento->linhas;
+    QCOMPARE(linhas.size(), 7);
+    QCOMPARE(linhas[0], w.botoes_sugestao_frases);
+    QCOMPARE(linhas[1], w.botoes_sugestao);
+    qsizetype todas = 0;
+    for (const auto &linha : linhas)
+        todas += linha.size();
+    QCOMPARE(todas, w.teclas.size() + 8);
+    // The tools panel's row ends the grid's row beside it: Dwell and Opções close the last.
+    QCOMPARE(linhas[6].value(linhas[6].size() - 2), w.btn_dwell);
+    QCOMPARE(linhas[2].first()->text(), QStringLiteral("Esc"));
+    QCOMPARE(w.rastreamento->passo_ms(), 1000);
+}
+
+void TestRastreamento::sair_do_modo_pelo_dialogo() {
+    Janela j;
+    TecladoAjustado &w = em_rastreio(j);
+    w.rastreamento->relogio = [] { return qint64(0); };
+    QVERIFY(w.rastreamento->ativo());
+    QVERIFY(w.botoes_sugestao_frases.size() + w.teclas.size() > 0);
+    w.abrir_opcoes();
+    ModalOpcoes *d = w.dialogo_opcoes;
+    QVERIFY(d);
+    QVERIFY(d->cb_rastrear->isChecked());
+    d->sli_vel->setValue(30);
+    d->btn_tecla_acionadora->click();
+    d->cb_clicar->click();
+    d->btn_salvar->click();
+    QVERIFY(!w.rastreamento->ativo());
+    for (DwellButton *b : w.findChildren<DwellButton *>())
+        QVERIFY2(!b->scan_highlight(), qPrintable(b->text()));
+    // A click is a click again.
+    w.botoes_letras.value("q")->click();
+    QCOMPARE(j.rec->events, QStringList{"type q"});
+    // The speed and key went to their own file; the configuration keeps its two keys.
+    const ScanSettings salvo = read_scan_settings(scan_settings_path());
+    QCOMPARE(salvo.speed, 30);
+    QCOMPARE(salvo.key, SwitchKey::Space);
+    QCOMPARE(QJsonDocument::fromJson(j.home.read(".teclado_config.json")).object().keys(),
+             (QStringList{"duracao_slider", "modo"}));
+
+    // Back to scanning through the dialog: at the new pace, from the first row.
+    w.abrir_opcoes();
+    d = w.dialogo_opcoes;
+    QCOMPARE(d->sli_vel->value(), 30);
+    QCOMPARE(d->btn_tecla_acionadora->text(), QStringLiteral("Tecla: Espa\u00E7o"));
+    d->cb_rastrear->click();
+    d->btn_salvar->click();
+    QVERIFY(w.rastreamento->ativo());
+    QCOMPARE(w.rastreamento->passo_ms(), scan_step_ms(30));
+}
+
+void TestRastreamento::tecla_dwell_sai_do_rastreio() {
+    Janela j;
+    TecladoAjustado &w = em_rastreio(j);
+    Relogio relogio;
+    w.rastreamento->relogio = [&relogio] { return relogio.agora += 1000; };
+    QVERIFY(acionar_pelo_rastreio(w, w.btn_dwell, w.botoes_letras.value("q")));
+    QVERIFY(w.dwell_ativo);
+    QCOMPARE(w.config.modo, QStringLiteral("focalizar"));
+    QVERIFY(!w.rastreamento->ativo());
+    QVERIFY(!w.btn_dwell->scan_highlight());
+}
+
+void TestRastreamento::passo_do_slider_data() {
+    QTest::addColumn<int>("posicao");
+    QTest::addColumn<int>("ms");
+    QTest::newRow("Mais Rápido") << 0 << 500;
+    QTest::newRow("the middle") << 50 << 1750;
+    QTest::newRow("Mais Lento") << 100 << 3000;
+    QTest::newRow("below the range") << -5 << 500;
+    QTest::newRow("above the range") << 250 << 3000;
+}
+
+void TestRastreamento::passo_do_slider() {
+    QFETCH(int, posicao);
+    QFETCH(int, ms);
+    QCOMPARE(scan_step_ms(posicao), ms);
+}
+
+void TestRastreamento::arquivo_de_ajustes_data() {
+    QTest::addColumn<QByteArray>("conteudo");
+    QTest::addColumn<int>("velocidade");
+    QTest::addColumn<int>("tecla");
+    QTest::addColumn<bool>("danificado");
+    const int nenhuma = int(SwitchKey::NoKey);
+    QTest::newRow("no file: the defaults") << QByteArray() << 50 << nenhuma << false;
+    QTest::newRow("both values") << QByteArray("[rastreamento]\nvelocidade=0\ntecla=enter\n") << 0
+                                 << int(SwitchKey::Enter) << false;
+    QTest::newRow("only the speed")
+        << QByteArray("[rastreamento]\nvelocidade=100\n") << 100 << nenhuma << false;
+    QTest::newRow("a speed out of range is damage")
+        << QByteArray("[rastreamento]\nvelocidade=101\ntecla=f12\n") << 50 << int(SwitchKey::F12)
+        << true;
+    QTest::newRow("a speed that is no number is damage")
+        << QByteArray("[rastreamento]\nvelocidade=depressa\n") << 50 << nenhuma << true;
+    QTest::newRow("an unknown key is damage")
+        << QByteArray("[rastreamento]\ntecla=Escape\n") << 50 << nenhuma << true;
+}
+
+void TestRastreamento::arquivo_de_ajustes() {
+    QFETCH(QByteArray, conteudo);
+    QFETCH(int, velocidade);
+    QFETCH(int, tecla);
+    QFETCH(bool, danificado);
+    TemporaryHome home;
+    QVERIFY(QDir().mkpath(QFileInfo(scan_settings_path()).path()));
+    if (!conteudo.isEmpty())
+        QVERIFY(home.write(".config/teclado-virtual/rastreamento.conf", conteudo));
+    const ScanSettings lido = read_scan_settings(scan_settings_path());
+    QCOMPARE(lido.speed, velocidade);
+    QCOMPARE(int(lido.key), tecla);
+    QCOMPARE(lido.damaged, danificado);
+}
+
+void TestRastreamento::ajuste_danificado_fica_de_lado() {
+    TemporaryHome home;
+    const QByteArray estragado("[rastreamento]\nvelocidade=rapido\n");
+    QVERIFY(QDir().mkpath(QFileInfo(scan_settings_path()).path()));
+    QVERIFY(home.write(".config/teclado-virtual/rastreamento.conf", estragado));
+    const QString path = scan_settings_path();
+    ScanSettings novo;
+    novo.speed = 10;
+    novo.key = SwitchKey::F12;
+    QVERIFY(write_scan_settings(path, novo));
+    const QStringList de_lado = postos_de_lado(path);
+    QCOMPARE(de_lado.size(), 1);
+    QCOMPARE(ler_arquivo(QFileInfo(path).dir().filePath(de_lado.first())), estragado);
+    const ScanSettings lido = read_scan_settings(path);
+    QCOMPARE(lido.speed, 10);
+    QCOMPARE(lido.key, SwitchKey::F12);
+    QVERIFY(!lido.damaged);
+}
+
+QTEST_MAIN(TestRastreamento)
+#include "test_rastreamento.moc"

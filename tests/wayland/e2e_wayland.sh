@@ -1,0 +1,163 @@
+#!/bin/bash
+# e2e_wayland.sh PROGRAM WL_TYPE LINE_EDIT TABLE
+# Under a headless sway started here, as an unprivileged uid, on tests/wayland/sway.conf: the
+# Wayland backend types each case into foot running cat, a Qt 6 line edit and a GTK 3 entry
+# (zenity, which prints its text when Enter activates it), each checked byte for byte; the
+# program chooses the native backend there and says nothing. Then, on an X server without XTest,
+# where nothing can type, the program shows and prints its message. Cells go to TABLE.
+set -uo pipefail
+program=$1 wl_type=$2 line_edit=$3 table=$4
+here=$(cd "$(dirname "$0")" && pwd)
+uid=${E2E_WAYLAND_UID:-64123}
+tmp=$(mktemp -d)
+chmod 755 "$tmp"
+mkdir -m 0700 "$tmp/run" "$tmp/home"
+chown "$uid:$uid" "$tmp/run" "$tmp/home"
+artifacts=${TECLADO_CAPTURAS:-$tmp}
+mkdir -p "$artifacts"
+pids=()
+cleanup() {
+    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
+    wait 2>/dev/null
+    rm -rf "$tmp"
+}
+trap cleanup EXIT
+failed=0
+declare -a cells
+record() {
+    cells+=("$(printf '%-34s %s' "$1" "$2")")
+    [[ $2 == PASS ]] || failed=1
+}
+as_user() {
+    setpriv --reuid="$uid" --regid="$uid" --clear-groups env -i PATH="$PATH" HOME="$tmp/home" \
+        XDG_RUNTIME_DIR="$tmp/run" WAYLAND_DISPLAY="$wayland" LANG=C.UTF-8 "$@"
+}
+poll() {
+    for _ in $(seq 1 100); do
+        eval "$1" && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+wayland=""
+setpriv --reuid="$uid" --regid="$uid" --clear-groups env -i PATH="$PATH" HOME="$tmp/home" \
+    XDG_RUNTIME_DIR="$tmp/run" WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 \
+    WLR_RENDERER=pixman sway -c "$here/sway.conf" >"$tmp/sway.log" 2>&1 &
+pids+=($!)
+poll 'compgen -G "$tmp/run/wayland-*" >/dev/null' || { echo "sway did not start" >&2; cat "$tmp/sway.log" >&2; exit 1; }
+wayland=$(basename "$(compgen -G "$tmp/run/wayland-[0-9]" | head -n1)")
+export SWAYSOCK
+focused_app() {
+    as_user env SWAYSOCK="$(compgen -G "$tmp/run/sway-ipc.*" | head -n1)" swaymsg -t get_tree \
+        | python3 -c 'import json,sys
+def walk(n):
+    if n.get("focused"): print(n.get("app_id") or ""); return True
+    return any(walk(c) for c in n.get("nodes", []) + n.get("floating_nodes", []))
+walk(json.load(sys.stdin))'
+}
+
+long=""
+while ((${#long} < 500)); do long+="Ação é à çÇ ñ 🙂 "; done
+long=${long:0:500}
+names=(letters accents phrase long)
+texts=(
+    "abcdefghijklmnopqrstuvwxyzçABCDEFGHIJKLMNOPQRSTUVWXYZÇ 0123456789 ,.;/?!"
+    "áàãâäéèêëíìîïóòõôöúùûüÁÀÃÂÄÉÈÊËÍÌÎÏÓÒÕÔÖÚÙÛÜ ´\`~^¨"
+    "ç ã € 🙂 日本語 «olá» — fim"
+    "$long"
+)
+
+# foot running cat: every case, with tab and line feed as keys, and each character once more
+# by key_down and key_up.
+touch "$tmp/foot.txt" && chown "$uid" "$tmp/foot.txt"
+as_user foot -a alvo-foot sh -c "stty -icanon -echo; cat >$tmp/foot.txt" >/dev/null 2>&1 &
+pids+=($!)
+poll '[[ $(focused_app) == alvo-foot ]]'
+for i in "${!names[@]}"; do
+    : >"$tmp/foot.txt"
+    as_user "$wl_type" "${texts[$i]}\\t|\\n" || true
+    poll '[[ $(cat "$tmp/foot.txt") == "${texts[$i]}"$'"'"'\t|'"'"' ]]'
+    if [[ $(cat "$tmp/foot.txt"; echo x) == "${texts[$i]}"$'\t|\nx' ]]; then
+        record "foot ${names[$i]}" PASS
+    else
+        record "foot ${names[$i]}" FAIL
+        od -c "$tmp/foot.txt" | head -20 >&2
+    fi
+done
+: >"$tmp/foot.txt"
+as_user "$wl_type" --keys "Áç€🙂K" || true
+poll '[[ $(cat "$tmp/foot.txt") == "Áç€🙂K" ]]' && record "foot key_down/key_up" PASS ||
+    record "foot key_down/key_up" FAIL
+as_user grim "$tmp/home/foot.png" && cp "$tmp/home/foot.png" "$artifacts/wayland-foot.png"
+kill "${pids[-1]}"
+
+# A Qt 6 line edit: each case ends with Enter, which writes it as one line.
+touch "$tmp/qt.txt" "$tmp/qt.txt.live" && chown "$uid" "$tmp/qt.txt" "$tmp/qt.txt.live"
+as_user env QT_QPA_PLATFORM=wayland "$line_edit" "$tmp/qt.txt" >/dev/null 2>&1 &
+pids+=($!)
+poll '[[ $(focused_app) == e2e_line_edit ]]'
+sleep 0.5
+for i in "${!names[@]}"; do
+    : >"$tmp/qt.txt"
+    as_user "$wl_type" "${texts[$i]}\\n" || true
+    poll '[[ -s $tmp/qt.txt ]]'
+    [[ $(cat "$tmp/qt.txt") == "${texts[$i]}" ]] && record "qt ${names[$i]}" PASS ||
+        record "qt ${names[$i]}" FAIL
+done
+kill "${pids[-1]}"
+
+# A GTK 3 entry: zenity prints the entry's text once Enter activates it.
+for i in "${!names[@]}"; do
+    as_user zenity --entry --title alvo-gtk >"$tmp/gtk.txt" 2>/dev/null &
+    pid=$!
+    pids+=($pid)
+    poll '[[ $(focused_app) == zenity ]]'
+    sleep 0.5
+    as_user "$wl_type" "${texts[$i]}\\n" || true
+    poll '! kill -0 $pid 2>/dev/null'
+    [[ $(cat "$tmp/gtk.txt") == "${texts[$i]}" ]] && record "gtk ${names[$i]}" PASS ||
+        record "gtk ${names[$i]}" FAIL
+done
+
+# The program itself picks the native backend: no message.
+touch "$tmp/program.err" && chown "$uid" "$tmp/program.err"
+as_user "$program" 2>"$tmp/program.err" &
+pids+=($!)
+poll '[[ $(focused_app) == teclado-virtual ]]' || sleep 2
+sleep 1
+as_user grim "$tmp/home/program.png" && cp "$tmp/home/program.png" "$artifacts/wayland-teclado.png"
+if kill -0 "${pids[-1]}" 2>/dev/null && ! grep -q "deixa o teclado digitar" "$tmp/program.err"; then
+    record "program types natively" PASS
+else
+    record "program types natively" FAIL
+    cat "$tmp/program.err" >&2
+fi
+kill "${pids[-1]}"
+
+# Nothing can type (an X server without XTest, no Wayland): the window shows the message and
+# stderr has it.
+Xvfb -displayfd 3 -screen 0 1280x800x24 -extension XTEST -nolisten tcp 3>"$tmp/display" \
+    >/dev/null 2>&1 &
+pids+=($!)
+poll '[[ -s $tmp/display ]]'
+display=:$(head -n1 "$tmp/display")
+env -u WAYLAND_DISPLAY DISPLAY="$display" QT_QPA_PLATFORM=xcb HOME="$tmp/home" \
+    "$program" 2>"$tmp/none.err" &
+pids+=($!)
+poll 'grep -q "deixa o teclado digitar" "$tmp/none.err"'
+sleep 1
+DISPLAY=$display import -window root "$artifacts/wayland-sem-digitacao.png" 2>/dev/null
+if grep -q "n.o deixa o teclado digitar" "$tmp/none.err" && kill -0 "${pids[-1]}" 2>/dev/null; then
+    record "nothing types: message" PASS
+else
+    record "nothing types: message" FAIL
+    cat "$tmp/none.err" >&2
+fi
+
+{
+    echo "Wayland (headless sway 1.7, br layout)"
+    printf '%s\n' "${cells[@]}"
+} >"$table"
+cat "$table"
+exit "$failed"

@@ -1,0 +1,154 @@
+// The keymap the virtual keyboard uploads, checked the way applications read it: compiled again
+// by xkbcommon, each stroke must give its keysym.
+
+#include "platform/wayland_keymap.h"
+
+#include <QTest>
+
+#include <xkbcommon/xkbcommon.h>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+std::string layout_text(const char *layout) {
+    std::unique_ptr<xkb_context, decltype(&xkb_context_unref)> context(
+        xkb_context_new(XKB_CONTEXT_NO_FLAGS), xkb_context_unref);
+    const xkb_rule_names names{"evdev", "pc105", layout, "", ""};
+    xkb_keymap *keymap =
+        xkb_keymap_new_from_names(context.get(), &names, XKB_KEYMAP_COMPILE_NO_FLAGS);
+    if (!keymap)
+        return {};
+    char *text = xkb_keymap_get_as_string(keymap, XKB_KEYMAP_FORMAT_TEXT_V1);
+    std::string result = text;
+    free(text);
+    xkb_keymap_unref(keymap);
+    return result;
+}
+
+// What an application that received text() reads from the stroke.
+xkb_keysym_t keysym_read(const std::string &text, const WaylandStroke &stroke) {
+    std::unique_ptr<xkb_context, decltype(&xkb_context_unref)> context(
+        xkb_context_new(XKB_CONTEXT_NO_FLAGS), xkb_context_unref);
+    xkb_keymap *keymap = xkb_keymap_new_from_string(
+        context.get(), text.c_str(), XKB_KEYMAP_FORMAT_TEXT_V1, XKB_KEYMAP_COMPILE_NO_FLAGS);
+    if (!keymap)
+        return XKB_KEY_NoSymbol;
+    xkb_state *state = xkb_state_new(keymap);
+    xkb_state_update_mask(state, stroke.mods, 0, 0, 0, 0, 0);
+    const xkb_keysym_t keysym = xkb_state_key_get_one_sym(state, stroke.keycode);
+    xkb_state_unref(state);
+    xkb_keymap_unref(keymap);
+    return keysym;
+}
+
+}  // namespace
+
+class TestWaylandKeymap : public QObject {
+    Q_OBJECT
+
+private slots:
+    void each_character_reads_back_data();
+    void each_character_reads_back();
+    void own_keymap_is_told_from_the_layout();
+    void spares_survive_a_new_layout();
+    void a_full_keymap_starts_again();
+    void a_damaged_layout_keeps_the_one_before();
+};
+
+void TestWaylandKeymap::each_character_reads_back_data() {
+    QTest::addColumn<QByteArray>("layout");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("on_layout");
+    QTest::newRow("us letter") << QByteArray("us") << QStringLiteral("a") << true;
+    QTest::newRow("us shifted") << QByteArray("us") << QStringLiteral("A") << true;
+    QTest::newRow("us lacks cedilla") << QByteArray("us") << QStringLiteral("\u00e7") << false;
+    QTest::newRow("br cedilla") << QByteArray("br") << QStringLiteral("\u00c7") << true;
+    QTest::newRow("br euro on the third level")
+        << QByteArray("br") << QStringLiteral("\u20ac") << true;
+    QTest::newRow("emoji") << QByteArray("br") << QStringLiteral("\U0001F642") << false;
+    QTest::newRow("ideographs") << QByteArray("de") << QStringLiteral("\u65e5\u672c\u8a9e")
+                                << false;
+}
+
+void TestWaylandKeymap::each_character_reads_back() {
+    QFETCH(QByteArray, layout);
+    QFETCH(QString, text);
+    QFETCH(bool, on_layout);
+    WaylandKeymap keymap;
+    QVERIFY(keymap.set_layout(layout_text(layout.constData())));
+    std::vector<uint32_t> keysyms;
+    for (const uint c : text.toUcs4())
+        keysyms.push_back(xkb_utf32_to_keysym(c));
+    QCOMPARE(bool(keymap.find(keysyms.front())), on_layout);
+    const std::string before = keymap.text();
+    bool changed = false;
+    QVERIFY(keymap.add_spares(keysyms, &changed));
+    QCOMPARE(changed, !on_layout);
+    QCOMPARE(keymap.text() == before, on_layout);
+    for (const uint32_t keysym : keysyms) {
+        const auto stroke = keymap.find(keysym);
+        QVERIFY(stroke);
+        QCOMPARE(keysym_read(keymap.text(), *stroke), keysym);
+    }
+    // The layout's own keys are where they were.
+    const auto a = keymap.find(XKB_KEY_a);
+    QVERIFY(a);
+    QCOMPARE(keysym_read(keymap.text(), *a), xkb_keysym_t(XKB_KEY_a));
+}
+
+void TestWaylandKeymap::own_keymap_is_told_from_the_layout() {
+    WaylandKeymap keymap;
+    const std::string layout = layout_text("us");
+    QVERIFY(keymap.set_layout(layout));
+    QVERIFY(!WaylandKeymap::is_own(layout));
+    QVERIFY(WaylandKeymap::is_own(keymap.text()));
+}
+
+void TestWaylandKeymap::spares_survive_a_new_layout() {
+    WaylandKeymap keymap;
+    QVERIFY(keymap.set_layout(layout_text("us")));
+    const uint32_t wanted[] = {XKB_KEY_ccedilla, 0x1001F642};
+    QVERIFY(keymap.add_spares(wanted));
+    QVERIFY(keymap.set_layout(layout_text("br")));
+    for (const uint32_t keysym : wanted) {
+        const auto stroke = keymap.find(keysym);
+        QVERIFY(stroke);
+        QCOMPARE(keysym_read(keymap.text(), *stroke), keysym);
+    }
+}
+
+void TestWaylandKeymap::a_full_keymap_starts_again() {
+    WaylandKeymap keymap;
+    QVERIFY(keymap.set_layout(layout_text("us")));
+    std::vector<uint32_t> first, second, too_many;
+    for (uint32_t c = 0x4e00; c < 0x4e00 + 200; ++c)
+        first.push_back(xkb_utf32_to_keysym(c));
+    for (uint32_t c = 0x5000; c < 0x5000 + 100; ++c)
+        second.push_back(xkb_utf32_to_keysym(c));
+    for (uint32_t c = 0x6000; c < 0x6000 + WaylandKeymap::MOST_SPARES + 1; ++c)
+        too_many.push_back(xkb_utf32_to_keysym(c));
+    QVERIFY(keymap.add_spares(first));
+    QVERIFY(keymap.add_spares(second));
+    for (const uint32_t keysym : second) {
+        const auto stroke = keymap.find(keysym);
+        QVERIFY(stroke);
+        QCOMPARE(keysym_read(keymap.text(), *stroke), keysym);
+    }
+    const std::string before = keymap.text();
+    QVERIFY(!keymap.add_spares(too_many));
+    QCOMPARE(keymap.text(), before);
+}
+
+void TestWaylandKeymap::a_damaged_layout_keeps_the_one_before() {
+    WaylandKeymap keymap;
+    QVERIFY(keymap.set_layout(layout_text("br")));
+    const std::string before = keymap.text();
+    QVERIFY(!keymap.set_layout("xkb_keymap { xkb_keycodes { <A> = "));
+    QCOMPARE(keymap.text(), before);
+    QVERIFY(keymap.find(XKB_KEY_ccedilla));
+}
+
+QTEST_GUILESS_MAIN(TestWaylandKeymap)
+#include "test_wayland_keymap.moc"
