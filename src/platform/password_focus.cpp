@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <iterator>
 // GDBus names a struct field after Qt's signals keyword.
 #pragma push_macro("signals")
 #undef signals
@@ -25,6 +26,9 @@ namespace {
 constexpr int PROBE_TIMEOUT_MS = 30000;
 // A hung application keeps a focus change unanswered no longer than this.
 constexpr int QUERY_TIMEOUT_MS = 2000;
+// The accessibles the start-up search may ask about in applications without AT-SPI's Collection
+// (Qt's): enough for a dialog, not for an application's every window.
+constexpr int WALK_BUDGET = 2000;
 
 // The address the bus launcher publishes on the root window, as libatspi reads it.
 QByteArray address_on_display(const QByteArray &name) {
@@ -220,6 +224,8 @@ struct PasswordFocus::Watch {
         quint64 generation;
         QByteArray app;
         QByteArray path;
+        // In the start-up search: 0 for an application's windows, more below them.
+        int depth = 0;
     };
 
     PasswordFocus *owner;
@@ -232,6 +238,7 @@ struct PasswordFocus::Watch {
     quint64 generation = 0;
     QHash<QByteArray, uint> pids;
     QList<DBusPendingCall *> pending;
+    int walk_budget = WALK_BUDGET;
 
     explicit Watch(PasswordFocus *o) : owner(o) {}
 
@@ -264,6 +271,14 @@ struct PasswordFocus::Watch {
         // The focused field's application may end without a word: its name leaves the bus.
         dbus_connection_add_filter(bus, &Watch::on_message, this, nullptr);
         return registered;
+    }
+
+    // A field focused before the keyboard started sends no event: the desktop is asked once.
+    void search() {
+        const Request request{this, generation, ATSPI_DBUS_NAME_REGISTRY, ATSPI_DBUS_PATH_ROOT};
+        send(dbus_message_new_method_call(request.app.constData(), request.path.constData(),
+                                          ATSPI_DBUS_INTERFACE_ACCESSIBLE, "GetChildren"),
+             request, &Watch::apps_answered);
     }
 
     static void on_event(AtspiEvent *event, void *data) {
@@ -316,11 +331,7 @@ struct PasswordFocus::Watch {
     }
 
     void ask_pid(const Request &request) {
-        DBusMessage *message = dbus_message_new_method_call(
-            DBUS_SERVICE_DBUS, DBUS_PATH_DBUS, DBUS_INTERFACE_DBUS, "GetConnectionUnixProcessID");
-        const char *name = request.app.constData();
-        dbus_message_append_args(message, DBUS_TYPE_STRING, &name, DBUS_TYPE_INVALID);
-        send(message, request, &Watch::pid_answered);
+        send(pid_request(request.app), request, &Watch::pid_answered);
     }
 
     void ask_role(const Request &request) {
@@ -368,6 +379,190 @@ struct PasswordFocus::Watch {
             watch->ask_role(request);
     }
 
+    // Each (bus name, path) of an a(so) reply, none for an error.
+    template <typename F>
+    static void for_each_object(DBusMessage *reply, F &&f) {
+        DBusMessageIter iter, array, object;
+        if (!reply || !dbus_message_iter_init(reply, &iter) ||
+            dbus_message_iter_get_arg_type(&iter) != DBUS_TYPE_ARRAY ||
+            dbus_message_iter_get_element_type(&iter) != DBUS_TYPE_STRUCT)
+            return;
+        for (dbus_message_iter_recurse(&iter, &array);
+             dbus_message_iter_get_arg_type(&array) == DBUS_TYPE_STRUCT;
+             dbus_message_iter_next(&array)) {
+            const char *name = nullptr, *path = nullptr;
+            dbus_message_iter_recurse(&array, &object);
+            if (dbus_message_iter_get_arg_type(&object) != DBUS_TYPE_STRING)
+                continue;
+            dbus_message_iter_get_basic(&object, &name);
+            if (!dbus_message_iter_next(&object) ||
+                dbus_message_iter_get_arg_type(&object) != DBUS_TYPE_OBJECT_PATH)
+                continue;
+            dbus_message_iter_get_basic(&object, &path);
+            if (*name && qstrcmp(path, ATSPI_DBUS_PATH_NULL) != 0)
+                f(QByteArray(name), QByteArray(path));
+        }
+    }
+
+    static void apps_answered(const Request &request, DBusMessage *reply) {
+        Watch *watch = request.watch;
+        if (request.generation != watch->generation)
+            return;
+        for_each_object(reply, [&](const QByteArray &app, const QByteArray &path) {
+            const Request asked{watch, request.generation, app, path};
+            const auto pid = watch->pids.constFind(app);
+            if (pid == watch->pids.cend())
+                watch->send(pid_request(app), asked, &Watch::app_pid_answered);
+            else if (*pid != uint(getpid()))
+                watch->ask_matches(asked);
+        });
+    }
+
+    static DBusMessage *pid_request(const QByteArray &app) {
+        DBusMessage *message = dbus_message_new_method_call(
+            DBUS_SERVICE_DBUS, DBUS_PATH_DBUS, DBUS_INTERFACE_DBUS, "GetConnectionUnixProcessID");
+        const char *name = app.constData();
+        if (message)
+            dbus_message_append_args(message, DBUS_TYPE_STRING, &name, DBUS_TYPE_INVALID);
+        return message;
+    }
+
+    static void app_pid_answered(const Request &request, DBusMessage *reply) {
+        dbus_uint32_t pid = 0;
+        if (!reply ||
+            !dbus_message_get_args(reply, nullptr, DBUS_TYPE_UINT32, &pid, DBUS_TYPE_INVALID))
+            return;
+        Watch *watch = request.watch;
+        watch->pids.insert(request.app, pid);
+        if (request.generation == watch->generation && pid != dbus_uint32_t(getpid()))
+            watch->ask_matches(request);
+    }
+
+    // One focused password field of the application, found by the application itself (GTK).
+    void ask_matches(const Request &request) {
+        DBusMessage *message =
+            dbus_message_new_method_call(request.app.constData(), request.path.constData(),
+                                         ATSPI_DBUS_INTERFACE_COLLECTION, "GetMatches");
+        if (message) {
+            const dbus_int32_t all = ATSPI_Collection_MATCH_ALL;
+            // GTK's bridge compares roles under "all" without translating them to its own.
+            const dbus_int32_t any = ATSPI_Collection_MATCH_ANY;
+            dbus_int32_t states[2] = {};
+            states[ATSPI_STATE_FOCUSED / 32] |= dbus_int32_t(1u << (ATSPI_STATE_FOCUSED % 32));
+            dbus_int32_t roles[(ATSPI_ROLE_LAST_DEFINED + 31) / 32] = {};
+            roles[ATSPI_ROLE_PASSWORD_TEXT / 32] |=
+                dbus_int32_t(1u << (ATSPI_ROLE_PASSWORD_TEXT % 32));
+            const dbus_int32_t *states_at = states, *roles_at = roles;
+            const dbus_uint32_t sort = ATSPI_Collection_SORT_ORDER_CANONICAL;
+            const dbus_int32_t count = 1;
+            const dbus_bool_t no = FALSE, yes = TRUE;
+            DBusMessageIter iter, rule, inner;
+            dbus_message_iter_init_append(message, &iter);
+            dbus_message_iter_open_container(&iter, DBUS_TYPE_STRUCT, nullptr, &rule);
+            dbus_message_iter_open_container(&rule, DBUS_TYPE_ARRAY, "i", &inner);
+            dbus_message_iter_append_fixed_array(&inner, DBUS_TYPE_INT32, &states_at, 2);
+            dbus_message_iter_close_container(&rule, &inner);
+            dbus_message_iter_append_basic(&rule, DBUS_TYPE_INT32, &all);
+            dbus_message_iter_open_container(&rule, DBUS_TYPE_ARRAY, "{ss}", &inner);
+            dbus_message_iter_close_container(&rule, &inner);
+            dbus_message_iter_append_basic(&rule, DBUS_TYPE_INT32, &all);
+            dbus_message_iter_open_container(&rule, DBUS_TYPE_ARRAY, "i", &inner);
+            dbus_message_iter_append_fixed_array(&inner, DBUS_TYPE_INT32, &roles_at,
+                                                 int(std::size(roles)));
+            dbus_message_iter_close_container(&rule, &inner);
+            dbus_message_iter_append_basic(&rule, DBUS_TYPE_INT32, &any);
+            dbus_message_iter_open_container(&rule, DBUS_TYPE_ARRAY, "s", &inner);
+            dbus_message_iter_close_container(&rule, &inner);
+            dbus_message_iter_append_basic(&rule, DBUS_TYPE_INT32, &all);
+            dbus_message_iter_append_basic(&rule, DBUS_TYPE_BOOLEAN, &no);
+            dbus_message_iter_close_container(&iter, &rule);
+            dbus_message_append_args(message, DBUS_TYPE_UINT32, &sort, DBUS_TYPE_INT32, &count,
+                                     DBUS_TYPE_BOOLEAN, &yes, DBUS_TYPE_INVALID);
+        }
+        send(message, request, &Watch::matches_answered);
+    }
+
+    static void matches_answered(const Request &request, DBusMessage *reply) {
+        Watch *watch = request.watch;
+        if (!reply || request.generation != watch->generation)
+            return;
+        if (dbus_message_get_type(reply) == DBUS_MESSAGE_TYPE_ERROR) {
+            watch->ask_children(request);
+            return;
+        }
+        bool found = false;
+        for_each_object(reply, [&](const QByteArray &app, const QByteArray &path) {
+            if (!found && app == request.app)
+                watch->found_password({watch, request.generation, app, path});
+            found = true;
+        });
+    }
+
+    void ask_children(const Request &request) {
+        send(dbus_message_new_method_call(request.app.constData(), request.path.constData(),
+                                          ATSPI_DBUS_INTERFACE_ACCESSIBLE, "GetChildren"),
+             request, &Watch::children_answered);
+    }
+
+    // Without Collection the application's tree is walked, from its active window only.
+    static void children_answered(const Request &request, DBusMessage *reply) {
+        Watch *watch = request.watch;
+        if (request.generation != watch->generation)
+            return;
+        const bool windows = request.path == ATSPI_DBUS_PATH_ROOT;
+        for_each_object(reply, [&](const QByteArray &app, const QByteArray &path) {
+            if (app != request.app || watch->walk_budget <= 0)
+                return;
+            --watch->walk_budget;
+            const Request child{watch, request.generation, app, path,
+                                windows ? 0 : request.depth + 1};
+            watch->send(dbus_message_new_method_call(app.constData(), path.constData(),
+                                                     ATSPI_DBUS_INTERFACE_ACCESSIBLE, "GetState"),
+                        child, &Watch::state_answered);
+        });
+    }
+
+    static void state_answered(const Request &request, DBusMessage *reply) {
+        Watch *watch = request.watch;
+        if (!reply || request.generation != watch->generation)
+            return;
+        DBusMessageIter iter, array;
+        if (!dbus_message_iter_init(reply, &iter) ||
+            dbus_message_iter_get_arg_type(&iter) != DBUS_TYPE_ARRAY ||
+            dbus_message_iter_get_element_type(&iter) != DBUS_TYPE_UINT32)
+            return;
+        dbus_message_iter_recurse(&iter, &array);
+        const dbus_uint32_t *bits = nullptr;
+        int count = 0;
+        dbus_message_iter_get_fixed_array(&array, &bits, &count);
+        const auto has = [&](AtspiStateType state) {
+            return state / 32 < count && (bits[state / 32] >> (state % 32)) & 1u;
+        };
+        if (has(ATSPI_STATE_FOCUSED))
+            watch->send(
+                dbus_message_new_method_call(request.app.constData(), request.path.constData(),
+                                             ATSPI_DBUS_INTERFACE_ACCESSIBLE, "GetRole"),
+                request, &Watch::walked_role_answered);
+        else if (request.depth > 0 || has(ATSPI_STATE_ACTIVE))
+            watch->ask_children(request);
+    }
+
+    static void walked_role_answered(const Request &request, DBusMessage *reply) {
+        dbus_uint32_t role = ATSPI_ROLE_INVALID;
+        if (!reply || request.generation != request.watch->generation ||
+            !dbus_message_get_args(reply, nullptr, DBUS_TYPE_UINT32, &role, DBUS_TYPE_INVALID))
+            return;
+        if (role == ATSPI_ROLE_PASSWORD_TEXT)
+            request.watch->found_password(request);
+    }
+
+    // The search only ever reports a password: a focus it missed is the one an event will bring.
+    void found_password(const Request &request) {
+        password_app = request.app;
+        password_path = request.path;
+        owner->set_password_focused(true);
+    }
+
     static void role_answered(const Request &request, DBusMessage *reply) {
         Watch *watch = request.watch;
         if (request.generation != watch->generation)
@@ -401,7 +596,9 @@ void PasswordFocus::bus_found() {
     if (!atspi_connected())
         return;
     watch = std::make_unique<Watch>(this);
-    if (!watch->start())
+    if (watch->start())
+        watch->search();
+    else
         watch.reset();
 }
 

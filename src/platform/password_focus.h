@@ -4,9 +4,10 @@
 
 #include <memory>
 
-// Follows the desktop's keyboard focus over AT-SPI and tells whether it rests on a password
-// field. Where no accessibility bus answers it never reports one, and nothing waits for it: the
-// bus is looked for, and every application asked, asynchronously on the GUI thread's event loop.
+// Follows the desktop's keyboard focus over AT-SPI, from where it rests when the bus answers, and
+// tells whether it rests on a password field. Where no accessibility bus answers it never reports
+// one, and nothing waits for it: the bus is looked for, and every application asked,
+// asynchronously on the GUI thread's event loop.
 class PasswordFocus : public QObject {
     Q_OBJECT
 

@@ -4,7 +4,9 @@
 # a zenity password dialog takes the focus; the keyboard, following the focus over AT-SPI, empties
 # both bars, and what is typed there reaches zenity but is learned nowhere. The bars come back
 # when xterm takes the focus and when the dialog closes; then an ordinary zenity entry learns
-# what is typed into it. Runs under dbus-run-session; exits non-zero on any failure.
+# what is typed into it. Last, the keyboard starts over a password dialog that already has the
+# focus, and learns nothing there either. Runs under dbus-run-session; exits non-zero on any
+# failure.
 set -euo pipefail
 
 program=$1
@@ -139,5 +141,23 @@ check_file "  the word file counts Casa again and learns Sol" "$col" "$words" \
 check_file '  the phrase file learns "Casa sol"' "$col" "$phrases" \
     $'{\n  "Casa casa": 1,\n  "Casa sol": 1\n}'
 check "the keyboard is still running" "$col" kill -0 "$program_pid"
+
+# A password field that has the focus before the keyboard starts sends it no focus event.
+col=start
+check "the keyboard quits" "$col" stop_keyboard
+cp "$words" "$tmp/words_before"
+cp "$phrases" "$tmp/phrases_before"
+start_zenity --password
+start_keyboard
+offers "started over a password dialog: the word bar is empty" "$col" sugestao:0 "Sem sugestão"
+offers "  and the phrase bar too" "$col" sugestao_frase:0 "Sem sugestão"
+type_keys l u a space
+offers '  "lua " typed there: still nothing offered' "$col" sugestao:0 "Sem sugestão"
+type_keys Enter
+zenity_got '  Enter: zenity received "lua "' "$col" "lua "
+check "  the word file is as it was" "$col" cmp -s "$tmp/words_before" "$words"
+check "  the phrase file is as it was" "$col" cmp -s "$tmp/phrases_before" "$phrases"
+check "  no Lua anywhere in the home folder" "$col" no_sign_in lua \
+    <(cat "$HOME"/.teclado_* 2>/dev/null)
 
 finish
