@@ -1,6 +1,7 @@
 #include "engine/keyboard_engine.h"
 #include "platform/display_check.h"
 #include "platform/input_synthesizer.h"
+#include "platform/layer_surface.h"
 #include "platform/single_instance.h"
 #include "platform/unix_signals.h"
 #include "platform/wayland_session.h"
@@ -12,13 +13,14 @@
 #include <cstdlib>
 
 int main(int argc, char *argv[]) {
-    // Before QApplication, which reads the platform once: a Wayland window could not keep
-    // above nor away from the focus, so without a native way to type the window goes to
-    // XWayland.
+    // Before QApplication, which reads the platform once: an ordinary Wayland window could not
+    // keep above nor away from the focus, so it is a layer surface or goes to XWayland.
     const SessionPlan plan = plan_session(qgetenv("QT_QPA_PLATFORM"),
                                           !qEnvironmentVariableIsEmpty("DISPLAY"), probe_wayland());
     if (!plan.qt_platform.isEmpty())
         qputenv("QT_QPA_PLATFORM", plan.qt_platform);
+    if (plan.layer_surface)
+        LayerSurface::prepare_platform();
     if (x11_display_unreachable()) {
         const char *display = std::getenv("DISPLAY");
         std::fprintf(stderr,
@@ -44,6 +46,10 @@ int main(int argc, char *argv[]) {
         teclado.show();
         teclado.raise();
     });
+    if (plan.layer_surface) {
+        teclado.winId();
+        LayerSurface::attach(teclado.windowHandle());
+    }
     teclado.show();
     return app.exec();
 }

@@ -66,10 +66,15 @@ SessionPlan plan_session(const QByteArray &forced_platform, bool has_x11_display
         return plan;
     }
     plan.native_typing = offer.connected && offer.virtual_keyboard;
-    if (!forced_wayland && has_x11_display) {
-        plan.qt_platform = "xcb";
+    const bool layer_window = offer.connected && offer.layer_shell;
+    // XTest types only into XWayland's windows, so a keyboard that needs it stays there too.
+    const bool wayland_window =
+        forced_wayland || (layer_window && (plan.native_typing || !has_x11_display));
+    if (!forced_xcb && (wayland_window || !has_x11_display)) {
+        plan.qt_platform = forced_wayland || offer.connected ? "wayland" : forced_platform;
+        plan.layer_surface = layer_window;
         return plan;
     }
-    plan.qt_platform = forced_wayland || offer.connected ? "wayland" : forced_platform;
+    plan.qt_platform = "xcb";
     return plan;
 }

@@ -14,16 +14,19 @@ struct WaylandOffer {
 // Connects to WAYLAND_DISPLAY, when set, and lists the globals.
 WaylandOffer probe_wayland();
 
-// How the program runs: the Qt platform to ask for (empty: leave Qt's choice), and whether keys
-// go out through the compositor's virtual keyboard.
+// How the program runs: the Qt platform to ask for (empty: leave Qt's choice), whether keys go
+// out through the compositor's virtual keyboard, and whether the window is a layer surface.
 struct SessionPlan {
     QByteArray qt_platform;
     bool native_typing = false;
+    bool layer_surface = false;
 };
 
 // Typing through the compositor's virtual keyboard first, else XTest through XWayland, else a
-// window that says it cannot type. The window goes to XWayland (xcb) wherever there is one: a
-// Wayland window of Qt's keeps neither above nor away from the focus, and one that takes the
-// focus gets the keys it types itself. A platform the user named in QT_QPA_PLATFORM is kept.
+// window that says it cannot type. A Wayland window of Qt's own keeps neither above nor away
+// from the focus, and one that takes the focus gets the keys it types itself: the window is a
+// Wayland layer surface where the compositor has a layer shell and nothing needs XTest, else it
+// goes to XWayland (xcb) wherever there is one. A platform the user named in QT_QPA_PLATFORM is
+// kept.
 SessionPlan plan_session(const QByteArray &forced_platform, bool has_x11_display,
                          const WaylandOffer &offer);

@@ -49,10 +49,8 @@ public:
         const KeySym sym = keysym_of(key);
         if (sym == NoSymbol)
             return true;
-        if (!connect_display()) {
-            fprintf(stderr, "DEBUG no display\n");
+        if (!connect_display())
             return false;
-        }
         ErrorScope scope(display);
         const KeyCode code = XKeysymToKeycode(display, sym);
         if (code == 0)
@@ -66,7 +64,6 @@ public:
             XGrabKey(display, code, modifiers, root, False, GrabModeAsync, GrabModeAsync);
         grabbed = code;
         if (!scope.sync()) {
-            fprintf(stderr, "DEBUG grab failed code=%u err=%d lost=%d\n", code, scope.error, scope.lost);
             ungrab_all();
             return false;
         }
@@ -125,11 +122,13 @@ private:
             while (!scope.lost && XPending(display) > 0) {
                 XEvent event;
                 XNextEvent(display, &event);
-                if (event.type == KeyPress && event.xkey.keycode == grabbed && !held) {
+                // Counted at the release: from the press to it the server hands this
+                // connection every key, so a key typed for the press would go nowhere.
+                if (event.type == KeyPress && event.xkey.keycode == grabbed) {
                     held = true;
-                    ++presses;
-                } else if (event.type == KeyRelease && event.xkey.keycode == grabbed) {
+                } else if (event.type == KeyRelease && event.xkey.keycode == grabbed && held) {
                     held = false;
+                    ++presses;
                 }
             }
             lost = scope.lost;

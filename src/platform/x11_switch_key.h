@@ -18,7 +18,7 @@ public:
     virtual void release() = 0;
 
 signals:
-    // Once per press: a key held down does not repeat it.
+    // Once per press, when the key is let go: a key held down does not repeat it.
     void pressed();
 };
 

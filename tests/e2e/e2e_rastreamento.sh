@@ -35,7 +35,10 @@ lit() {
     last=$(grep '^rastreio ' "$log" | tail -n 1)
     [[ $last =~ ^rastreio\ [0-9]+\ $1\ $2\ $3( |$) ]]
 }
+# press SWITCH: a press no sooner than a hand could press again, which the keyboard would
+# otherwise take for the switch bouncing.
 press() {
+    sleep 0.3
     case $1 in
     mouse)
         xdotool click 1
@@ -119,8 +122,8 @@ if poll 40 lit linha 1 -1; then
     press mouse
     if poll 40 lit tecla 1 0; then
         word=$(grep '^rastreio ' "$log" | tail -n 1 | cut -d' ' -f6-)
-        press mouse
         mark
+        press mouse
         expect "  choosing the first suggestion ($word) types its rest" "$col" "${word:1} "
         check "  which is the word typed before" "$col" test "${word,,}" = oi
     else

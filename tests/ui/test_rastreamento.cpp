@@ -133,6 +133,8 @@ private slots:
     void janela_linhas();
     void sair_do_modo_pelo_dialogo();
     void tecla_dwell_sai_do_rastreio();
+    void tecla_opcoes_pelo_rastreio();
+    void clique_espera_a_frase_longa();
     void passo_do_slider_data();
     void passo_do_slider();
     void arquivo_de_ajustes_data();
@@ -414,6 +416,41 @@ void TestRastreamento::tecla_dwell_sai_do_rastreio() {
     QCOMPARE(w.config.modo, QStringLiteral("focalizar"));
     QVERIFY(!w.rastreamento->ativo());
     QVERIFY(!w.btn_dwell->scan_highlight());
+}
+
+void TestRastreamento::tecla_opcoes_pelo_rastreio() {
+    Janela j;
+    TecladoAjustado &w = em_rastreio(j);
+    Relogio relogio;
+    w.rastreamento->relogio = [&relogio] { return relogio.agora += 1000; };
+    DwellButton *opcoes = w.teclas.last();
+    QCOMPARE(opcoes->text(), QStringLiteral("Op\u00E7\u00F5es"));
+    QVERIFY(acionar_pelo_rastreio(w, opcoes, w.botoes_letras.value("q")));
+    QVERIFY(w.dialogo_opcoes);
+    // The dialog does not block the keyboard: scanning goes on, from the first row.
+    QVERIFY(w.rastreamento->ativo());
+    QCOMPARE(w.rastreamento->fase(), Rastreamento::Fase::Linhas);
+    QCOMPARE(j.rec->events, QStringList{});
+}
+
+void TestRastreamento::clique_espera_a_frase_longa() {
+    // Long enough to go out in parts, so that it is still going out when the next key comes.
+    const QString longa = QStringLiteral("bom dia ").repeated(30);
+    Janela j;
+    QVERIFY(
+        j.home.write(".teclado_frases.json", QJsonDocument(QJsonObject{{"9", longa}}).toJson()));
+    TecladoAjustado &w = em_rastreio(j);
+    Relogio relogio;
+    w.rastreamento->relogio = [&relogio] { return relogio.agora += 1000; };
+    DwellButton *q = w.botoes_letras.value("q");
+    QVERIFY(acionar_pelo_rastreio(w, w.btn_falar, q));
+    QVERIFY(acionar_pelo_rastreio(w, w.botoes_numericos.value("9"), q));
+    QVERIFY(w.digitacao->em_andamento());
+    QVERIFY(acionar_pelo_rastreio(w, w.botoes_letras.value("o"), q));
+    QTRY_VERIFY(!w.digitacao->em_andamento());
+    QVERIFY(j.rec->events.size() > 2);
+    QCOMPARE(j.rec->events.last(), QStringLiteral("type o"));
+    QCOMPARE(j.rec->events.mid(0, j.rec->events.size() - 1).join(QString()).remove("type "), longa);
 }
 
 void TestRastreamento::passo_do_slider_data() {

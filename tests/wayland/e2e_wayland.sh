@@ -1,12 +1,14 @@
 #!/bin/bash
-# e2e_wayland.sh PROGRAM WL_TYPE LINE_EDIT TABLE
+# e2e_wayland.sh PROGRAM WL_TYPE LINE_EDIT WL_CLICK TABLE
 # Under a headless sway started here, as an unprivileged uid, on tests/wayland/sway.conf: the
 # Wayland backend types each case into foot running cat, a Qt 6 line edit and a GTK 3 entry
 # (zenity, which prints its text when Enter activates it), each checked byte for byte; the
-# program chooses the native backend there and says nothing. Then, on an X server without XTest,
-# where nothing can type, the program shows and prints its message. Cells go to TABLE.
+# program chooses the native backend there and says nothing, its window is a layer surface at
+# the bottom that never takes the focus from foot, and clicks on its keys (through a virtual
+# pointer) type into foot. Then, on an X server without XTest, where nothing can type, the
+# program shows and prints its message. Cells go to TABLE.
 set -uo pipefail
-program=$1 wl_type=$2 line_edit=$3 table=$4
+program=$1 wl_type=$2 line_edit=$3 wl_click=$4 table=$5
 here=$(cd "$(dirname "$0")" && pwd)
 uid=${E2E_WAYLAND_UID:-64123}
 tmp=$(mktemp -d)
@@ -120,20 +122,67 @@ for i in "${!names[@]}"; do
         record "gtk ${names[$i]}" FAIL
 done
 
-# The program itself picks the native backend: no message.
-touch "$tmp/program.err" && chown "$uid" "$tmp/program.err"
-as_user "$program" 2>"$tmp/program.err" &
+# The program itself, above foot running cat, picks the native backend (no message) and is a
+# layer surface: no view of sway's, and foot's view ends above it (its exclusive zone). With
+# DISPLAY set as well, as under a session with XWayland, it must still choose the layer surface.
+view_of() {
+    as_user env SWAYSOCK="$(compgen -G "$tmp/run/sway-ipc.*" | head -n1)" swaymsg -t get_tree \
+        | python3 -c 'import json,sys
+def walk(n):
+    if n.get("app_id") == sys.argv[1]: print(n["rect"]["height"]); return True
+    return any(walk(c) for c in n.get("nodes", []) + n.get("floating_nodes", []))
+walk(json.load(sys.stdin))' "$1"
+}
+# Alone on the output, so that the picture shows the keyboard above foot.
+for pid in "${pids[@]:1}"; do kill "$pid" 2>/dev/null; done
+views() {
+    as_user env SWAYSOCK="$(compgen -G "$tmp/run/sway-ipc.*" | head -n1)" swaymsg -t get_tree \
+        | python3 -c 'import json,sys
+def walk(n):
+    if n.get("type") in ("con", "floating_con") and n.get("pid"): print(n.get("app_id"), n.get("pid"), n.get("name"))
+    for c in n.get("nodes", []) + n.get("floating_nodes", []): walk(c)
+walk(json.load(sys.stdin))'
+}
+poll '[[ -z $(views) ]]' || { echo "views left:" >&2; views >&2; }
+: >"$tmp/foot.txt"
+as_user foot -a alvo-foot sh -c "stty -icanon -echo; cat >$tmp/foot.txt" >/dev/null 2>&1 &
 pids+=($!)
-poll '[[ $(focused_app) == teclado-virtual ]]' || sleep 2
+poll '[[ $(focused_app) == alvo-foot ]]'
+full_height=$(view_of alvo-foot)
+touch "$tmp/program.err" && chown "$uid" "$tmp/program.err"
+as_user env DISPLAY=:99 "$program" 2>"$tmp/program.err" &
+pids+=($!)
+program_pid=${pids[-1]}
+poll '[[ $(view_of alvo-foot) -lt $full_height ]]'
+foot_height=$(view_of alvo-foot)
 sleep 1
+if [[ -z $(view_of teclado-virtual) && $foot_height -eq $((full_height - 256)) ]]; then
+    record "window: layer surface at bottom" PASS
+else
+    record "window: layer surface at bottom" FAIL
+    echo "foot $full_height then $foot_height high, teclado: $(view_of teclado-virtual)" >&2
+fi
+[[ $(focused_app) == alvo-foot ]] && record "focus stays on foot at start" PASS ||
+    record "focus stays on foot at start" FAIL
 as_user grim "$tmp/home/program.png" && cp "$tmp/home/program.png" "$artifacts/wayland-teclado.png"
-if kill -0 "${pids[-1]}" 2>/dev/null && ! grep -q "deixa o teclado digitar" "$tmp/program.err"; then
+# The keyboard opens at 680 x 256, centred on the 1280-wide output, right above foot's view: a
+# and ç are on the row of Caps.
+left=$(((1280 - 680) / 2))
+as_user "$wl_click" $((left + 60)) $((foot_height + 161)) 1280 800 || true
+as_user "$wl_click" $((left + 405)) $((foot_height + 161)) 1280 800 || true
+poll '[[ $(cat "$tmp/foot.txt") == "aç" ]]' && record "click on keys types into foot" PASS || {
+    record "click on keys types into foot" FAIL
+    od -c "$tmp/foot.txt" | head -5 >&2
+}
+[[ $(focused_app) == alvo-foot ]] && record "focus stays on foot after click" PASS ||
+    record "focus stays on foot after click" FAIL
+if kill -0 "$program_pid" 2>/dev/null && ! grep -q "deixa o teclado digitar" "$tmp/program.err"; then
     record "program types natively" PASS
 else
     record "program types natively" FAIL
     cat "$tmp/program.err" >&2
 fi
-kill "${pids[-1]}"
+kill "$program_pid" "${pids[-2]}"
 
 # Nothing can type (an X server without XTest, no Wayland): the window shows the message and
 # stderr has it.

@@ -20,25 +20,39 @@ void TestSessionPlan::plan_data() {
     QTest::addColumn<bool>("layer_shell");
     QTest::addColumn<QByteArray>("platform");
     QTest::addColumn<bool>("native");
-    QTest::newRow("sway with XWayland: native typing, the window on xcb")
-        << QByteArray() << true << true << true << true << QByteArray("xcb") << true;
-    QTest::newRow("sway without XWayland: native typing, a Wayland window")
-        << QByteArray() << false << true << true << false << QByteArray("wayland") << true;
-    QTest::newRow("KWin or mutter with XWayland: the window on xcb")
-        << QByteArray() << true << true << false << false << QByteArray("xcb") << false;
-    QTest::newRow("Wayland alone, nothing types: a Wayland window that says so")
-        << QByteArray() << false << true << false << true << QByteArray("wayland") << false;
+    QTest::addColumn<bool>("layer");
+    // forced, DISPLAY, compositor, virtual keyboard, layer shell -> platform, native, layer
+    QTest::newRow("sway with XWayland: native typing, a layer surface rather than xcb")
+        << QByteArray() << true << true << true << true << QByteArray("wayland") << true << true;
+    QTest::newRow("sway without XWayland: native typing, a layer surface")
+        << QByteArray() << false << true << true << true << QByteArray("wayland") << true << true;
+    QTest::newRow("virtual keyboard but no layer shell, with XWayland: the window on xcb")
+        << QByteArray() << true << true << true << false << QByteArray("xcb") << true << false;
+    QTest::newRow("virtual keyboard but no layer shell nor XWayland: an ordinary Wayland window")
+        << QByteArray() << false << true << true << false << QByteArray("wayland") << true << false;
+    QTest::newRow("KWin with XWayland: XTest types only there, so the window too")
+        << QByteArray() << true << true << false << true << QByteArray("xcb") << false << false;
+    QTest::newRow("mutter with XWayland: the window on xcb")
+        << QByteArray() << true << true << false << false << QByteArray("xcb") << false << false;
+    QTest::newRow("Wayland alone, nothing types: a layer surface that says so")
+        << QByteArray() << false << true << false << true << QByteArray("wayland") << false << true;
     QTest::newRow("X11 session") << QByteArray() << true << false << false << false
-                                 << QByteArray("xcb") << false;
+                                 << QByteArray("xcb") << false << false;
     QTest::newRow("xcb asked for stays xcb, typing still native")
-        << QByteArray("xcb") << true << true << true << true << QByteArray("xcb") << true;
+        << QByteArray("xcb") << true << true << true << true << QByteArray("xcb") << true << false;
+    QTest::newRow("xcb asked for without DISPLAY stays xcb")
+        << QByteArray("xcb") << false << true << true << true << QByteArray("xcb") << true << false;
     QTest::newRow("wayland asked for never falls back to xcb")
-        << QByteArray("wayland") << true << true << false << false << QByteArray("wayland")
+        << QByteArray("wayland") << true << true << false << false << QByteArray("wayland") << false
         << false;
-    QTest::newRow("offscreen stays offscreen") << QByteArray("offscreen") << true << true << true
-                                               << true << QByteArray("offscreen") << false;
+    QTest::newRow("wayland asked for takes the layer shell")
+        << QByteArray("wayland") << true << true << false << true << QByteArray("wayland") << false
+        << true;
+    QTest::newRow("offscreen stays offscreen, never a layer surface")
+        << QByteArray("offscreen") << true << true << true << true << QByteArray("offscreen")
+        << false << false;
     QTest::newRow("no display at all: Qt's own choice")
-        << QByteArray() << false << false << false << false << QByteArray() << false;
+        << QByteArray() << false << false << false << false << QByteArray() << false << false;
 }
 
 void TestSessionPlan::plan() {
@@ -49,6 +63,7 @@ void TestSessionPlan::plan() {
     QFETCH(bool, layer_shell);
     QFETCH(QByteArray, platform);
     QFETCH(bool, native);
+    QFETCH(bool, layer);
     WaylandOffer offer;
     offer.connected = compositor;
     offer.virtual_keyboard = virtual_keyboard;
@@ -56,6 +71,7 @@ void TestSessionPlan::plan() {
     const SessionPlan plan = plan_session(forced, x11_display, offer);
     QCOMPARE(plan.qt_platform, platform);
     QCOMPARE(plan.native_typing, native);
+    QCOMPARE(plan.layer_surface, layer);
 }
 
 QTEST_GUILESS_MAIN(TestSessionPlan)
