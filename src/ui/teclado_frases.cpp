@@ -56,6 +56,13 @@ void TecladoAjustado::digitacao_terminou(Digitacao::Fim fim) {
 }
 
 bool TecladoAjustado::reter_clique(DwellButton *botao, const std::function<void()> &call) {
+    // Where nothing can type, a key does nothing, so that nothing looks typed or is learned;
+    // the phrase manager and the options still open.
+    if (aviso_digitacao) {
+        const qsizetype i = teclas.indexOf(botao);
+        const KeyAction acao = i >= 0 ? KEY_GRID[std::size_t(i)].action : KeyAction::Character;
+        return acao != KeyAction::Phrases && acao != KeyAction::Options;
+    }
     if (!digitacao->em_andamento())
         return false;
     const auto esc = std::ranges::find_if(KEY_GRID, [](const KeyGridEntry &tecla) {

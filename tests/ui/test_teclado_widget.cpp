@@ -1,6 +1,8 @@
 #include "capture.h"
 #include "engine/keyboard_engine.h"
+#include "engine/word_suggestion.h"
 #include "janela_teste.h"
+#include "ui/modal_frases.h"
 #include "ui/modal_opcoes.h"
 #include "ui/tema.h"
 
@@ -37,6 +39,7 @@ private slots:
     void eventos_de_tecla_nao_acionam_nada();
     void aviso_enquanto_nao_salva_data();
     void aviso_enquanto_nao_salva();
+    void sem_digitacao_nada_finge_digitar();
     void rotulos_crescem_com_a_janela_data();
     void rotulos_crescem_com_a_janela();
 };
@@ -506,6 +509,23 @@ void TestTecladoWidget::aviso_enquanto_nao_salva() {
     salvar(QStringLiteral("bola "));
     QVERIFY(!w.aviso_salvar->isVisible());
     QVERIFY(QFileInfo(pasta).isFile());
+}
+
+// Where no input facility can type, the window says so and its keys do nothing: no key pretends
+// to go out, no word is learned; the phrase manager still opens.
+void TestTecladoWidget::sem_digitacao_nada_finge_digitar() {
+    Janela j;
+    TecladoAjustado &w = j.atual();
+    w.show();
+    w.avisar_sem_digitacao();
+    QVERIFY(w.aviso_digitacao && w.aviso_digitacao->isVisible());
+    j.digitar(QStringLiteral("casa casa "));
+    j.clicar(QStringLiteral("Enter"));
+    QCOMPARE(j.rec->events, QStringList());
+    QCOMPARE(w.palavra_atual, QString());
+    QVERIFY(w.suggestion_engine->palavras.empty());
+    j.clicar(QStringLiteral("Frases"));
+    QVERIFY(w.dialogo_frases);
 }
 
 // At two and three times the default size every label is two and three times the theme's, and
