@@ -8,7 +8,7 @@
 # pointer) type into foot. Then, on an X server without XTest, where nothing can type, the
 # program shows and prints its message. Cells go to TABLE.
 set -uo pipefail
-program=$1 wl_type=$2 line_edit=$3 wl_click=$4 table=$5
+program=$1 wl_type=$2 line_edit=$3 wl_click=$4 table=$5 key_map=$6
 here=$(cd "$(dirname "$0")" && pwd)
 uid=${E2E_WAYLAND_UID:-64123}
 tmp=$(mktemp -d)
@@ -173,6 +173,29 @@ as_user "$wl_click" $((left + 405)) $((foot_height + 161)) 1280 800 || true
 poll '[[ $(cat "$tmp/foot.txt") == "aç" ]]' && record "click on keys types into foot" PASS || {
     record "click on keys types into foot" FAIL
     od -c "$tmp/foot.txt" | head -5 >&2
+}
+# A dead key, a two-character key, the backspace and a mark, clicked where the key map of the
+# window at this size puts them: foot's raw cat gets á, 1, the DEL byte and the comma.
+QT_QPA_PLATFORM=offscreen HOME=$tmp/home "$key_map" keys 680 256 >"$tmp/map" 2>/dev/null || true
+click_key() {
+    local at
+    # Through the environment: awk -v would turn the map's \n into a line break.
+    at=$(KEY="$1" awk -F '\t' '$1 == ENVIRON["KEY"] { print $2, $3; exit }' "$tmp/map")
+    [[ -n $at ]] || return 1
+    read -r x y <<<"$at"
+    as_user "$wl_click" $((left + x)) $((foot_height + y)) 1280 800
+}
+# cat keeps writing at its own offset: what these clicks add is what follows the bytes there now.
+before=$(stat -c %s "$tmp/foot.txt")
+for key in '`\n´' a '!\n1' '⌫' '<\n,'; do
+    click_key "$key" || echo "no key $key in the map" >&2
+    sleep 0.2
+done
+expected=$(printf 'á1\x7f,')
+poll '[[ $(tail -c +$((before + 1)) "$tmp/foot.txt") == "$expected" ]]' &&
+    record "clicks: accent, pair, ⌫, comma" PASS || {
+    record "clicks: accent, pair, ⌫, comma" FAIL
+    tail -c +$((before + 1)) "$tmp/foot.txt" | od -c | head -5 >&2
 }
 [[ $(focused_app) == alvo-foot ]] && record "focus stays on foot after click" PASS ||
     record "focus stays on foot after click" FAIL
