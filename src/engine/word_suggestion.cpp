@@ -46,6 +46,16 @@ QStringList WordSuggestionEngine::obter_sugestoes_apos(const QString &palavra_an
         QSet<QString> oferecidas;
         for (const QString &p : std::as_const(saida))
             oferecidas.insert(p.toLower());
+        if (!palavra_anterior.isEmpty()) {
+            for (const auto &[seguinte, n] : pares_base().seguintes(palavra_anterior.toLower())) {
+                if (saida.size() >= limite)
+                    return saida;
+                if (seguinte.startsWith(procurado) && !oferecidas.contains(seguinte)) {
+                    oferecidas.insert(seguinte);
+                    saida.append(capitalizar(seguinte));
+                }
+            }
+        }
         saida += vocabulario().melhores(procurado, limite - saida.size(), [&](QStringView p) {
             return oferecidas.contains(p.toString());
         });
@@ -149,6 +159,17 @@ const VocabularioBase &WordSuggestionEngine::vocabulario() const {
                          erro.toUtf8().constData());
     }
     return *vocabulario_;
+}
+
+const ParesBase &WordSuggestionEngine::pares_base() const {
+    if (!pares_base_) {
+        QString erro;
+        pares_base_ = ParesBase::ler(ParesBase::caminho_ao_lado(vocabulario_path_), &erro);
+        if (!erro.isEmpty())
+            std::fprintf(stderr, "Teclado Virtual: pares base ignorados: %s\n",
+                         erro.toUtf8().constData());
+    }
+    return *pares_base_;
 }
 
 DicionarioFrequencia WordSuggestionEngine::_carregar_dicionario() {

@@ -5,6 +5,7 @@
 #include "engine/frequencia.h"
 #include "engine/indice_frequencia.h"
 #include "engine/json_store.h"
+#include "engine/pares_base.h"
 #include "engine/pares_palavras.h"
 #include "engine/vocabulario_base.h"
 
@@ -17,8 +18,9 @@
 // being typed. Every counted word rewrites the word file, merging in first what another keyboard
 // saved there (see salvar_contagens), so that the suggestions offer its words too.
 //
-// Where the user's own words leave slots free, the base vocabulary fills them; it is read on
-// the first query that needs it, and never counted into the word file.
+// Where the user's own words leave slots free, the base vocabulary fills them: first the words
+// that followed the previous word in its texts, then its words by count. Each is read on the
+// first query that needs it, and never counted into the word file.
 class WordSuggestionEngine {
 public:
     explicit WordSuggestionEngine(
@@ -32,7 +34,8 @@ public:
     // The same, with the word typed just before (empty: none, as at the start of a sentence).
     // The user's words that followed it in the learned phrases come first when nothing is
     // typed yet, most often first, and break ties between equal counts otherwise; then the
-    // learned-word rules rank the rest, and the base vocabulary fills what is left.
+    // learned-word rules rank the rest, and the base vocabulary fills what is left: its words
+    // that followed the previous one first.
     QStringList obter_sugestoes_apos(const QString &palavra_anterior, const QString &prefixo,
                                      int limite = 5) const;
     // The phrases whose word pairs `obter_sugestoes_apos` reads; they must outlive the engine.
@@ -56,6 +59,7 @@ private:
     QList<qsizetype> proprias(const QString &prefixo, const QString &anterior,
                               qsizetype limite) const;
     const VocabularioBase &vocabulario() const;
+    const ParesBase &pares_base() const;
 
     ArquivoDaLoja arquivo_;
     // Follows `palavras`; a query brings it up to date when the map was changed directly.
@@ -65,4 +69,5 @@ private:
     QString vocabulario_path_;
     bool com_vocabulario_base_;
     mutable std::optional<VocabularioBase> vocabulario_;
+    mutable std::optional<ParesBase> pares_base_;
 };

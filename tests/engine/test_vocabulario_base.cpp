@@ -1,8 +1,10 @@
+#include "engine/pares_base.h"
 #include "engine/pares_palavras.h"
 #include "engine/vocabulario_base.h"
 #include "engine/word_suggestion.h"
 #include "test_arquivos.h"
 
+#include <QSet>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -15,6 +17,7 @@ private slots:
     void cleanup() {
         QFile::remove(palavras());
         QFile::remove(vocabulario());
+        QFile::remove(pares());
     }
 
     void ler_data();
@@ -28,11 +31,16 @@ private slots:
     void pares_seguem_as_frases();
     void palavra_anterior_data();
     void palavra_anterior();
+    void ler_pares_data();
+    void ler_pares();
+    void pares_base_data();
+    void pares_base();
 
 private:
     QTemporaryDir dir_;
     QString palavras() const { return dir_.filePath(QStringLiteral("palavras.json")); }
     QString vocabulario() const { return dir_.filePath(QStringLiteral("vocabulario.tsv")); }
+    QString pares() const { return ParesBase::caminho_ao_lado(vocabulario()); }
 };
 
 namespace {
@@ -47,6 +55,11 @@ const QByteArray VOCABULARIO = QByteArray(
     "de\t5000\n"
     "n\xc3\xa3o\t700\n"
     "que\t2000\n");
+
+// What followed two of its words in the texts, best first; campo and caminho are rare words.
+const QByteArray PARES = QByteArray(
+    "casa\tcampo\t50\tde\t20\tcaminho\t5\n"
+    "n\xc3\xa3o\tque\t7\n");
 }  // namespace
 
 void TestVocabularioBase::ler_data() {
@@ -284,6 +297,126 @@ void TestVocabularioBase::palavra_anterior() {
     QFETCH(QString, texto);
     QFETCH(QString, esperado);
     QCOMPARE(WordSuggestionEngine::palavra_anterior(texto), esperado);
+}
+
+void TestVocabularioBase::ler_pares_data() {
+    QTest::addColumn<QByteArray>("arquivo");  // null: no file
+    QTest::addColumn<QStringList>("seguintes");
+    QTest::addColumn<bool>("erro");
+
+    QTest::newRow("well formed: the followers, best first")
+        << PARES << QStringList{"campo=50", "de=20", "caminho=5"} << false;
+    QTest::newRow("no file: none, and no complaint") << QByteArray() << QStringList{} << false;
+    QTest::newRow("empty file: none") << QByteArray("") << QStringList{} << false;
+    QTest::newRow("out of order: none, since the search would miss words")
+        << QByteArray("n\xc3\xa3o\tque\t7\ncasa\tde\t2\n") << QStringList{} << true;
+    QTest::newRow("a word twice") << QByteArray("casa\tde\t2\ncasa\tcom\t1\n") << QStringList{}
+                                  << true;
+    QTest::newRow("last line without its line end")
+        << QByteArray("casa\tde\t2") << QStringList{} << true;
+    QTest::newRow("a word without followers") << QByteArray("casa\n") << QStringList{} << true;
+    QTest::newRow("a follower without its count")
+        << QByteArray("casa\tde\t2\tcom\n") << QStringList{} << true;
+    QTest::newRow("a tab at the line end")
+        << QByteArray("casa\tde\t2\t\n") << QStringList{} << true;
+    QTest::newRow("an empty follower") << QByteArray("casa\t\t2\n") << QStringList{} << true;
+    QTest::newRow("a count that is no number")
+        << QByteArray("casa\tde\tmuito\n") << QStringList{} << true;
+    QTest::newRow("a negative count") << QByteArray("casa\tde\t-1\n") << QStringList{} << true;
+    QTest::newRow("a count past 64 bits")
+        << QByteArray("casa\tde\t99999999999999999999\n") << QStringList{} << true;
+    QTest::newRow("an escape inside a follower") << QByteArray(
+                                                        "casa\td\x1b"
+                                                        "e\t2\n")
+                                                 << QStringList{} << true;
+    QTest::newRow("a C1 control inside a word")
+        << QByteArray("ca\xc2\x85sa\tde\t2\n") << QStringList{} << true;
+    QTest::newRow("a blank inside a follower")
+        << QByteArray("casa\tde la\t2\n") << QStringList{} << true;
+    QTest::newRow("not UTF-8") << QByteArray("casa\tca\xe7\x61\t2\n") << QStringList{} << true;
+}
+
+// A damaged file gives no pairs at all, and the bar goes on as without it.
+void TestVocabularioBase::ler_pares() {
+    QFETCH(QByteArray, arquivo);
+    QFETCH(QStringList, seguintes);
+    QFETCH(bool, erro);
+    if (!arquivo.isNull())
+        QVERIFY(escrever_arquivo(pares(), arquivo));
+    QString motivo;
+    const ParesBase p = ParesBase::ler(pares(), &motivo);
+    QStringList lidos;
+    for (const auto &[palavra, n] : p.seguintes(u"casa"))
+        lidos << palavra + QLatin1Char('=') + QString::number(n);
+    QCOMPARE(lidos, seguintes);
+    QCOMPARE(!motivo.isEmpty(), erro);
+
+    QVERIFY(escrever_arquivo(vocabulario(), VOCABULARIO));
+    const WordSuggestionEngine engine(palavras(), vocabulario(), true);
+    const QStringList sem_pares{"De", "Que", "Com", "N\u00e3o", "Casa"};
+    QCOMPARE(
+        engine.obter_sugestoes_apos(QStringLiteral("casa"), QString(), 5),
+        seguintes.isEmpty() ? sem_pares : QStringList({"Campo", "De", "Caminho", "Que", "Com"}));
+    // Read only: the file is as it was.
+    QCOMPARE(ler_arquivo(pares()), arquivo.isNull() ? QByteArray() : arquivo);
+}
+
+void TestVocabularioBase::pares_base_data() {
+    QTest::addColumn<QStringList>("aprendidas");
+    QTest::addColumn<QStringList>("frases");
+    QTest::addColumn<QString>("anterior");
+    QTest::addColumn<QString>("prefixo");
+    QTest::addColumn<QStringList>("esperado");
+
+    QTest::newRow("nothing learned: the base's followers, then its words")
+        << QStringList{} << QStringList{} << "casa" << QString()
+        << QStringList{"Campo", "De", "Caminho", "Que", "Com"};
+    QTest::newRow("with a prefix: its followers that begin so, then its words")
+        << QStringList{} << QStringList{} << "casa"
+        << "c" << QStringList{"Campo", "Caminho", "Com", "Casa", "Caso"};
+    QTest::newRow("the previous word in capitals and with an accent")
+        << QStringList{} << QStringList{} << QString::fromUtf8("NÃO") << "q" << QStringList{"Que"};
+    QTest::newRow("the user's pairs, then the user's words, then the base's followers")
+        << QStringList{"gato", "gato", "bola"} << QStringList{"casa bola"} << "casa" << QString()
+        << QStringList{"Bola", "Gato", "Campo", "De", "Caminho"};
+    QTest::newRow(
+        "a user's word the base also pairs is offered once, where the user's rank puts it")
+        << QStringList{"caminho"} << QStringList{} << "casa"
+        << "c" << QStringList{"Caminho", "Campo", "Com", "Casa", "Caso"};
+    QTest::newRow("a full bar of the user's words leaves no slot")
+        << QStringList{"cavalo", "cama", "cena", "cinto", "cubo"} << QStringList{} << "casa"
+        << "c" << QStringList{"Cavalo", "Cama", "Cena", "Cinto", "Cubo"};
+    QTest::newRow("no previous word: no pairs")
+        << QStringList{} << QStringList{} << QString() << "c"
+        << QStringList{"Com", "Casa", "Caso", "Campo", "Cada"};
+    QTest::newRow("a previous word the base never paired: its words")
+        << QStringList{} << QStringList{} << "cada"
+        << "c" << QStringList{"Com", "Casa", "Caso", "Campo", "Cada"};
+}
+
+void TestVocabularioBase::pares_base() {
+    QFETCH(QStringList, aprendidas);
+    QFETCH(QStringList, frases);
+    QFETCH(QString, anterior);
+    QFETCH(QString, prefixo);
+    QFETCH(QStringList, esperado);
+    QVERIFY(escrever_arquivo(vocabulario(), VOCABULARIO));
+    QVERIFY(escrever_arquivo(pares(), PARES));
+    WordSuggestionEngine engine(palavras(), vocabulario(), true);
+    for (const QString &p : aprendidas)
+        engine.registrar_palavra(p);
+    DicionarioFrequencia aprendidas_frases;
+    engine.acompanhar_frases(&aprendidas_frases);
+    for (const QString &f : frases)
+        contar(aprendidas_frases, f);
+    QCOMPARE(engine.obter_sugestoes_apos(anterior, prefixo, 5), esperado);
+    // Switched off, the base gives neither words nor pairs.
+    engine.usar_vocabulario_base(false);
+    const QStringList proprias = engine.obter_sugestoes_apos(anterior, prefixo, 5);
+    const qsizetype distintas = QSet<QString>(aprendidas.cbegin(), aprendidas.cend()).size();
+    QCOMPARE(proprias, esperado.first(std::min(distintas, esperado.size())));
+    // Never counted into the user's file.
+    QVERIFY2(!ler_arquivo(palavras()).contains("Campo"), ler_arquivo(palavras()).constData());
 }
 
 QTEST_GUILESS_MAIN(TestVocabularioBase)
