@@ -197,6 +197,21 @@ poll '[[ $(tail -c +$((before + 1)) "$tmp/foot.txt") == "$expected" ]]' &&
     record "clicks: accent, pair, ⌫, comma" FAIL
     tail -c +$((before + 1)) "$tmp/foot.txt" | od -c | head -5 >&2
 }
+# The layout switched while the keyboard runs (German: z and y change places, no ç): the keys
+# still type what they show.
+as_user env SWAYSOCK="$(compgen -G "$tmp/run/sway-ipc.*" | head -n1)" \
+    swaymsg input '*' xkb_layout de >/dev/null
+sleep 1
+before=$(stat -c %s "$tmp/foot.txt")
+for key in z y ç; do
+    click_key "$key" || echo "no key $key in the map" >&2
+    sleep 0.2
+done
+poll '[[ $(tail -c +$((before + 1)) "$tmp/foot.txt") == "zyç" ]]' &&
+    record "clicks after a layout switch" PASS || {
+    record "clicks after a layout switch" FAIL
+    tail -c +$((before + 1)) "$tmp/foot.txt" | od -c | head -5 >&2
+}
 [[ $(focused_app) == alvo-foot ]] && record "focus stays on foot after click" PASS ||
     record "focus stays on foot after click" FAIL
 if kill -0 "$program_pid" 2>/dev/null && ! grep -q "deixa o teclado digitar" "$tmp/program.err"; then
