@@ -16,5 +16,6 @@ if(TECLADO_BUILD_FUZZ)
         message(FATAL_ERROR "TECLADO_BUILD_FUZZ needs clang: configure with "
             "-DCMAKE_CXX_COMPILER=clang++")
     endif()
-    add_compile_options(-fsanitize=fuzzer-no-link)
+    # C++ only: the generated Wayland protocol code is C, and may be built by another compiler.
+    add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-fsanitize=fuzzer-no-link>)
 endif()

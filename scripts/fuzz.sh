@@ -19,8 +19,8 @@ targets=("$@")
 if [[ -z $build ]]; then
     build=$root/build-fuzz
     "$root/scripts/install-deps.sh" test
-    cmake -S "$root" -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DTECLADO_BUILD_FUZZ=ON \
-        -DTECLADO_BUILD_TESTS=OFF >/dev/null
+    cmake -S "$root" -B "$build" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+        -DTECLADO_BUILD_FUZZ=ON -DTECLADO_BUILD_TESTS=OFF >/dev/null
     cmake --build "$build" -j"$(nproc)" --target "${targets[@]}"
 fi
 

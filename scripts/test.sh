@@ -32,8 +32,8 @@ cat "$root/artifacts/matrix.txt"
 # whose exit status a test does not look at, lands in $reports and fails the run.
 asan=$root/build-asan
 reports=$asan/sanitizer-reports
-cmake -S "$root" -B "$asan" -DCMAKE_CXX_COMPILER=clang++ -DTECLADO_SANITIZE=ON \
-    -DTECLADO_BUILD_FUZZ=ON >/dev/null
+cmake -S "$root" -B "$asan" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+    -DTECLADO_SANITIZE=ON -DTECLADO_BUILD_FUZZ=ON >/dev/null
 cmake --build "$asan" -j"$(nproc)"
 rm -rf "$reports"
 # Writable for the fault tests' unprivileged rows.
