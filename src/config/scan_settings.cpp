@@ -1,6 +1,6 @@
 #include "config/scan_settings.h"
 
-#include "config/window_place.h"
+#include "config/settings_file.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -23,16 +23,6 @@ constexpr std::array<std::pair<SwitchKey, QLatin1StringView>, 4> KEY_NAMES{{
     {SwitchKey::F12, QLatin1StringView("f12")},
 }};
 
-bool keep_beside(const QString &path) {
-    if (!QFileInfo::exists(path))
-        return true;
-    const QString base = path + QStringLiteral(".danificado-") +
-                         QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
-    QString name = base;
-    for (int n = 2; QFileInfo::exists(name); ++n)
-        name = base + QLatin1Char('-') + QString::number(n);
-    return QFile::copy(path, name);
-}
 }  // namespace
 
 QString switch_key_name(SwitchKey key) {
@@ -48,10 +38,7 @@ int scan_step_ms(int speed) {
 }
 
 QString scan_settings_path() {
-    const QString window = window_settings_path();
-    if (window.isEmpty())
-        return QString();
-    return QFileInfo(window).path() + QStringLiteral("/rastreamento.conf");
+    return settings_file_path(QStringLiteral("rastreamento.conf"));
 }
 
 ScanSettings read_scan_settings(const QString &path) {
@@ -84,17 +71,8 @@ ScanSettings read_scan_settings(const QString &path) {
 }
 
 bool write_scan_settings(const QString &path, const ScanSettings &wanted) {
-    if (path.isEmpty() || !QDir().mkpath(QFileInfo(path).absolutePath()))
-        return false;
-    const bool damaged = read_scan_settings(path).damaged;
-    if (damaged && !keep_beside(path))
-        return false;
-    QSettings settings(path, QSettings::IniFormat);
-    // What QSettings could not parse would be written over with only what it understood.
-    if (settings.status() != QSettings::NoError && !damaged)
-        return false;
-    settings.setValue(SPEED, std::clamp(wanted.speed, 0, 100));
-    settings.setValue(KEY, switch_key_name(wanted.key));
-    settings.sync();
-    return settings.status() == QSettings::NoError;
+    return write_settings_file(path, read_scan_settings(path).damaged, [&](QSettings &settings) {
+        settings.setValue(SPEED, std::clamp(wanted.speed, 0, 100));
+        settings.setValue(KEY, switch_key_name(wanted.key));
+    });
 }

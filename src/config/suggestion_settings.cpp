@@ -1,6 +1,6 @@
 #include "config/suggestion_settings.h"
 
-#include "config/constants.h"
+#include "config/settings_file.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -11,27 +11,10 @@
 namespace {
 constexpr QLatin1StringView KEY{"sugestoes/vocabulario_base"};
 
-bool keep_beside(const QString &path) {
-    if (!QFileInfo::exists(path))
-        return true;
-    const QString base = path + QStringLiteral(".danificado-") +
-                         QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
-    QString name = base;
-    for (int n = 2; QFileInfo::exists(name); ++n)
-        name = base + QLatin1Char('-') + QString::number(n);
-    return QFile::copy(path, name);
-}
 }  // namespace
 
 QString suggestion_settings_path() {
-    QString folder = qEnvironmentVariable("XDG_CONFIG_HOME");
-    if (folder.isEmpty() || QDir::isRelativePath(folder)) {
-        const QString home = home_dir();
-        if (home.isEmpty())
-            return QString();
-        folder = home + QStringLiteral("/.config");
-    }
-    return folder + QStringLiteral("/teclado-virtual/sugestoes.conf");
+    return settings_file_path(QStringLiteral("sugestoes.conf"));
 }
 
 SuggestionSettings read_suggestion_settings(const QString &path) {
@@ -55,16 +38,7 @@ SuggestionSettings read_suggestion_settings(const QString &path) {
 }
 
 bool write_suggestion_settings(const QString &path, const SuggestionSettings &wanted) {
-    if (path.isEmpty() || !QDir().mkpath(QFileInfo(path).absolutePath()))
-        return false;
-    const bool damaged = read_suggestion_settings(path).damaged;
-    if (damaged && !keep_beside(path))
-        return false;
-    QSettings settings(path, QSettings::IniFormat);
-    // What QSettings could not parse would be written over with only what it understood.
-    if (settings.status() != QSettings::NoError && !damaged)
-        return false;
-    settings.setValue(KEY, wanted.base_vocabulary);
-    settings.sync();
-    return settings.status() == QSettings::NoError;
+    return write_settings_file(
+        path, read_suggestion_settings(path).damaged,
+        [&](QSettings &settings) { settings.setValue(KEY, wanted.base_vocabulary); });
 }

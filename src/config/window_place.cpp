@@ -1,6 +1,6 @@
 #include "config/window_place.h"
 
-#include "config/constants.h"
+#include "config/settings_file.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -27,20 +27,6 @@ bool in_range(const QVariant &value, int low, int &out) {
     return true;
 }
 
-QString free_name(const QString &base) {
-    QString name = base;
-    for (int n = 2; QFileInfo::exists(name); ++n)
-        name = base + QLatin1Char('-') + QString::number(n);
-    return name;
-}
-
-bool keep_beside(const QString &path) {
-    if (!QFileInfo::exists(path))
-        return true;
-    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
-    return QFile::copy(path, free_name(path + QStringLiteral(".danificado-") + stamp));
-}
-
 // The size scaled by f, never below one pixel.
 QSize scaled(const QSize &size, double f) {
     return QSize(std::max(1, int(std::floor(size.width() * f))),
@@ -58,15 +44,7 @@ QRect inside(QRect frame, const QRect &area) {
 }  // namespace
 
 QString window_settings_path() {
-    QString folder = qEnvironmentVariable("XDG_CONFIG_HOME");
-    // The base directory specification ignores a relative path.
-    if (folder.isEmpty() || QDir::isRelativePath(folder)) {
-        const QString home = home_dir();
-        if (home.isEmpty())
-            return QString();
-        folder = home + QStringLiteral("/.config");
-    }
-    return folder + QStringLiteral("/teclado-virtual/janela.conf");
+    return settings_file_path(QStringLiteral("janela.conf"));
 }
 
 SavedPlace read_window_place(const QString &path) {
@@ -100,25 +78,17 @@ SavedPlace read_window_place(const QString &path) {
 }
 
 bool write_window_place(const QString &path, const WindowPlace &place, bool keep_damaged) {
-    if (path.isEmpty() || !QDir().mkpath(QFileInfo(path).absolutePath()))
-        return false;
-    if (keep_damaged && !keep_beside(path))
-        return false;
-    QSettings settings(path, QSettings::IniFormat);
-    // A file QSettings could not parse would be written over with only what it understood.
-    if (settings.status() != QSettings::NoError && !keep_damaged)
-        return false;
-    settings.beginGroup(GROUP);
-    settings.setValue("screen", place.screen);
-    settings.setValue("x", place.frame.x());
-    settings.setValue("y", place.frame.y());
-    settings.setValue("width", place.frame.width());
-    settings.setValue("height", place.frame.height());
-    settings.setValue("client_width", place.size.width());
-    settings.setValue("client_height", place.size.height());
-    settings.endGroup();
-    settings.sync();
-    return settings.status() == QSettings::NoError;
+    return write_settings_file(path, keep_damaged, [&](QSettings &settings) {
+        settings.beginGroup(GROUP);
+        settings.setValue("screen", place.screen);
+        settings.setValue("x", place.frame.x());
+        settings.setValue("y", place.frame.y());
+        settings.setValue("width", place.frame.width());
+        settings.setValue("height", place.frame.height());
+        settings.setValue("client_width", place.size.width());
+        settings.setValue("client_height", place.size.height());
+        settings.endGroup();
+    });
 }
 
 QSize first_window_size(const QRect &) {

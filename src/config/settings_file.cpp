@@ -1,0 +1,49 @@
+#include "config/settings_file.h"
+
+#include "config/constants.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSettings>
+
+namespace {
+bool keep_beside(const QString &path) {
+    if (!QFileInfo::exists(path))
+        return true;
+    const QString base = path + QStringLiteral(".danificado-") +
+                         QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QString name = base;
+    for (int n = 2; QFileInfo::exists(name); ++n)
+        name = base + QLatin1Char('-') + QString::number(n);
+    return QFile::copy(path, name);
+}
+}  // namespace
+
+QString settings_file_path(const QString &name) {
+    QString folder = qEnvironmentVariable("XDG_CONFIG_HOME");
+    // Only an absolute folder is taken, as other desktop programs do.
+    if (folder.isEmpty() || QDir::isRelativePath(folder)) {
+        const QString home = home_dir();
+        if (home.isEmpty())
+            return QString();
+        folder = home + QStringLiteral("/.config");
+    }
+    return folder + QStringLiteral("/teclado-virtual/") + name;
+}
+
+bool write_settings_file(const QString &path, bool damaged,
+                         const std::function<void(QSettings &)> &fill) {
+    if (path.isEmpty() || !QDir().mkpath(QFileInfo(path).absolutePath()))
+        return false;
+    if (damaged && !keep_beside(path))
+        return false;
+    QSettings settings(path, QSettings::IniFormat);
+    // A file QSettings could not parse would be written over with only what it understood.
+    if (settings.status() != QSettings::NoError && !damaged)
+        return false;
+    fill(settings);
+    settings.sync();
+    return settings.status() == QSettings::NoError;
+}
