@@ -1,11 +1,12 @@
-// Keystroke savings: a pointer user types the fortunes of fortunes-br on the real window,
-// offscreen on the recording input facility. Before each click the user takes a suggestion when
-// it types exactly what comes next, else clicks the next key; the text the facility saw must be
-// the fortunes, character for character.
+// Keystroke savings: a pointer user types a held-out text on the real window, offscreen on the
+// recording input facility, from empty stores. Before each click the user takes a suggestion
+// when it types exactly what comes next, else clicks the next key; the text the facility saw
+// must be the source, character for character.
 //
-// The fortunes are held out: the base vocabulary is counted from the manual pages, the Debian
-// Edu manual and the LibreOffice and GIMP help (scripts/make-base-vocabulary.py), never from
-// them.
+// Two texts are typed, each on a window of its own: the fortunes of fortunes-br (everyday
+// sayings and jokes) and the chapters of the Debian Reference in Portuguese (prose about a
+// system). Both are held out: the base vocabulary is counted from other packaged texts
+// (scripts/make-base-vocabulary.py), never from these.
 
 #include "bancada.h"
 
@@ -26,6 +27,7 @@
 #include <QFile>
 #include <QHash>
 #include <QTemporaryDir>
+#include <QXmlStreamReader>
 
 #include <cstdio>
 #include <memory>
@@ -33,6 +35,7 @@
 
 namespace {
 const QString FORTUNES_BR = QStringLiteral("/usr/share/games/fortunes/brasil");
+const QString DEBIAN_REFERENCE = QStringLiteral("/usr/share/debian-reference");
 constexpr qsizetype PRIMEIRAS = 1000;
 
 // One click of the plan: a key, and the case it needs (none: either).
@@ -144,24 +147,31 @@ struct Janela {
     }
 };
 
-// The fortunes as typed: lines joined by a blank, attributions left out, one Enter after each;
-// a fortune with a character the keys cannot type is left out whole.
-QStringList fortunas(const QHash<QChar, QList<Passo>> &planos) {
+using Planos = QHash<QChar, QList<Passo>>;
+
+// A paragraph as typed: its words parted by one blank, one Enter after it; a paragraph with a
+// character the keys cannot type is left out whole.
+void acrescentar(QStringList &saida, const QString &paragrafo, const Planos &planos) {
+    const QString texto = dividir(paragrafo).join(QLatin1Char(' '));
+    if (texto.isEmpty())
+        return;
+    for (const QChar c : texto) {
+        if (!planos.contains(c))
+            return;
+    }
+    saida.append(texto + QLatin1Char('\n'));
+}
+
+// The fortunes: lines joined, attributions left out.
+QStringList fortunas(const Planos &planos) {
     QFile f(FORTUNES_BR);
     if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
         return {};
     QStringList saida;
     QStringList linhas;
     const auto fechar = [&] {
-        const QString texto = dividir(linhas.join(QLatin1Char(' '))).join(QLatin1Char(' '));
+        acrescentar(saida, linhas.join(QLatin1Char(' ')), planos);
         linhas.clear();
-        if (texto.isEmpty())
-            return;
-        for (const QChar c : texto) {
-            if (!planos.contains(c))
-                return;
-        }
-        saida.append(texto + QLatin1Char('\n'));
     };
     for (const QString &linha : QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'))) {
         if (linha == QLatin1String("%"))
@@ -170,6 +180,38 @@ QStringList fortunas(const QHash<QChar, QList<Passo>> &planos) {
             linhas.append(linha);
     }
     fechar();
+    return saida;
+}
+
+// The paragraphs of the Debian Reference's chapters, in order, with the words of their inline
+// markup (file names, commands) as the sentence reads them.
+QStringList referencia(const Planos &planos) {
+    QStringList saida;
+    const QStringList capitulos =
+        QDir(DEBIAN_REFERENCE)
+            .entryList({QStringLiteral("ch*.pt-br.html")}, QDir::Files, QDir::Name);
+    for (const QString &nome : capitulos) {
+        QFile f(DEBIAN_REFERENCE + QLatin1Char('/') + nome);
+        if (!f.open(QIODevice::ReadOnly))
+            return {};
+        QXmlStreamReader xml(&f);
+        int dentro = 0;
+        QString paragrafo;
+        while (!xml.atEnd()) {
+            xml.readNext();
+            if (xml.isStartElement() && xml.name() == QLatin1String("p")) {
+                if (dentro++ == 0)
+                    paragrafo.clear();
+            } else if (xml.isEndElement() && xml.name() == QLatin1String("p") && dentro > 0) {
+                if (--dentro == 0)
+                    acrescentar(saida, paragrafo, planos);
+            } else if (xml.isCharacters() && dentro > 0) {
+                paragrafo += xml.text();
+            }
+        }
+        if (xml.hasError())
+            return {};
+    }
     return saida;
 }
 
@@ -389,13 +431,14 @@ private:
     qsizetype visto_ = 0;
 };
 
-void registrar_caso(const QString &raiz) {
-    caso_unico("economia/fortunes-br", [raiz](benchmark::State &st) {
+void registrar_caso(const QString &raiz, const char *pacote, QStringList (*ler)(const Planos &)) {
+    caso_unico(std::string("economia/") + pacote, [=](benchmark::State &st) {
         for (auto _ : st) {
             Janela j(raiz);
-            const QStringList textos = fortunas(j.planos);
+            const QStringList textos = ler(j.planos);
             if (textos.isEmpty()) {
-                st.SkipWithError("fortunes-br missing: run ./scripts/bench.sh");
+                const std::string erro = std::string(pacote) + " missing: run ./scripts/bench.sh";
+                st.SkipWithError(erro.c_str());
                 return;
             }
             const QString texto = textos.join(QString());
@@ -422,9 +465,9 @@ void registrar_caso(const QString &raiz) {
                              por_palavra.value(primeiras - 1), 0};
             Resultado todo{qint64(por_palavra.size()), teclas, sim.cliques, ms};
             std::printf(
-                "\nkeystroke savings on fortunes-br (held out from the base vocabulary)\n"
+                "\nkeystroke savings on %s (held out from the base vocabulary)\n"
                 "%-22s %8s %12s %12s %8s\n",
-                "", "words", "keys alone", "with sugg.", "savings");
+                pacote, "", "words", "keys alone", "with sugg.", "savings");
             for (const auto &[nome, r] :
                  {std::pair{"first 1,000 words", inicio}, std::pair{"whole text", todo}})
                 std::printf("%-22s %8lld %12lld %12lld %7.1f%%\n", nome,
@@ -452,6 +495,8 @@ void registrar_caso(const QString &raiz) {
 }  // namespace
 
 void registrar_economia() {
-    registrar_caso(QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm")
-                                                             : QString());
+    const QString raiz =
+        QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm") : QString();
+    registrar_caso(raiz, "fortunes-br", fortunas);
+    registrar_caso(raiz, "debian-reference-pt-br", referencia);
 }

@@ -1,6 +1,6 @@
 #!/bin/bash
 # Installs what is missing (Google Benchmark, the wbrazilian word list, the fortunes-br
-# phrases), builds the benchmarks in Release in their own folder and runs every case; the table
+# phrases and the debian-reference-pt-br chapters that the savings case types), builds the benchmarks in Release in their own folder and runs every case; the table
 # at the end holds the medians that the README records. Arguments go to the benchmark, e.g.
 # --benchmark_filter=janela.
 set -euo pipefail

@@ -3,8 +3,9 @@
 data/pares_base.tsv, the words that most often follow each word in the same texts.
 
 Counts come from Debian's packaged pt-BR texts: the manual pages (manpages-pt-br), the Debian Edu
-manual (debian-edu-doc-pt-br), the LibreOffice help (libreoffice-help-pt-br) and the GIMP help
-(gimp-help-pt-br). Every word of the wbrazilian list is kept, with count 0 when none of those
+manual (debian-edu-doc-pt-br), the LibreOffice help (libreoffice-help-pt-br), the GIMP help
+(gimp-help-pt-br), the Debian Administrator's Handbook (debian-handbook) and the GNOME desktop
+help (gnome-user-docs). Every word of the wbrazilian list is kept, with count 0 when none of those
 texts holds it, so that rare words are still offered, last. A word counts only when wbrazilian
 knows it, which keeps out commands, options and English.
 
@@ -33,12 +34,16 @@ import tempfile
 from collections import Counter, defaultdict
 from pathlib import Path
 
-SOURCES = [
-    "manpages-pt-br",
-    "debian-edu-doc-pt-br",
-    "libreoffice-help-pt-br",
-    "gimp-help-pt-br",
-]
+# Each package with the part of the path its Brazilian Portuguese files share (the handbook
+# and the desktop help ship every language).
+SOURCES = {
+    "manpages-pt-br": "",
+    "debian-edu-doc-pt-br": "",
+    "libreoffice-help-pt-br": "",
+    "gimp-help-pt-br": "",
+    "debian-handbook": "/html/pt-BR/",
+    "gnome-user-docs": "/help/pt_BR/",
+}
 HELD_OUT = {"fortunes-br", "debian-reference-pt-br"}
 WORD_LIST = "wbrazilian"
 FOLLOWERS = 40
@@ -92,12 +97,12 @@ def roff_text(raw):
     return "\n".join(lines)
 
 
-def texts(root):
+def texts(root, part):
     for path in sorted(root.rglob("*")):
-        if not path.is_file():
+        if not path.is_file() or part not in str(path):
             continue
         name = path.name
-        if name.endswith(".html") or name.endswith(".htm") or name.endswith(".xhp"):
+        if name.endswith((".html", ".htm", ".xhp", ".page")):
             yield html_text(path.read_text(encoding="utf-8", errors="replace"))
         elif "/man/" in str(path) and name.endswith(".gz"):
             yield roff_text(gzip.decompress(path.read_bytes()).decode("utf-8", "replace"))
@@ -149,9 +154,9 @@ def main():
                 known.add(word)
         counts = Counter()
         pairs = defaultdict(Counter)
-        for package in SOURCES:
+        for package, part in SOURCES.items():
             before = sum(counts.values())
-            for text in texts(unpack(package, tmp)):
+            for text in texts(unpack(package, tmp), part):
                 count(text, known, counts, pairs)
             print(f"{package}: {sum(counts.values()) - before} words counted", file=sys.stderr)
     # Sorted by code point, the order in which the keyboard searches the file.
