@@ -1,55 +1,11 @@
 #include "engine/pares_base.h"
 
+#include "engine/dados_base.h"
+
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
-#include <QUtf8StringView>
 
-#include <cstring>
-#include <limits>
 #include <string_view>
-
-namespace {
-std::string_view vista_bytes(QByteArrayView b) {
-    return {b.data(), size_t(b.size())};
-}
-
-// As in the vocabulary: no blank or control character, ASCII or C1, may reach the text.
-bool byte_proibido(const char *p, const char *fim) {
-    const auto c = static_cast<unsigned char>(*p);
-    if (c <= 0x20 || c == 0x7f)
-        return true;
-    return c == 0xc2 && p + 1 < fim && (static_cast<unsigned char>(p[1]) & 0xe0) == 0x80;
-}
-
-bool palavra_valida(const char *p, const char *fim) {
-    if (p == fim)
-        return false;
-    for (const char *c = p; c < fim; ++c) {
-        if (byte_proibido(c, fim))
-            return false;
-    }
-    return true;
-}
-
-// A count of decimal digits that fits 63 bits, or -1.
-qint64 contagem(const char *p, const char *fim) {
-    if (p == fim)
-        return -1;
-    qint64 n = 0;
-    for (const char *c = p; c < fim; ++c) {
-        if (*c < '0' || *c > '9' || n > (std::numeric_limits<qint64>::max() - 9) / 10)
-            return -1;
-        n = n * 10 + (*c - '0');
-    }
-    return n;
-}
-
-const char *proximo(const char *p, const char *fim, char c) {
-    const auto *achado = static_cast<const char *>(std::memchr(p, c, size_t(fim - p)));
-    return achado ? achado : fim;
-}
-}  // namespace
 
 ParesBase ParesBase::ler(const QString &path, QString *erro) {
     const auto falha = [&](const QString &motivo) {
@@ -57,20 +13,12 @@ ParesBase ParesBase::ler(const QString &path, QString *erro) {
             *erro = motivo;
         return ParesBase();
     };
+    ParesBase pares;
+    QString motivo;
+    if (!ler_dados_base(path, pares.texto_, motivo))
+        return falha(motivo);
     if (erro)
         erro->clear();
-    QFile f(path);
-    if (path.isEmpty() || !f.exists())
-        return {};
-    if (!f.open(QIODevice::ReadOnly))
-        return falha(QStringLiteral("n\u00e3o foi poss\u00edvel ler ") + path);
-    ParesBase pares;
-    pares.texto_ = f.readAll();
-    if (f.error() != QFileDevice::NoError)
-        return falha(QStringLiteral("n\u00e3o foi poss\u00edvel ler ") + path);
-    if (pares.texto_.size() >= std::numeric_limits<qint32>::max() ||
-        !QUtf8StringView(pares.texto_).isValidUtf8())
-        return falha(path + QStringLiteral(": n\u00e3o \u00e9 UTF-8"));
 
     const char *const base = pares.texto_.constData();
     const char *const fim = base + pares.texto_.size();
@@ -97,7 +45,7 @@ ParesBase ParesBase::ler(const QString &path, QString *erro) {
             if (tab_contagem == nl || !palavra_valida(seguinte, tab_contagem))
                 return malformada();
             const char *const fim_contagem = proximo(tab_contagem + 1, nl, '\t');
-            if (contagem(tab_contagem + 1, fim_contagem) < 0)
+            if (ler_contagem(tab_contagem + 1, fim_contagem) < 0)
                 return malformada();
             c = fim_contagem;
         }
@@ -143,7 +91,7 @@ QList<QPair<QString, qint64>> ParesBase::seguintes(QStringView anterior) const {
     while (c < nl) {
         const char *const tab = proximo(c + 1, nl, '\t');
         const char *const fim_contagem = proximo(tab + 1, nl, '\t');
-        saida.append({QString::fromUtf8(c + 1, tab - c - 1), contagem(tab + 1, fim_contagem)});
+        saida.append({QString::fromUtf8(c + 1, tab - c - 1), ler_contagem(tab + 1, fim_contagem)});
         c = fim_contagem;
     }
     return saida;

@@ -1,31 +1,13 @@
 #include "engine/vocabulario_base.h"
 
+#include "engine/dados_base.h"
 #include "engine/texto.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QFileInfo>
-#include <QUtf8StringView>
 
 #include <algorithm>
-#include <cstring>
-#include <limits>
 #include <string_view>
-
-namespace {
-std::string_view vista_bytes(QByteArrayView b) {
-    return {b.data(), size_t(b.size())};
-}
-
-// A byte no word may hold: a blank or a control character, ASCII or C1 (0xC2 0x80..0x9F),
-// so that choosing a base word can never send a line break or an escape sequence.
-bool byte_proibido(const char *p, const char *fim) {
-    const auto c = static_cast<unsigned char>(*p);
-    if (c <= 0x20 || c == 0x7f)
-        return true;
-    return c == 0xc2 && p + 1 < fim && (static_cast<unsigned char>(p[1]) & 0xe0) == 0x80;
-}
-}  // namespace
 
 VocabularioBase VocabularioBase::ler(const QString &path, QString *erro) {
     const auto falha = [&](const QString &motivo) {
@@ -33,20 +15,12 @@ VocabularioBase VocabularioBase::ler(const QString &path, QString *erro) {
             *erro = motivo;
         return VocabularioBase();
     };
+    VocabularioBase v;
+    QString motivo;
+    if (!ler_dados_base(path, v.texto_, motivo))
+        return falha(motivo);
     if (erro)
         erro->clear();
-    QFile f(path);
-    if (path.isEmpty() || !f.exists())
-        return {};
-    if (!f.open(QIODevice::ReadOnly))
-        return falha(QStringLiteral("n\u00e3o foi poss\u00edvel ler ") + path);
-    VocabularioBase v;
-    v.texto_ = f.readAll();
-    if (f.error() != QFileDevice::NoError)
-        return falha(QStringLiteral("n\u00e3o foi poss\u00edvel ler ") + path);
-    if (v.texto_.size() >= std::numeric_limits<qint32>::max() ||
-        !QUtf8StringView(v.texto_).isValidUtf8())
-        return falha(path + QStringLiteral(": n\u00e3o \u00e9 UTF-8"));
 
     const char *const base = v.texto_.constData();
     const char *const fim = base + v.texto_.size();
@@ -58,24 +32,14 @@ VocabularioBase VocabularioBase::ler(const QString &path, QString *erro) {
     qsizetype n = 0;
     std::string_view anterior;
     for (const char *p = base; p < fim;) {
-        const auto *tab = static_cast<const char *>(std::memchr(p, '\t', size_t(fim - p)));
-        const auto *nl =
-            tab ? static_cast<const char *>(std::memchr(tab, '\n', size_t(fim - tab))) : nullptr;
-        if (!nl || tab == p || nl == tab + 1)
+        const char *const nl = proximo(p, fim, '\n');
+        const char *const tab = proximo(p, nl, '\t');
+        if (nl == fim || tab == nl || !palavra_valida(p, tab))
             return falha(path + QStringLiteral(": linha %1 malformada").arg(n + 1));
         const std::string_view palavra(p, size_t(tab - p));
-        for (const char *c = p; c < tab; ++c) {
-            if (byte_proibido(c, tab))
-                return falha(path + QStringLiteral(": linha %1 malformada").arg(n + 1));
-        }
-        qint64 contagem = 0;
-        for (const char *c = tab + 1; c < nl; ++c) {
-            if (*c < '0' || *c > '9')
-                return falha(path + QStringLiteral(": linha %1 malformada").arg(n + 1));
-            if (contagem > (std::numeric_limits<qint64>::max() - 9) / 10)
-                return falha(path + QStringLiteral(": contagem grande demais"));
-            contagem = contagem * 10 + (*c - '0');
-        }
+        const qint64 contagem = ler_contagem(tab + 1, nl);
+        if (contagem < 0)
+            return falha(path + QStringLiteral(": linha %1 malformada").arg(n + 1));
         // The search relies on the order; a file out of order would hide words.
         if (!anterior.empty() && !(anterior < palavra))
             return falha(path + QStringLiteral(": fora de ordem na linha %1").arg(n + 1));

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+
+#include <string_view>
+
+// What the shipped base files (the vocabulary and its word pairs) share: they are read whole and
+// searched as they lie, one tab-separated line per word, in code point order.
+
+// The file whole. False, with `erro` saying why, when it cannot be read, is not UTF-8 or is too
+// large to index with 32 bits; a missing file reads as empty, with no error.
+bool ler_dados_base(const QString &path, QByteArray &texto, QString &erro);
+
+inline std::string_view vista_bytes(QByteArrayView b) {
+    return {b.data(), size_t(b.size())};
+}
+
+// Not empty, and no blank or control character, ASCII or C1, so that choosing a base word can
+// never send a line break or an escape sequence.
+bool palavra_valida(const char *p, const char *fim);
+
+// A count of decimal digits that fits 63 bits, or -1.
+qint64 ler_contagem(const char *p, const char *fim);
+
+// The first `c` from p, or fim.
+const char *proximo(const char *p, const char *fim, char c);
