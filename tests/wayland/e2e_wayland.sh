@@ -1,12 +1,13 @@
 #!/bin/bash
-# e2e_wayland.sh PROGRAM WL_TYPE LINE_EDIT WL_CLICK TABLE
+# e2e_wayland.sh PROGRAM WL_TYPE LINE_EDIT WL_CLICK TABLE KEY_MAP
 # Under a headless sway started here, as an unprivileged uid, on tests/wayland/sway.conf: the
 # Wayland backend types each case into foot running cat, a Qt 6 line edit and a GTK 3 entry
 # (zenity, which prints its text when Enter activates it), each checked byte for byte; the
 # program chooses the native backend there and says nothing, its window is a layer surface at
-# the bottom that never takes the focus from foot, and clicks on its keys (through a virtual
-# pointer) type into foot. Then, on an X server without XTest, where nothing can type, the
-# program shows and prints its message. Cells go to TABLE.
+# the bottom that never takes the focus from foot, clicks on its keys (through a virtual
+# pointer) type into foot, and the key engine's right click reaches the window under the
+# pointer. Then, on an X server without XTest, where nothing can type, the program shows and
+# prints its message. Cells go to TABLE.
 set -uo pipefail
 program=$1 wl_type=$2 line_edit=$3 wl_click=$4 table=$5 key_map=$6
 here=$(cd "$(dirname "$0")" && pwd)
@@ -31,8 +32,14 @@ record() {
     [[ $2 == PASS ]] || failed=1
 }
 as_user() {
-    setpriv --reuid="$uid" --regid="$uid" --clear-groups env -i PATH="$PATH" HOME="$tmp/home" \
-        XDG_RUNTIME_DIR="$tmp/run" WAYLAND_DISPLAY="$wayland" LANG=C.UTF-8 "$@"
+    "${user_session[@]}" "$@"
+}
+# In the background, its pid in pids: that of the program itself, since setpriv and env exec
+# it. A function put in the background runs in a subshell of its own, and killing that would
+# leave the window open beside the next target.
+spawn_as_user() {
+    "${user_session[@]}" "$@" &
+    pids+=($!)
 }
 poll() {
     for _ in $(seq 1 100); do
@@ -49,6 +56,8 @@ setpriv --reuid="$uid" --regid="$uid" --clear-groups env -i PATH="$PATH" HOME="$
 pids+=($!)
 poll 'compgen -G "$tmp/run/wayland-*" >/dev/null' || { echo "sway did not start" >&2; cat "$tmp/sway.log" >&2; exit 1; }
 wayland=$(basename "$(compgen -G "$tmp/run/wayland-[0-9]" | head -n1)")
+user_session=(setpriv --reuid="$uid" --regid="$uid" --clear-groups env -i PATH="$PATH"
+    HOME="$tmp/home" XDG_RUNTIME_DIR="$tmp/run" WAYLAND_DISPLAY="$wayland" LANG=C.UTF-8)
 export SWAYSOCK
 focused_app() {
     as_user env SWAYSOCK="$(compgen -G "$tmp/run/sway-ipc.*" | head -n1)" swaymsg -t get_tree \
@@ -73,8 +82,7 @@ texts=(
 # foot running cat: every case, with tab and line feed as keys, and each character once more
 # by key_down and key_up.
 touch "$tmp/foot.txt" && chown "$uid" "$tmp/foot.txt"
-as_user foot -a alvo-foot sh -c "stty -icanon -echo; cat >$tmp/foot.txt" >/dev/null 2>&1 &
-pids+=($!)
+spawn_as_user foot -a alvo-foot sh -c "stty -icanon -echo; cat >$tmp/foot.txt" >/dev/null 2>&1
 poll '[[ $(focused_app) == alvo-foot ]]'
 for i in "${!names[@]}"; do
     : >"$tmp/foot.txt"
@@ -96,8 +104,7 @@ kill "${pids[-1]}"
 
 # A Qt 6 line edit: each case ends with Enter, which writes it as one line.
 touch "$tmp/qt.txt" "$tmp/qt.txt.live" && chown "$uid" "$tmp/qt.txt" "$tmp/qt.txt.live"
-as_user env QT_QPA_PLATFORM=wayland "$line_edit" "$tmp/qt.txt" >/dev/null 2>&1 &
-pids+=($!)
+spawn_as_user env QT_QPA_PLATFORM=wayland "$line_edit" "$tmp/qt.txt" >/dev/null 2>&1
 poll '[[ $(focused_app) == e2e_line_edit ]]'
 sleep 0.5
 for i in "${!names[@]}"; do
@@ -111,9 +118,8 @@ kill "${pids[-1]}"
 
 # A GTK 3 entry: zenity prints the entry's text once Enter activates it.
 for i in "${!names[@]}"; do
-    as_user zenity --entry --title alvo-gtk >"$tmp/gtk.txt" 2>/dev/null &
-    pid=$!
-    pids+=($pid)
+    spawn_as_user zenity --entry --title alvo-gtk >"$tmp/gtk.txt" 2>/dev/null
+    pid=${pids[-1]}
     poll '[[ $(focused_app) == zenity ]]'
     sleep 0.5
     as_user "$wl_type" "${texts[$i]}\\n" || true
@@ -125,13 +131,15 @@ done
 # The program itself, above foot running cat, picks the native backend (no message) and is a
 # layer surface: no view of sway's, and foot's view ends above it (its exclusive zone). With
 # DISPLAY set as well, as under a session with XWayland, it must still choose the layer surface.
+# view_of APP [FIELD...]: the fields of APP's view rectangle, its height by default.
 view_of() {
     as_user env SWAYSOCK="$(compgen -G "$tmp/run/sway-ipc.*" | head -n1)" swaymsg -t get_tree \
         | python3 -c 'import json,sys
 def walk(n):
-    if n.get("app_id") == sys.argv[1]: print(n["rect"]["height"]); return True
+    if n.get("app_id") == sys.argv[1]:
+        print(*(n["rect"][f] for f in sys.argv[2:] or ["height"])); return True
     return any(walk(c) for c in n.get("nodes", []) + n.get("floating_nodes", []))
-walk(json.load(sys.stdin))' "$1"
+walk(json.load(sys.stdin))' "$@"
 }
 # Alone on the output, so that the picture shows the keyboard above foot.
 for pid in "${pids[@]:1}"; do kill "$pid" 2>/dev/null; done
@@ -145,13 +153,11 @@ walk(json.load(sys.stdin))'
 }
 poll '[[ -z $(views) ]]' || { echo "views left:" >&2; views >&2; }
 : >"$tmp/foot.txt"
-as_user foot -a alvo-foot sh -c "stty -icanon -echo; cat >$tmp/foot.txt" >/dev/null 2>&1 &
-pids+=($!)
+spawn_as_user foot -a alvo-foot sh -c "stty -icanon -echo; cat >$tmp/foot.txt" >/dev/null 2>&1
 poll '[[ $(focused_app) == alvo-foot ]]'
 full_height=$(view_of alvo-foot)
 touch "$tmp/program.err" && chown "$uid" "$tmp/program.err"
-as_user env DISPLAY=:99 "$program" 2>"$tmp/program.err" &
-pids+=($!)
+spawn_as_user env DISPLAY=:99 "$program" 2>"$tmp/program.err"
 program_pid=${pids[-1]}
 poll '[[ $(view_of alvo-foot) -lt $full_height ]]'
 foot_height=$(view_of alvo-foot)
@@ -220,7 +226,27 @@ else
     record "program types natively" FAIL
     cat "$tmp/program.err" >&2
 fi
-kill "$program_pid" "${pids[-2]}"
+# The key engine's right click, through the backend's virtual pointer, reaches a second foot
+# that reports the mouse (SGR) to its cat: a right press and release in its top left cell. A
+# virtual pointer clicks where the seat's cursor is, which the clicks above left over the
+# keyboard: the cursor goes onto foot first.
+foot_pid=${pids[-2]}
+touch "$tmp/mouse.txt" && chown "$uid" "$tmp/mouse.txt"
+spawn_as_user foot -a alvo-mouse sh -c \
+    "printf '\033[?1000h\033[?1006h'; stty raw -echo; cat >$tmp/mouse.txt" >/dev/null 2>&1
+poll '[[ $(focused_app) == alvo-mouse ]]'
+read -r mouse_x mouse_y < <(view_of alvo-mouse x y)
+sleep 0.5
+as_user env SWAYSOCK="$(compgen -G "$tmp/run/sway-ipc.*" | head -n1)" \
+    swaymsg seat - cursor set $((mouse_x + 6)) $((mouse_y + 6)) >/dev/null
+as_user "$wl_type" --right-click || echo "wl_type --right-click failed" >&2
+right=$'\e[<2;1;1M\e[<2;1;1m'
+poll '[[ $(cat "$tmp/mouse.txt") == "$right" ]]' && record "right click reaches foot" PASS || {
+    record "right click reaches foot" FAIL
+    od -c "$tmp/mouse.txt" | head -5 >&2
+}
+kill "${pids[-1]}"
+kill "$program_pid" "$foot_pid"
 
 # Nothing can type (an X server without XTest, no Wayland): the window shows the message and
 # stderr has it.
