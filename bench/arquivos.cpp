@@ -1,6 +1,7 @@
-// Loading the two learned files, and counting with the save that follows every count.
+// Loading the two learned files, counting, and the rewrite of the file that a count asks for.
 
 #include "bancada.h"
+#include "fim_de_palavra.h"
 #include "literal.h"
 
 #include "engine/json_store.h"
@@ -75,14 +76,15 @@ bool conferir_gravacao(Bancada &b, const QString &rascunho, const QString &estra
             return false;
         (motor.*L::REGISTRAR)(estranha);
         (motor.*L::REGISTRAR)(L::fixture(b, n).entradas().first().first);
+        (motor.*L::SALVAR)();
         if (!mesmo_arquivo(motor.arquivo_path, motor.*L::DICIONARIO, L::NOME, n))
             return false;
     }
     return true;
 }
 
-// Loading each file at start, and counting a known text again: the count and the rewrite of
-// the whole file.
+// Loading each file at start; counting a known text again, which only asks for a save; and the
+// count with the rewrite of the whole file that the worker then makes.
 template <typename Store>
 void registrar_carga_e_contagem(Bancada &b) {
     using L = Loja<Store>;
@@ -101,6 +103,16 @@ void registrar_carga_e_contagem(Bancada &b) {
                  for (auto _ : st)
                      (motor.*L::REGISTRAR)(uso.proximo());
              });
+        caso(std::string("gravar/") + L::NOME + "/n:" + tamanho(n), [&b, n](benchmark::State &st) {
+            QTemporaryDir dir;
+            Store motor = L::motor(b, n);
+            motor.arquivo_path = dir.filePath(QStringLiteral("aprendidas.json"));
+            SorteioPorUso uso(L::fixture(b, n), 5);
+            for (auto _ : st) {
+                (motor.*L::REGISTRAR)(uso.proximo());
+                (motor.*L::SALVAR)();
+            }
+        });
     }
 }
 }  // namespace
@@ -121,4 +133,5 @@ bool conferir_arquivos(Bancada &b) {
 void registrar_arquivos(Bancada &b) {
     registrar_carga_e_contagem<WordSuggestionEngine>(b);
     registrar_carga_e_contagem<PhraseSuggestionEngine>(b);
+    registrar_fim_de_palavra(b);
 }

@@ -151,14 +151,14 @@ SorteioPorUso::SorteioPorUso(const DicionarioFrequencia &dicionario, std::uint64
     : dicionario_(dicionario), sorteio_(semente) {
     qint64 soma = 0;
     acumulado_.reserve(dicionario.size());
-    for (const auto &entrada : dicionario)
-        acumulado_.append(soma += entrada.second);
+    for (qsizetype i = 0; i < dicionario.size(); ++i)
+        acumulado_.append(soma += dicionario.valor_em(i));
 }
 
-const QString &SorteioPorUso::proximo() {
+QString SorteioPorUso::proximo() {
     const qint64 alvo = qint64(sorteio_.proximo() % std::uint64_t(acumulado_.last()));
     const auto it = std::upper_bound(acumulado_.cbegin(), acumulado_.cend(), alvo);
-    return dicionario_.entradas()[it - acumulado_.cbegin()].first;
+    return dicionario_.chave(it - acumulado_.cbegin()).toString();
 }
 
 QStringList prefixos(const DicionarioFrequencia &dicionario, int letras, int quantos,

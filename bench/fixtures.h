@@ -54,7 +54,7 @@ DicionarioFrequencia com_contagens_zipf(const QStringList &fonte, qsizetype n,
 class SorteioPorUso {
 public:
     SorteioPorUso(const DicionarioFrequencia &dicionario, std::uint64_t semente);
-    const QString &proximo();
+    QString proximo();
 
 private:
     const DicionarioFrequencia &dicionario_;

@@ -1,6 +1,6 @@
-// Peak memory of the whole keyboard at each size, each in a child process of its own. The peak
-// is read as VmHWM, which belongs to the process image: ru_maxrss would carry over the peak of
-// the parent, which holds every fixture.
+// Peak and resident memory of the whole keyboard at each size, each in a child process of its
+// own. The peak is read as VmHWM, which belongs to the process image: ru_maxrss would carry over
+// the peak of the parent, which holds every fixture.
 
 #include "bancada.h"
 
@@ -23,16 +23,23 @@ int medir_pico(const QString &casa) {
     for (const QChar c : QStringLiteral("bom dia para vo"))
         w.escrever(QString(c));
     QApplication::processEvents();
+    // The saves run off the event loop now: wait for them, so that their snapshot counts.
+    w.salvar_aprendido();
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly | QIODevice::Text))
         return 1;
+    // The peak, and what stays resident once the start and the save are over.
+    QByteArray pico, residente;
     for (const QByteArray &linha : status.readAll().split('\n')) {
-        if (linha.startsWith("VmHWM:")) {
-            std::printf("%s\n", linha.mid(6).trimmed().split(' ').value(0).constData());
-            return 0;
-        }
+        if (linha.startsWith("VmHWM:"))
+            pico = linha.mid(6).trimmed().split(' ').value(0);
+        else if (linha.startsWith("VmRSS:"))
+            residente = linha.mid(6).trimmed().split(' ').value(0);
     }
-    return 1;
+    if (pico.isEmpty() || residente.isEmpty())
+        return 1;
+    std::printf("%s %s\n", pico.constData(), residente.constData());
+    return 0;
 }
 
 void registrar_memoria(Bancada &b, const char *executavel) {
@@ -45,7 +52,9 @@ void registrar_memoria(Bancada &b, const char *executavel) {
                 st.SkipWithError("the child process failed");
                 return;
             }
-            st.counters["pico_MiB"] = filho.readAllStandardOutput().trimmed().toDouble() / 1024;
+            const QList<QByteArray> kb = filho.readAllStandardOutput().trimmed().split(' ');
+            st.counters["pico_MiB"] = kb.value(0).toDouble() / 1024;
+            st.counters["residente_MiB"] = kb.value(1).toDouble() / 1024;
         }
     };
     caso_unico("memoria/vazia",

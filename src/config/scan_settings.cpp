@@ -2,12 +2,6 @@
 
 #include "config/settings_file.h"
 
-#include <QDateTime>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QSettings>
-
 #include <algorithm>
 #include <array>
 #include <utility>
@@ -43,14 +37,10 @@ QString scan_settings_path() {
 
 ScanSettings read_scan_settings(const QString &path) {
     ScanSettings read;
-    if (path.isEmpty() || !QFileInfo::exists(path))
+    const std::unique_ptr<QSettings> settings = open_settings_file(path, read.damaged);
+    if (!settings)
         return read;
-    QSettings settings(path, QSettings::IniFormat);
-    if (settings.status() != QSettings::NoError) {
-        read.damaged = true;
-        return read;
-    }
-    if (const QVariant speed = settings.value(SPEED); speed.isValid()) {
+    if (const QVariant speed = settings->value(SPEED); speed.isValid()) {
         bool ok = false;
         const int n = speed.toString().toInt(&ok);
         if (ok && n >= 0 && n <= 100)
@@ -58,7 +48,7 @@ ScanSettings read_scan_settings(const QString &path) {
         else
             read.damaged = true;
     }
-    if (const QVariant key = settings.value(KEY); key.isValid()) {
+    if (const QVariant key = settings->value(KEY); key.isValid()) {
         const QString text = key.toString();
         const auto found = std::ranges::find_if(
             KEY_NAMES, [&](const auto &entry) { return entry.second == text; });

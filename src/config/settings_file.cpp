@@ -47,3 +47,25 @@ bool write_settings_file(const QString &path, bool damaged,
     settings.sync();
     return settings.status() == QSettings::NoError;
 }
+
+std::unique_ptr<QSettings> open_settings_file(const QString &path, bool &damaged) {
+    if (path.isEmpty() || !QFileInfo::exists(path))
+        return nullptr;
+    auto settings = std::make_unique<QSettings>(path, QSettings::IniFormat);
+    if (settings->status() != QSettings::NoError) {
+        damaged = true;
+        return nullptr;
+    }
+    return settings;
+}
+
+std::optional<bool> read_flag(const QSettings &settings, QLatin1StringView key, bool &damaged) {
+    const QVariant value = settings.value(key);
+    if (!value.isValid())
+        return std::nullopt;
+    const QString text = value.toString();
+    if (text == QLatin1String("true") || text == QLatin1String("false"))
+        return text == QLatin1String("true");
+    damaged = true;
+    return std::nullopt;
+}

@@ -2,14 +2,12 @@
 
 #include "config/settings_file.h"
 
-#include <QDateTime>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QSettings>
-
 namespace {
-constexpr QLatin1StringView KEY{"sugestoes/vocabulario_base"};
+constexpr FlagKeys<SuggestionSettings, 3> KEYS{{
+    {QLatin1StringView("sugestoes/vocabulario_base"), &SuggestionSettings::base_vocabulary},
+    {QLatin1StringView("sugestoes/prever"), &SuggestionSettings::prediction},
+    {QLatin1StringView("sugestoes/espaco_apos"), &SuggestionSettings::space_after},
+}};
 
 }  // namespace
 
@@ -18,27 +16,9 @@ QString suggestion_settings_path() {
 }
 
 SuggestionSettings read_suggestion_settings(const QString &path) {
-    SuggestionSettings read;
-    if (path.isEmpty() || !QFileInfo::exists(path))
-        return read;
-    QSettings settings(path, QSettings::IniFormat);
-    if (settings.status() != QSettings::NoError) {
-        read.damaged = true;
-        return read;
-    }
-    const QVariant value = settings.value(KEY);
-    if (!value.isValid())
-        return read;
-    const QString text = value.toString();
-    if (text == QLatin1String("true") || text == QLatin1String("false"))
-        read.base_vocabulary = text == QLatin1String("true");
-    else
-        read.damaged = true;
-    return read;
+    return read_flag_settings(path, KEYS);
 }
 
 bool write_suggestion_settings(const QString &path, const SuggestionSettings &wanted) {
-    return write_settings_file(
-        path, read_suggestion_settings(path).damaged,
-        [&](QSettings &settings) { settings.setValue(KEY, wanted.base_vocabulary); });
+    return write_flag_settings(path, KEYS, wanted);
 }

@@ -10,8 +10,12 @@ QString suggestion_settings_path();
 struct SuggestionSettings {
     // Whether the base vocabulary fills the word bar; on unless the user turned it off.
     bool base_vocabulary = true;
-    // The file is there but QSettings could not read it, or the value is not a boolean: a
-    // save keeps it beside first.
+    // Whether the bars offer anything and the typed words and phrases are learned.
+    bool prediction = true;
+    // Whether a chosen word goes out with a blank after it.
+    bool space_after = true;
+    // The file is there but QSettings could not read it, or a value is not a boolean: the
+    // defaults hold for it, and a save keeps the file beside first.
     bool damaged = false;
 };
 

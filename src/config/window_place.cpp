@@ -49,13 +49,14 @@ QString window_settings_path() {
 
 SavedPlace read_window_place(const QString &path) {
     SavedPlace saved;
-    if (path.isEmpty() || !QFileInfo::exists(path))
-        return saved;
-    QSettings settings(path, QSettings::IniFormat);
-    if (settings.status() != QSettings::NoError) {
-        saved.reading = PlaceReading::Damaged;
+    bool damaged = false;
+    const std::unique_ptr<QSettings> file = open_settings_file(path, damaged);
+    if (!file) {
+        if (damaged)
+            saved.reading = PlaceReading::Damaged;
         return saved;
     }
+    QSettings &settings = *file;
     settings.beginGroup(GROUP);
     if (settings.childKeys().isEmpty())
         return saved;

@@ -87,18 +87,18 @@ void IndiceFrequencia::reconstruir(const DicionarioFrequencia &dicionario) {
     inicio_ = {0};
     inicio_.reserve(n + 1);
     trigramas_.clear();
-    for (const auto &entrada : dicionario)
-        acrescentar_texto(entrada.first);
+    for (qsizetype i = 0; i < n; ++i)
+        acrescentar_texto(dicionario.chave(i));
 
     std::vector<Chave> ordenadas;
     ordenadas.reserve(size_t(n));
     for (qsizetype i = 0; i < n; ++i)
-        ordenadas.push_back({0, minuscula(i), i, dicionario.entradas()[i].second});
+        ordenadas.push_back({0, minuscula(i), i, dicionario.valor_em(i)});
     ordenar(ordenadas.begin(), ordenadas.end(), 0);
     ordem_.resize(n);
     contagens_.resize(n);
     for (qsizetype pos = 0; pos < n; ++pos) {
-        ordem_[pos] = ordenadas[size_t(pos)].indice;
+        ordem_[pos] = qint32(ordenadas[size_t(pos)].indice);
         contagens_[pos] = ordenadas[size_t(pos)].contagem;
     }
     if (com_trigramas_) {
@@ -122,7 +122,7 @@ void IndiceFrequencia::contou(const DicionarioFrequencia &dicionario, quint64 ve
     const qsizetype n = ordem_.size();
     if (indice < 0 || indice > n || dicionario.size() != n + (indice == n ? 1 : 0))
         return;
-    const qint64 contagem = dicionario.entradas()[indice].second;
+    const qint64 contagem = dicionario.valor_em(indice);
     if (indice < n) {
         contagens_[posicao(indice)] = contagem;
     } else {
@@ -131,7 +131,7 @@ void IndiceFrequencia::contou(const DicionarioFrequencia &dicionario, quint64 ve
         const auto depois = std::partition_point(ordem_.cbegin(), ordem_.cend(),
                                                  [&](qsizetype i) { return minuscula(i) <= m; });
         const qsizetype pos = depois - ordem_.cbegin();
-        ordem_.insert(pos, indice);
+        ordem_.insert(pos, qint32(indice));
         contagens_.insert(pos, contagem);
         if (com_trigramas_)
             acrescentar_trigramas(indice);
@@ -157,10 +157,10 @@ QList<qsizetype> IndiceFrequencia::mais_usadas(Faixa faixa, qsizetype k, Faixa f
     return melhores.em_ordem();
 }
 
-const QList<qsizetype> &IndiceFrequencia::candidatas(QStringView texto) const {
+const QList<qint32> &IndiceFrequencia::candidatas(QStringView texto) const {
     const std::u16string_view trecho = vista(texto);
-    static const QList<qsizetype> nenhuma;
-    const QList<qsizetype> *menor = nullptr;
+    static const QList<qint32> nenhuma;
+    const QList<qint32> *menor = nullptr;
     for (size_t i = 0; i + 3 <= trecho.size(); ++i) {
         const auto it = trigramas_.constFind(trigrama(trecho, i));
         if (it == trigramas_.cend())
@@ -171,7 +171,7 @@ const QList<qsizetype> &IndiceFrequencia::candidatas(QStringView texto) const {
     return menor ? *menor : nenhuma;
 }
 
-void IndiceFrequencia::acrescentar_texto(const QString &chave) {
+void IndiceFrequencia::acrescentar_texto(QStringView chave) {
     const std::u16string_view original = vista(chave);
     if (std::all_of(original.cbegin(), original.cend(), [](char16_t c) { return c < 0x100; })) {
         const auto &tabela = minusculas_latin1();
@@ -180,18 +180,18 @@ void IndiceFrequencia::acrescentar_texto(const QString &chave) {
         std::transform(original.cbegin(), original.cend(), texto_.begin() + qsizetype(desde),
                        [&](char16_t c) { return tabela[c]; });
     } else {
-        texto_ += vista(chave.toLower());
+        texto_ += vista(chave.toString().toLower());
     }
-    inicio_.append(qsizetype(texto_.size()));
+    inicio_.append(quint32(texto_.size()));
 }
 
 void IndiceFrequencia::acrescentar_trigramas(qsizetype indice) {
     const std::u16string_view m = minuscula(indice);
     for (size_t i = 0; i + 3 <= m.size(); ++i) {
-        QList<qsizetype> &lista = trigramas_[trigrama(m, i)];
+        QList<qint32> &lista = trigramas_[trigrama(m, i)];
         // A piece that occurs twice in one key lists it once.
         if (lista.isEmpty() || lista.last() != indice)
-            lista.append(indice);
+            lista.append(qint32(indice));
     }
 }
 
@@ -209,6 +209,6 @@ QStringList chaves(const DicionarioFrequencia &dicionario, const QList<qsizetype
     QStringList saida;
     saida.reserve(indices.size());
     for (const qsizetype i : indices)
-        saida.append(dicionario.entradas()[i].first);
+        saida.append(dicionario.chave(i).toString());
     return saida;
 }

@@ -37,6 +37,9 @@ public:
     };
 
     void reconstruir(const DicionarioFrequencia &dicionario);
+    // Follows `dicionario` as it is: the one the index was built on, moved into place whole,
+    // which gave it a version of its own.
+    void adotar(const DicionarioFrequencia &dicionario) { versao_ = dicionario.versao(); }
     // Rebuilds when the dictionary changed since the index last followed it.
     void acompanhar(const DicionarioFrequencia &dicionario);
     // `chave` was just counted in `dicionario`, whose version was `versao_antes` until then.
@@ -57,10 +60,10 @@ public:
     // Dictionary indices, in increasing order, of a superset of the entries whose lower-cased
     // key holds `trecho` (three code units at least); empty when none can. The caller checks
     // each against its key.
-    const QList<qsizetype> &candidatas(QStringView trecho) const;
+    const QList<qint32> &candidatas(QStringView trecho) const;
 
 private:
-    void acrescentar_texto(const QString &chave);
+    void acrescentar_texto(QStringView chave);
     void acrescentar_trigramas(qsizetype indice);
     qsizetype posicao(qsizetype indice) const;
 
@@ -68,11 +71,12 @@ private:
     quint64 versao_ = ~quint64(0);
     // Every lower-cased key, one after the other; key i is [inicio_[i], inicio_[i + 1]).
     std::u16string texto_;
-    QList<qsizetype> inicio_{0};
+    // 32 bits: a million keys held half the index in these lists and in the pieces' lists.
+    QList<quint32> inicio_{0};
     // Dictionary indices in the order of their lower-cased keys, and their counts alike.
-    QList<qsizetype> ordem_;
+    QList<qint32> ordem_;
     QList<qint64> contagens_;
-    QHash<quint64, QList<qsizetype>> trigramas_;
+    QHash<quint64, QList<qint32>> trigramas_;
 };
 
 // The `k` best of the entries it is offered, in the rankings' order: the highest count first,

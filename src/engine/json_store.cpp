@@ -350,16 +350,11 @@ QByteArray formatar(const MapaOrdenado<V> &mapa) {
         return "{}";
     Saida saida;
     saida.escrever("{\n");
-    const auto &entradas = mapa.entradas();
-    for (qsizetype i = 0; i < entradas.size(); ++i) {
-        // Each key lies in a heap block of its own; asking for the ones ahead early overlaps
-        // the cache misses that otherwise made up most of the time of a save.
-        if (i + 16 < entradas.size())
-            __builtin_prefetch(entradas[i + 16].first.constData());
+    for (qsizetype i = 0; i < mapa.size(); ++i) {
         saida.escrever(i == 0 ? "  " : ",\n  ");
-        texto_json(saida, entradas[i].first);
+        texto_json(saida, mapa.chave(i));
         saida.escrever(": ");
-        valor_json(saida, entradas[i].second);
+        valor_json(saida, mapa.valor_em(i));
     }
     saida.escrever("\n}");
     return std::move(saida).pronta();
@@ -534,14 +529,6 @@ bool salvar_conferindo(const QString &path, const MapaOrdenado<V> &mapa, Arquivo
     return arquivo.salvo;
 }
 
-void juntar_contagens(DicionarioFrequencia &mapa, const DicionarioFrequencia &do_arquivo) {
-    for (const auto &[chave, contagem] : do_arquivo) {
-        // Only a change bumps the map's version, which makes the store's index rebuild.
-        if (const qint64 *nossa = mapa.find(chave); !nossa || *nossa < contagem)
-            mapa.insert(chave, contagem);
-    }
-}
-
 void juntar_textos(MapaOrdenado<QString> &mapa, const MapaOrdenado<QString> &lido,
                    const MapaOrdenado<QString> &do_arquivo) {
     const auto iguais = [](const QString *a, const QString *b) {
@@ -569,9 +556,20 @@ MapaOrdenado<QString> carregar_textos(const QString &path, ArquivoDeTextos &arqu
     return arquivo.lido;
 }
 
-bool salvar_contagens(const QString &path, DicionarioFrequencia &mapa, ArquivoDaLoja &arquivo) {
-    return salvar_conferindo(path, mapa, arquivo, [&](const DicionarioFrequencia &do_arquivo) {
-        juntar_contagens(mapa, do_arquivo);
+void juntar_contagens(DicionarioFrequencia &mapa, const DicionarioFrequencia &do_arquivo) {
+    for (const auto &[chave, contagem] : do_arquivo) {
+        // Only a change bumps the map's version, which makes the store's index rebuild.
+        if (const qint64 *nossa = mapa.find(chave); !nossa || *nossa < contagem)
+            mapa.insert(chave, contagem);
+    }
+}
+
+bool salvar_contagens(const QString &path, DicionarioFrequencia &mapa, ArquivoDaLoja &arquivo,
+                      DicionarioFrequencia *do_arquivo) {
+    return salvar_conferindo(path, mapa, arquivo, [&](const DicionarioFrequencia &lido) {
+        juntar_contagens(mapa, lido);
+        if (do_arquivo)
+            *do_arquivo = lido;
     });
 }
 

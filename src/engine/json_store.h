@@ -75,7 +75,11 @@ MapaOrdenado<QString> carregar_textos(const QString &path, ArquivoDeTextos &arqu
 // The learned word and phrase files merge entry by entry: the larger of the two counts, and the
 // file's entries the map lacks added at its end in the file's order. Learning never removes, so
 // an entry the file lacks stays.
-bool salvar_contagens(const QString &path, DicionarioFrequencia &mapa, ArquivoDaLoja &arquivo);
+// `do_arquivo`, when given, gets what was merged in from the file, so that a save made on a
+// copy of the store's map can bring the other keyboard's entries back to the store.
+bool salvar_contagens(const QString &path, DicionarioFrequencia &mapa, ArquivoDaLoja &arquivo,
+                      DicionarioFrequencia *do_arquivo = nullptr);
+void juntar_contagens(DicionarioFrequencia &mapa, const DicionarioFrequencia &do_arquivo);
 // The numbered phrase file merges number by number: where the map still holds what the file held
 // at the store's last read or write, the file's text now is taken, or its removal; a number the
 // store changed since keeps the store's text.

@@ -4,23 +4,68 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 #include <QtGlobal>
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
 // A map that keeps its keys in the order they were first stored, with a hash index so that a
 // lookup does not walk the list. The stores' rankings break ties by this order, so changing a
 // value never moves its key.
 //
+// The keys lie one after another in a single text, each found by its offset: a string of its own
+// per key cost a heap block and a reference count each, which made a million words take three
+// times their size, and made a copy of the map (the snapshot a save writes from) touch every
+// key. A copy now shares the few flat lists until one side changes them, and then copies them
+// whole, without reading a key.
+//
 // The index is an open-addressed table of each key's hash and place; a key is read only when
-// its hash matches. QHash compared the keys themselves at every probe, a cache miss each, which
-// was most of the time it took to load a word file of a million words.
+// its hash matches.
 template <typename V>
 class MapaOrdenado {
 public:
     using Entrada = std::pair<QString, V>;
-    using const_iterator = typename QList<Entrada>::const_iterator;
+
+    // The entries in order, each made on request.
+    class Entradas {
+    public:
+        explicit Entradas(const MapaOrdenado &mapa) : mapa_(&mapa) {}
+        qsizetype size() const { return mapa_->size(); }
+        bool isEmpty() const { return mapa_->empty(); }
+        Entrada operator[](qsizetype i) const {
+            return {mapa_->chave(i).toString(), mapa_->valor_em(i)};
+        }
+        Entrada first() const { return (*this)[0]; }
+        Entrada last() const { return (*this)[size() - 1]; }
+        operator QList<Entrada>() const {
+            QList<Entrada> lista;
+            lista.reserve(size());
+            for (qsizetype i = 0; i < size(); ++i)
+                lista.append((*this)[i]);
+            return lista;
+        }
+
+    private:
+        const MapaOrdenado *mapa_;
+    };
+
+    class const_iterator {
+    public:
+        const_iterator(const MapaOrdenado *mapa, qsizetype i) : mapa_(mapa), i_(i) {}
+        Entrada operator*() const { return {mapa_->chave(i_).toString(), mapa_->valor_em(i_)}; }
+        const_iterator &operator++() {
+            ++i_;
+            return *this;
+        }
+        bool operator==(const const_iterator &outro) const { return i_ == outro.i_; }
+        bool operator!=(const const_iterator &outro) const { return i_ != outro.i_; }
+
+    private:
+        const MapaOrdenado *mapa_;
+        qsizetype i_;
+    };
 
     MapaOrdenado() = default;
     MapaOrdenado(const MapaOrdenado &) = default;
@@ -29,14 +74,18 @@ public:
     // old contents sees that they are gone.
     MapaOrdenado &operator=(const MapaOrdenado &outro) {
         const quint64 nova = std::max(versao_, outro.versao_) + 1;
-        entradas_ = outro.entradas_;
+        texto_ = outro.texto_;
+        inicio_ = outro.inicio_;
+        valores_ = outro.valores_;
         casas_ = outro.casas_;
         versao_ = nova;
         return *this;
     }
     MapaOrdenado &operator=(MapaOrdenado &&outro) noexcept {
         const quint64 nova = std::max(versao_, outro.versao_) + 1;
-        entradas_ = std::move(outro.entradas_);
+        texto_ = std::move(outro.texto_);
+        inicio_ = std::move(outro.inicio_);
+        valores_ = std::move(outro.valores_);
         casas_ = std::move(outro.casas_);
         versao_ = nova;
         return *this;
@@ -46,84 +95,133 @@ public:
     // stale.
     quint64 versao() const { return versao_; }
 
-    qsizetype size() const { return entradas_.size(); }
-    bool empty() const { return entradas_.isEmpty(); }
-    bool contains(const QString &chave) const { return indice_de(chave) >= 0; }
+    qsizetype size() const { return valores_.size(); }
+    bool empty() const { return valores_.isEmpty(); }
+    bool contains(QStringView chave) const { return indice_de(chave) >= 0; }
+
+    // The key and the value at a place of the order.
+    QStringView chave(qsizetype i) const {
+        const qsizetype inicio = i == 0 ? 0 : inicio_[i - 1];
+        return QStringView(texto_).mid(inicio, qsizetype(inicio_[i]) - inicio);
+    }
+    const V &valor_em(qsizetype i) const { return valores_[i]; }
 
     // The place of `chave` in the order, or -1.
-    qsizetype indice_de(const QString &chave) const {
-        return casas_.isEmpty() ? -1 : casas_[procurar(chave, qHash(chave))].pos;
+    qsizetype indice_de(QStringView chave) const {
+        return casas_.isEmpty() ? -1 : casas_[procurar(chave, hash_de(chave))].pos;
     }
 
-    const V *find(const QString &chave) const {
+    const V *find(QStringView chave) const {
         const qsizetype pos = indice_de(chave);
-        return pos < 0 ? nullptr : &entradas_[pos].second;
+        return pos < 0 ? nullptr : &valores_[pos];
     }
 
     // The value of `chave`; a key not yet present enters at the end with `inicial`.
-    V &valor(const QString &chave, const V &inicial = V()) {
+    V &valor(QStringView chave, const V &inicial = V()) {
         ++versao_;
-        crescer(entradas_.size() + 1);
-        const size_t hash = qHash(chave);
+        crescer(size() + 1);
+        const quint32 hash = hash_de(chave);
         Casa &casa = casas_[procurar(chave, hash)];
         if (casa.pos < 0) {
-            casa = {hash, entradas_.size()};
-            entradas_.append({chave, inicial});
+            casa = {hash, qint32(size())};
+            texto_.append(chave);
+            inicio_.append(quint32(texto_.size()));
+            valores_.append(inicial);
         }
-        return entradas_[casa.pos].second;
+        return valores_[casa.pos];
     }
 
-    void insert(const QString &chave, V novo) { valor(chave) = std::move(novo); }
+    void insert(QStringView chave, V novo) { valor(chave) = std::move(novo); }
 
     // The entries behind it move up one place; a later insert puts the key at the end.
-    bool remove(const QString &chave) {
+    bool remove(QStringView chave) {
         ++versao_;
         const qsizetype pos = indice_de(chave);
         if (pos < 0)
             return false;
-        entradas_.removeAt(pos);
+        // Made anew rather than shifted in place: removal is rare (a quick phrase), and the
+        // lists may be shared with a snapshot.
+        QString texto;
+        QList<quint32> inicio;
+        QList<V> valores;
+        texto.reserve(texto_.size());
+        inicio.reserve(size() - 1);
+        valores.reserve(size() - 1);
+        for (qsizetype i = 0; i < size(); ++i) {
+            if (i == pos)
+                continue;
+            texto.append(this->chave(i));
+            inicio.append(quint32(texto.size()));
+            valores.append(valores_[i]);
+        }
+        texto_ = std::move(texto);
+        inicio_ = std::move(inicio);
+        valores_ = std::move(valores);
         casas_.clear();
-        crescer(entradas_.size());
-        for (qsizetype i = 0; i < entradas_.size(); ++i) {
-            const size_t hash = qHash(entradas_[i].first);
-            casas_[procurar(entradas_[i].first, hash)] = {hash, i};
+        crescer(size());
+        for (qsizetype i = 0; i < size(); ++i) {
+            const quint32 hash = hash_de(this->chave(i));
+            casas_[procurar(this->chave(i), hash)] = {hash, qint32(i)};
         }
         return true;
     }
 
-    void reserve(qsizetype n) {
-        entradas_.reserve(n);
+    // Room for `n` entries of `unidades` code units in all.
+    void reserve(qsizetype n, qsizetype unidades = 0) {
+        inicio_.reserve(n);
+        valores_.reserve(n);
+        if (unidades > 0)
+            texto_.reserve(unidades);
         crescer(n);
     }
 
     QStringList keys() const {
         QStringList out;
-        out.reserve(entradas_.size());
-        for (const auto &e : entradas_)
-            out.append(e.first);
+        out.reserve(size());
+        for (qsizetype i = 0; i < size(); ++i)
+            out.append(chave(i).toString());
         return out;
     }
 
-    const QList<Entrada> &entradas() const { return entradas_; }
-    const_iterator begin() const { return entradas_.cbegin(); }
-    const_iterator end() const { return entradas_.cend(); }
+    // Whether this map holds `antes`'s keys, in its order, as its first ones: what learning,
+    // which only adds keys at the end, leaves of an earlier copy.
+    bool continua(const MapaOrdenado &antes) const {
+        const qsizetype n = antes.size();
+        if (n > size())
+            return false;
+        if (n == 0)
+            return true;
+        if (inicio_[n - 1] != antes.inicio_[n - 1])
+            return false;
+        const qsizetype unidades = antes.inicio_[n - 1];
+        return (texto_.constData() == antes.texto_.constData() ||
+                std::memcmp(texto_.constData(), antes.texto_.constData(),
+                            size_t(unidades) * sizeof(QChar)) == 0) &&
+               std::equal(antes.inicio_.cbegin(), antes.inicio_.cend(), inicio_.cbegin());
+    }
+
+    Entradas entradas() const { return Entradas(*this); }
+    const_iterator begin() const { return const_iterator(this, 0); }
+    const_iterator end() const { return const_iterator(this, size()); }
 
     friend bool operator==(const MapaOrdenado &a, const MapaOrdenado &b) {
-        return a.entradas_ == b.entradas_;
+        return a.inicio_ == b.inicio_ && a.texto_ == b.texto_ && a.valores_ == b.valores_;
     }
 
 private:
     struct Casa {
-        size_t hash;
-        qsizetype pos;  // -1: empty
+        quint32 hash;
+        qint32 pos;  // -1: empty
     };
 
+    static quint32 hash_de(QStringView chave) { return quint32(qHash(chave)); }
+
     // The slot that holds `chave`, or the empty one where it would go.
-    qsizetype procurar(const QString &chave, size_t hash) const {
+    qsizetype procurar(QStringView chave, quint32 hash) const {
         const qsizetype mascara = casas_.size() - 1;
         for (qsizetype i = qsizetype(hash) & mascara;; i = (i + 1) & mascara) {
             const Casa &casa = casas_[i];
-            if (casa.pos < 0 || (casa.hash == hash && entradas_[casa.pos].first == chave))
+            if (casa.pos < 0 || (casa.hash == hash && this->chave(casa.pos) == chave))
                 return i;
         }
     }
@@ -147,7 +245,10 @@ private:
         casas_ = std::move(novas);
     }
 
-    QList<Entrada> entradas_;
+    // Every key, one after the other; key i ends at inicio_[i] and begins where i - 1 ends.
+    QString texto_;
+    QList<quint32> inicio_;
+    QList<V> valores_;
     QList<Casa> casas_;
     quint64 versao_ = 0;
 };

@@ -9,25 +9,18 @@ void ParesDePalavras::acompanhar(const DicionarioFrequencia &frases) {
     if (versao_ == frases.versao())
         return;
     versao_ = frases.versao();
-    const QList<EntradaFrequencia> &agora = frases.entradas();
     // Learning only adds phrases at the end and raises counts; anything else (a map replaced
     // whole) is read again from the start.
-    bool mesmas = agora.size() >= lidas_.size();
-    for (qsizetype i = 0; mesmas && i < lidas_.size(); ++i) {
-        const QString &antes = lidas_[i].first;
-        const QString &depois = agora[i].first;
-        mesmas = antes.constData() == depois.constData() || antes == depois;
-    }
-    if (!mesmas) {
+    if (!frases.continua(lidas_)) {
         pares_.clear();
-        lidas_.clear();
+        lidas_ = DicionarioFrequencia();
     }
-    for (qsizetype i = 0; i < agora.size(); ++i) {
-        const qint64 antes = i < lidas_.size() ? lidas_[i].second : 0;
-        if (agora[i].second != antes)
-            somar(agora[i].first, agora[i].second - antes);
+    for (qsizetype i = 0; i < frases.size(); ++i) {
+        const qint64 antes = i < lidas_.size() ? lidas_.valor_em(i) : 0;
+        if (frases.valor_em(i) != antes)
+            somar(frases.chave(i), frases.valor_em(i) - antes);
     }
-    lidas_ = agora;
+    lidas_ = frases;
 }
 
 const QHash<QString, qint64> *ParesDePalavras::seguintes(const QString &anterior) const {
@@ -35,7 +28,7 @@ const QHash<QString, qint64> *ParesDePalavras::seguintes(const QString &anterior
     return it == pares_.cend() ? nullptr : &*it;
 }
 
-void ParesDePalavras::somar(const QString &frase, qint64 vezes) {
+void ParesDePalavras::somar(QStringView frase, qint64 vezes) {
     // The words as the keyboard ends them: at a blank or at one of the word's end marks.
     QString anterior;
     QString palavra;

@@ -21,10 +21,11 @@ public:
     const QHash<QString, qint64> *seguintes(const QString &anterior) const;
 
 private:
-    void somar(const QString &frase, qint64 vezes);
+    void somar(QStringView frase, qint64 vezes);
 
     quint64 versao_ = ~quint64(0);
-    // The phrases and counts as last read, to tell what changed.
-    QList<EntradaFrequencia> lidas_;
+    // The phrases and counts as last read, to tell what changed; it shares the store's lists
+    // until the store changes them.
+    DicionarioFrequencia lidas_;
     QHash<QString, QHash<QString, qint64>> pares_;
 };

@@ -34,7 +34,7 @@ std::optional<QString> GerenciadorFrases::obter_frase(const QString &numero) con
 }
 
 QList<std::pair<QString, QString>> GerenciadorFrases::listar_frases() const {
-    QList<std::pair<QString, QString>> lista = frases.entradas();
+    QList<std::pair<QString, QString>> lista(frases.entradas());
     // By code point, which is what UTF-16 order gets wrong above the basic plane.
     std::sort(lista.begin(), lista.end(),
               [](const auto &a, const auto &b) { return a.first.toUcs4() < b.first.toUcs4(); });

@@ -6,6 +6,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <memory>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -14,10 +15,22 @@ namespace {
 constexpr int CONTEXTO_PALAVRAS = 3;
 }  // namespace
 
-PhraseSuggestionEngine::PhraseSuggestionEngine(QString arquivo_path)
-    : arquivo_path(std::move(arquivo_path)) {
-    frases = _carregar();
-    indice_.reconstruir(frases);
+PhraseSuggestionEngine::PhraseSuggestionEngine(QString arquivo_path, Carga carga)
+    : LojaDeContagens(std::move(arquivo_path)) {
+    if (carga == Carga::Agora) {
+        frases = _carregar();
+        indice_.reconstruir(frases);
+        return;
+    }
+    comecar_carga([this, path = this->arquivo_path]() -> std::function<void()> {
+        auto lida = std::make_shared<CargaDeContagens>(ler_contagens(path, true));
+        return [this, lida] { receber(std::move(*lida), indice_); };
+    });
+}
+
+PhraseSuggestionEngine::~PhraseSuggestionEngine() {
+    esperar_carga();
+    concluir_salvamentos();
 }
 
 void PhraseSuggestionEngine::registrar_frase(const QString &frase) {
@@ -30,7 +43,7 @@ void PhraseSuggestionEngine::registrar_frase(const QString &frase) {
     const quint64 antes = frases.versao();
     contar(frases, chave);
     indice_.contou(frases, antes, chave);
-    _salvar();
+    salvamento().pedir();
 }
 
 QString PhraseSuggestionEngine::analisar_contexto(const QString &texto_atual) const {
@@ -96,7 +109,7 @@ QList<qsizetype> PhraseSuggestionEngine::_camada_palavras(const QString &procura
         const std::u16string_view procurada = vista(palavra);
         for (const qsizetype i : indice_.candidatas(palavra)) {
             // The count first: it is what rules out most candidates, and it is cheaper to read.
-            const qint64 contagem = frases.entradas()[i].second;
+            const qint64 contagem = frases.valor_em(i);
             if (!melhores.admite(contagem))
                 continue;
             const std::u16string_view frase = indice_.minuscula(i);
@@ -113,9 +126,9 @@ QList<qsizetype> PhraseSuggestionEngine::_camada_palavras(const QString &procura
 }
 
 DicionarioFrequencia PhraseSuggestionEngine::_carregar() {
-    return carregar_contagens(arquivo_path, arquivo_);
+    return carregar_agora();
 }
 
 void PhraseSuggestionEngine::_salvar() {
-    salvar_contagens(arquivo_path, frases, arquivo_);
+    salvar_agora();
 }

@@ -11,12 +11,37 @@
 #include <utility>
 
 WordSuggestionEngine::WordSuggestionEngine(QString arquivo_path, QString vocabulario_path,
-                                           bool com_vocabulario_base)
-    : arquivo_path(std::move(arquivo_path)),
+                                           bool com_vocabulario_base, Carga carga)
+    : LojaDeContagens(std::move(arquivo_path)),
       vocabulario_path_(std::move(vocabulario_path)),
       com_vocabulario_base_(com_vocabulario_base) {
-    palavras = _carregar_dicionario();
-    indice_.reconstruir(palavras);
+    if (carga == Carga::Agora) {
+        palavras = _carregar_dicionario();
+        indice_.reconstruir(palavras);
+        return;
+    }
+    comecar_carga([this, path = this->arquivo_path, vocabulario_path = vocabulario_path_,
+                   com_base = com_vocabulario_base_]() -> std::function<void()> {
+        auto lida = std::make_shared<CargaDeContagens>(ler_contagens(path, false));
+        // The base vocabulary too, when it is on: the first query would otherwise read it on
+        // the event loop.
+        auto vocabulario = std::make_shared<std::optional<VocabularioBase>>();
+        auto pares = std::make_shared<std::optional<ParesBase>>();
+        QString erro, erro_pares;
+        if (com_base) {
+            *vocabulario = VocabularioBase::ler(vocabulario_path, &erro);
+            *pares = ParesBase::ler(ParesBase::caminho_ao_lado(vocabulario_path), &erro_pares);
+        }
+        return [this, lida, vocabulario, pares, erro, erro_pares] {
+            receber_vocabulario(std::move(*vocabulario), std::move(*pares), erro, erro_pares);
+            receber(std::move(*lida), indice_);
+        };
+    });
+}
+
+WordSuggestionEngine::~WordSuggestionEngine() {
+    esperar_carga();
+    concluir_salvamentos();
 }
 
 void WordSuggestionEngine::registrar_palavra(const QString &palavra) {
@@ -29,7 +54,7 @@ void WordSuggestionEngine::registrar_palavra(const QString &palavra) {
     const quint64 antes = palavras.versao();
     contar(palavras, chave);
     indice_.contou(palavras, antes, chave);
-    _salvar_dicionario();
+    salvamento().pedir();
 }
 
 QStringList WordSuggestionEngine::obter_sugestoes(const QString &prefixo, int limite) const {
@@ -173,9 +198,26 @@ const ParesBase &WordSuggestionEngine::pares_base() const {
 }
 
 DicionarioFrequencia WordSuggestionEngine::_carregar_dicionario() {
-    return carregar_contagens(arquivo_path, arquivo_);
+    return carregar_agora();
 }
 
 void WordSuggestionEngine::_salvar_dicionario() {
-    salvar_contagens(arquivo_path, palavras, arquivo_);
+    salvar_agora();
+}
+
+void WordSuggestionEngine::receber_vocabulario(std::optional<VocabularioBase> vocabulario,
+                                               std::optional<ParesBase> pares, const QString &erro,
+                                               const QString &erro_pares) {
+    // As the first query that reads them would say.
+    if (!erro.isEmpty())
+        std::fprintf(stderr, "Teclado Virtual: vocabul\u00e1rio base ignorado: %s\n",
+                     erro.toUtf8().constData());
+    if (!erro_pares.isEmpty())
+        std::fprintf(stderr, "Teclado Virtual: pares base ignorados: %s\n",
+                     erro_pares.toUtf8().constData());
+    // A query made while the file loaded may have read them already.
+    if (vocabulario && !vocabulario_)
+        vocabulario_ = std::move(vocabulario);
+    if (pares && !pares_base_)
+        pares_base_ = std::move(pares);
 }

@@ -2,9 +2,11 @@
 
 #include "config/constants.h"
 #include "config/suggestion_settings.h"
+#include "engine/contagens_em_fundo.h"
 #include "engine/frequencia.h"
 #include "engine/indice_frequencia.h"
 #include "engine/json_store.h"
+#include "engine/loja_de_contagens.h"
 #include "engine/pares_base.h"
 #include "engine/pares_palavras.h"
 #include "engine/vocabulario_base.h"
@@ -12,22 +14,27 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 // Learns the words the user finishes and offers the most used ones that begin with what is
-// being typed. Every counted word rewrites the word file, merging in first what another keyboard
-// saved there (see salvar_contagens), so that the suggestions offer its words too.
+// being typed. A counted word is saved within the second, on the worker (SalvamentoAdiado),
+// merging in first what another keyboard saved there (see salvar_contagens), so that the
+// suggestions offer its words too; the engine's end writes what is still unsaved.
 //
 // Where the user's own words leave slots free, the base vocabulary fills them: first the words
 // that followed the previous word in its texts, then its words by count. Each is read on the
 // first query that needs it, and never counted into the word file.
-class WordSuggestionEngine {
+class WordSuggestionEngine : public LojaDeContagens {
 public:
     explicit WordSuggestionEngine(
         QString arquivo_path = PALAVRAS_PATH(),
         QString vocabulario_path = VocabularioBase::caminho_instalado(),
         bool com_vocabulario_base =
-            read_suggestion_settings(suggestion_settings_path()).base_vocabulary);
+            read_suggestion_settings(suggestion_settings_path()).base_vocabulary,
+        Carga carga = Carga::Agora);
+    ~WordSuggestionEngine();
+    WordSuggestionEngine(const WordSuggestionEngine &) = default;
 
     void registrar_palavra(const QString &palavra);
     QStringList obter_sugestoes(const QString &prefixo, int limite = 5) const;
@@ -48,20 +55,21 @@ public:
     bool usa_vocabulario_base() const { return com_vocabulario_base_; }
 
     DicionarioFrequencia _carregar_dicionario();
+    // Writes now, on this thread, after any save under way.
     void _salvar_dicionario();
 
-    QString arquivo_path;
-    // Whether the store's file holds what it knows: false after a save that failed.
-    bool salvo() const { return arquivo_.salvo; }
     DicionarioFrequencia palavras;
 
 private:
+    DicionarioFrequencia &contagens() override { return palavras; }
     QList<qsizetype> proprias(const QString &prefixo, const QString &anterior,
                               qsizetype limite) const;
     const VocabularioBase &vocabulario() const;
     const ParesBase &pares_base() const;
 
-    ArquivoDaLoja arquivo_;
+    void receber_vocabulario(std::optional<VocabularioBase> vocabulario,
+                             std::optional<ParesBase> pares, const QString &erro,
+                             const QString &erro_pares);
     // Follows `palavras`; a query brings it up to date when the map was changed directly.
     mutable IndiceFrequencia indice_;
     const DicionarioFrequencia *frases_ = nullptr;

@@ -19,6 +19,14 @@ bool KeyboardSide::hold_key(const Key &key, const std::function<bool()> &action)
     return ok && released;
 }
 
+bool MouseSide::press_mouse(MouseButton) {
+    return false;
+}
+
+bool MouseSide::release_mouse(MouseButton) {
+    return false;
+}
+
 TypedPart KeyboardSide::type_some(const QString &text, qsizetype) {
     const bool ok = type_text(text);
     return {ok ? text.toUcs4().size() : 0, ok};
@@ -39,4 +47,9 @@ std::unique_ptr<InputSynthesizer> create_input_synthesizer() {
             return x11;
     }
     return std::make_unique<NullInputSynthesizer>();
+}
+
+bool pointer_readable_anywhere() {
+    return !QGuiApplication::platformName().startsWith(QLatin1String("wayland")) &&
+           qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
 }

@@ -48,6 +48,10 @@ class MouseSide {
 public:
     virtual ~MouseSide() = default;
     [[nodiscard]] virtual bool click_mouse(MouseButton button, int count) = 0;
+    // A button held down, then let go: a drag between the two. The defaults fail, for a facility
+    // that can only click.
+    [[nodiscard]] virtual bool press_mouse(MouseButton button);
+    [[nodiscard]] virtual bool release_mouse(MouseButton button);
 };
 
 // The platform's input facility: one object with a keyboard side and a mouse side.
@@ -63,7 +67,13 @@ public:
     bool key_up(const Key &) override { return false; }
     bool type_text(const QString &) override { return false; }
     bool click_mouse(MouseButton, int) override { return false; }
+    bool press_mouse(MouseButton) override { return false; }
+    bool release_mouse(MouseButton) override { return false; }
 };
 
 // The facility for the platform the application runs on (QGuiApplication::platformName()).
 std::unique_ptr<InputSynthesizer> create_input_synthesizer();
+
+// Whether QCursor::pos() follows the pointer over the whole screen: the X server tells it
+// anywhere, a Wayland compositor (through XWayland too) only over the application's own windows.
+bool pointer_readable_anywhere();

@@ -31,9 +31,22 @@ TypedPart RecordingInputSynthesizer::type_some(const QString &text, qsizetype mo
     return {points.size(), true};
 }
 
+namespace {
+QLatin1StringView button_name(MouseButton button) {
+    static constexpr QLatin1StringView NAMES[] = {
+        QLatin1StringView("Left"), QLatin1StringView("Middle"), QLatin1StringView("Right")};
+    return NAMES[static_cast<int>(button)];
+}
+}  // namespace
+
 bool RecordingInputSynthesizer::click_mouse(MouseButton button, int count) {
-    static const char *const names[] = {"Left", "Middle", "Right"};
-    return record(QStringLiteral("click %1 %2")
-                      .arg(QLatin1String(names[static_cast<int>(button)]))
-                      .arg(count));
+    return record(QStringLiteral("click %1 %2").arg(button_name(button)).arg(count));
+}
+
+bool RecordingInputSynthesizer::press_mouse(MouseButton button) {
+    return record(QStringLiteral("press ") + button_name(button));
+}
+
+bool RecordingInputSynthesizer::release_mouse(MouseButton button) {
+    return record(QStringLiteral("release ") + button_name(button));
 }

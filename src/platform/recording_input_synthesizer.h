@@ -15,8 +15,10 @@ public:
     // text go out in parts.
     TypedPart type_some(const QString &text, qsizetype most) override;
     bool click_mouse(MouseButton button, int count) override;
+    bool press_mouse(MouseButton button) override;
+    bool release_mouse(MouseButton button) override;
 
-    // Events as "down Ctrl", "up c", "type Ação", "click Right 1".
+    // Events as "down Ctrl", "up c", "type Ação", "click Right 1", "press Left".
     QStringList events;
     int calls = 0;
     // Index of the call that fails, or -1.

@@ -403,19 +403,38 @@ TypedPart WaylandInputSynthesizer::type_some(const QString &text, qsizetype most
     return d->type_part(text.toUcs4(), most);
 }
 
-bool WaylandInputSynthesizer::click_mouse(MouseButton button, int count) {
-    if (!d->usable() || !d->virtual_pointer || count < 0)
+namespace {
+uint32_t button_code(MouseButton button) {
+    return button == MouseButton::Left     ? BTN_LEFT
+           : button == MouseButton::Middle ? BTN_MIDDLE
+                                           : BTN_RIGHT;
+}
+}  // namespace
+
+bool WaylandInputSynthesizer::send_button(MouseButton button, std::initializer_list<bool> presses,
+                                          int times) {
+    if (!d->usable() || !d->virtual_pointer || times < 0)
         return false;
-    const uint32_t code = button == MouseButton::Left     ? BTN_LEFT
-                          : button == MouseButton::Middle ? BTN_MIDDLE
-                                                          : BTN_RIGHT;
-    for (int i = 0; i < count; ++i) {
-        zwlr_virtual_pointer_v1_button(d->virtual_pointer, d->now(), code,
-                                       WL_POINTER_BUTTON_STATE_PRESSED);
-        zwlr_virtual_pointer_v1_frame(d->virtual_pointer);
-        zwlr_virtual_pointer_v1_button(d->virtual_pointer, d->now(), code,
-                                       WL_POINTER_BUTTON_STATE_RELEASED);
-        zwlr_virtual_pointer_v1_frame(d->virtual_pointer);
+    // Each change of the button is a frame of its own, as a real pointer sends it.
+    for (int i = 0; i < times; ++i) {
+        for (const bool down : presses) {
+            zwlr_virtual_pointer_v1_button(
+                d->virtual_pointer, d->now(), button_code(button),
+                down ? WL_POINTER_BUTTON_STATE_PRESSED : WL_POINTER_BUTTON_STATE_RELEASED);
+            zwlr_virtual_pointer_v1_frame(d->virtual_pointer);
+        }
     }
     return d->finish();
+}
+
+bool WaylandInputSynthesizer::click_mouse(MouseButton button, int count) {
+    return send_button(button, {true, false}, count);
+}
+
+bool WaylandInputSynthesizer::press_mouse(MouseButton button) {
+    return send_button(button, {true}, 1);
+}
+
+bool WaylandInputSynthesizer::release_mouse(MouseButton button) {
+    return send_button(button, {false}, 1);
 }

@@ -2,6 +2,7 @@
 
 #include "platform/input_synthesizer.h"
 
+#include <initializer_list>
 #include <memory>
 
 // Types through the compositor's zwp_virtual_keyboard_v1 (wlroots compositors: sway), on a
@@ -19,10 +20,14 @@ public:
     bool type_text(const QString &text) override;
     TypedPart type_some(const QString &text, qsizetype most) override;
     bool click_mouse(MouseButton button, int count) override;
+    bool press_mouse(MouseButton button) override;
+    bool release_mouse(MouseButton button) override;
 
     struct Impl;
 
 private:
+    // Each of `presses` sent in turn, a press (true) or a release, `times` over.
+    bool send_button(MouseButton button, std::initializer_list<bool> presses, int times);
     explicit WaylandInputSynthesizer(std::unique_ptr<Impl> impl);
     std::unique_ptr<Impl> d;
 };

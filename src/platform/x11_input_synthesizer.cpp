@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <optional>
 #include <span>
 #include <thread>
@@ -29,8 +30,13 @@
 
 namespace {
 
-// Bindings are undone once the keyboard has been idle this long.
+// Bindings are undone once the keyboard has been idle this long, and the pointer has been still
+// for POINTER_STILL_MS: a restore makes every client read the map again, and a click that comes
+// meanwhile waits for the window manager. A pointer that never rests waits no longer than
+// LONGEST_RESTORE_WAIT.
 constexpr int IDLE_RESTORE_MS = 2000;
+constexpr int POINTER_STILL_MS = 400;
+constexpr std::chrono::seconds LONGEST_RESTORE_WAIT{60};
 
 constexpr std::pair<SpecialKey, X11KeySym> SPECIAL_KEYSYMS[] = {
 #define TECLADO_KEYSYM(name, keysym) {SpecialKey::name, XK_##keysym},
@@ -179,7 +185,7 @@ struct X11InputSynthesizer::Impl {
         // the window manager (openbox) drop pointer clicks that arrive meanwhile, so a restore
         // between two keys would lose the next click.
         if (restore_timer.isActive())
-            restore_timer.start();
+            restart_restore_timer();
         XkbStateRec xkb_state{};
         const bool read = XkbGetState(display, XkbUseCoreKbd, &xkb_state) == Success;
         // Map events sent before the state reply are queued by now.
@@ -265,7 +271,7 @@ struct X11InputSynthesizer::Impl {
             if (!slot)
                 return std::nullopt;
         }
-        restore_timer.start();
+        restart_restore_timer();
         return X11Stroke{slot->keycode, *spare_level_keys(slot->width, slot->level), -1};
     }
 
@@ -386,12 +392,40 @@ struct X11InputSynthesizer::Impl {
         return part;
     }
 
+    void restart_restore_timer() {
+        typed_at = X11SpareKeys::Clock::now();
+        pointer_seen.reset();
+        restore_timer.start(IDLE_RESTORE_MS);
+    }
+
+    // Where the pointer is, with its buttons; nothing when the server does not say.
+    std::optional<std::array<int, 3>> pointer_state() const {
+        Window root = None, child = None;
+        int root_x = 0, root_y = 0, x = 0, y = 0;
+        unsigned mask = 0;
+        if (!XQueryPointer(display, DefaultRootWindow(display), &root, &child, &root_x, &root_y, &x,
+                           &y, &mask))
+            return std::nullopt;
+        const unsigned buttons =
+            Button1Mask | Button2Mask | Button3Mask | Button4Mask | Button5Mask;
+        return std::array{root_x, root_y, int(mask & buttons)};
+    }
+
     void restore_when_idle() {
         if (!usable())
             return;
         ErrorScope scope(display);
+        const auto pointer = pointer_state();
+        const bool pointer_busy =
+            pointer && (!pointer_seen || *pointer != *pointer_seen || (*pointer)[2] != 0);
+        if (pointer_busy && X11SpareKeys::Clock::now() < typed_at + LONGEST_RESTORE_WAIT) {
+            pointer_seen = pointer;
+            restore_timer.start(POINTER_STILL_MS);
+            finish(scope);
+            return;
+        }
         if (!spare.restore(display, is_down_check())) {
-            restore_timer.start();
+            restore_timer.start(IDLE_RESTORE_MS);
         } else if (pending.bindings) {
             pending.bindings = false;
             write_record();
@@ -446,6 +480,9 @@ struct X11InputSynthesizer::Impl {
     std::array<int, 256> down{};
     std::vector<Held> held;
     QTimer restore_timer;
+    X11SpareKeys::Clock::time_point typed_at{};
+    // The pointer at the restore timer's last check, while it waits for the pointer to rest.
+    std::optional<std::array<int, 3>> pointer_seen;
 };
 
 std::unique_ptr<X11InputSynthesizer> X11InputSynthesizer::connect() {
@@ -575,16 +612,34 @@ TypedPart X11InputSynthesizer::type_some(const QString &text, qsizetype most) {
     return d->type_part(std::span(characters.constData(), std::size_t(characters.size())), most);
 }
 
-bool X11InputSynthesizer::click_mouse(MouseButton button, int count) {
-    if (!d->usable() || count < 0)
+namespace {
+unsigned button_number(MouseButton button) {
+    return button == MouseButton::Left     ? Button1
+           : button == MouseButton::Middle ? Button2
+                                           : Button3;
+}
+}  // namespace
+
+bool X11InputSynthesizer::send_button(MouseButton button, std::initializer_list<bool> presses,
+                                      int times) {
+    if (!d->usable() || times < 0)
         return false;
-    const unsigned number = button == MouseButton::Left     ? Button1
-                            : button == MouseButton::Middle ? Button2
-                                                            : Button3;
     ErrorScope scope(d->display);
-    for (int i = 0; i < count; ++i) {
-        XTestFakeButtonEvent(d->display, number, True, CurrentTime);
-        XTestFakeButtonEvent(d->display, number, False, CurrentTime);
+    for (int i = 0; i < times; ++i) {
+        for (const bool down : presses)
+            XTestFakeButtonEvent(d->display, button_number(button), down, CurrentTime);
     }
     return d->finish(scope);
+}
+
+bool X11InputSynthesizer::click_mouse(MouseButton button, int count) {
+    return send_button(button, {true, false}, count);
+}
+
+bool X11InputSynthesizer::press_mouse(MouseButton button) {
+    return send_button(button, {true}, 1);
+}
+
+bool X11InputSynthesizer::release_mouse(MouseButton button) {
+    return send_button(button, {false}, 1);
 }

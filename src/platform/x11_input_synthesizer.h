@@ -2,6 +2,7 @@
 
 #include "platform/input_synthesizer.h"
 
+#include <initializer_list>
 #include <memory>
 
 // Injects keys through the X server's XTest extension, on the keys of the live XKB layout;
@@ -23,10 +24,14 @@ public:
     bool type_text(const QString &text) override;
     TypedPart type_some(const QString &text, qsizetype most) override;
     bool click_mouse(MouseButton button, int count) override;
+    bool press_mouse(MouseButton button) override;
+    bool release_mouse(MouseButton button) override;
 
     struct Impl;
 
 private:
+    // Each of `presses` sent in turn, a press (true) or a release, `times` over.
+    bool send_button(MouseButton button, std::initializer_list<bool> presses, int times);
     explicit X11InputSynthesizer(std::unique_ptr<Impl> impl);
     std::unique_ptr<Impl> d;
 };

@@ -1,7 +1,9 @@
 #include "ui/buttons.h"
 
+#include "ui/tecla_acessivel.h"
 #include "ui/tema.h"
 
+#include <QAccessible>
 #include <QEnterEvent>
 #include <QEvent>
 #include <QMouseEvent>
@@ -121,6 +123,8 @@ DwellButton::DwellButton(const QString &text, QWidget *parent)
       DwellCycle(this),
       _hover_bg_color(COR_SOB_PONTEIRO),
       _dwell_progress_color(COR_AZUL) {
+    // Before any screen reader asks for this key; installing it again changes nothing.
+    QAccessible::installFactory(interface_de_tecla);
     // The sheet sets a label's colour when it polishes the key: a key made checkable later (an
     // armed accent) would show the checked background under the label colour of a plain key.
     connect(this, &QAbstractButton::toggled, this, [this] { repolir(this); });

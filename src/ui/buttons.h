@@ -89,6 +89,9 @@ public:
     // The scanning highlight: a thick ring drawn over whatever look the key has.
     void set_scan_highlight(bool on);
     bool scan_highlight() const { return scan_highlighted; }
+    // The one key scanning offers, which screen readers are told holds the focus.
+    void set_scan_focus(bool on) { scan_focused = on; }
+    bool scan_focus() const { return scan_focused; }
 
 signals:
     void dwell_activated();
@@ -107,6 +110,7 @@ private:
     DwellLook shown_look = DwellLook::Rest;
     int shown_percent = 0;
     bool scan_highlighted = false;
+    bool scan_focused = false;
 };
 
 // Draws a label across a dwell bar filled to `fill_width` pixels: dark over the fill, white

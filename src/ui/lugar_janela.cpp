@@ -36,6 +36,8 @@ LugarJanela::LugarJanela(QWidget *janela)
       caminho(window_settings_path()),
       adiamento(new QTimer(this)),
       janela(janela) {
+    tamanho_base = [janela] { return janela->size(); };
+    dimensionar = [janela](const QSize &base, const QSize &) { janela->resize(base); };
     adiamento->setSingleShot(true);
     adiamento->setInterval(ADIAMENTO_MS);
     connect(adiamento, &QTimer::timeout, this, &LugarJanela::salvar);
@@ -48,7 +50,18 @@ LugarJanela::LugarJanela(QWidget *janela)
 
 WindowPlace LugarJanela::lugar_atual() const {
     const QScreen *tela = janela->screen();
-    return {tela ? tela->name() : QString(), janela->frameGeometry(), janela->size()};
+    const QRect moldura = janela->frameGeometry();
+    const QSize base = tamanho_base();
+    QRect sem_paineis(moldura.topLeft(), base + moldura.size() - janela->size());
+    if (tela) {
+        // Grown or shrunk by a panel at the next start, it keeps the edge it was docked at.
+        const QRect area = tela->availableGeometry();
+        if (moldura.bottom() >= area.bottom())
+            sem_paineis.moveBottom(moldura.bottom());
+        if (moldura.right() >= area.right())
+            sem_paineis.moveRight(moldura.right());
+    }
+    return {tela ? tela->name() : QString(), sem_paineis, base};
 }
 
 bool LugarJanela::salvar() {
@@ -85,9 +98,20 @@ void LugarJanela::posicionar() {
                      qPrintable(caminho));
     const QScreen *tela = tela_do_ponteiro();
     if (lido.reading == PlaceReading::Read) {
-        const WindowPlace lugar = clamp_place(lido.place, telas(), tela ? tela->name() : QString());
-        janela->resize(lugar.size);
-        mover_moldura(lugar.frame.topLeft());
+        const QList<ScreenArea> areas = telas();
+        const WindowPlace lugar = clamp_place(lido.place, areas, tela ? tela->name() : QString());
+        const QSize borda = lugar.frame.size() - lugar.size;
+        QList<ScreenArea> sua;
+        for (const ScreenArea &area : areas) {
+            if (area.name == lugar.screen)
+                sua = {area};
+        }
+        // The panels grow it from the place kept, as they would on that screen while it runs.
+        dimensionar(lugar.size, sua.isEmpty() ? QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX)
+                                              : sua.first().available.size() - borda);
+        const QRect com_paineis(lugar.frame.topLeft(), janela->size() + borda);
+        mover_moldura(clamp_place({lugar.screen, com_paineis, janela->size()}, sua, lugar.screen)
+                          .frame.topLeft());
         ultimo = lugar;
         sem_moldura_ainda = true;
         return;
@@ -95,9 +119,9 @@ void LugarJanela::posicionar() {
     if (!tela)
         return;
     const QRect area = tela->availableGeometry();
-    const QSize tamanho = first_window_size(area);
-    janela->resize(tamanho);
-    mover_moldura(bottom_centre(area, tamanho).topLeft());
+    const QSize borda = janela->frameGeometry().size() - janela->size();
+    dimensionar(first_window_size(area), area.size() - borda);
+    mover_moldura(bottom_centre(area, janela->size() + borda).topLeft());
     sem_moldura_ainda = true;
     embaixo = true;
 }

@@ -4,7 +4,10 @@
 
 #include <QObject>
 #include <QPoint>
+#include <QSize>
 #include <QString>
+
+#include <functional>
 
 class QEvent;
 class QTimer;
@@ -14,7 +17,9 @@ class QWidget;
 // place saved by the last run, brought onto a screen that still exists, or else to the bottom
 // centre of the screen that holds the pointer, above the panels. A moment after the user moves
 // or resizes it, and when the program quits, the place is written to window_settings_path().
-// Owned by the window.
+// The size kept is the window's without its optional panels, so that the place holds whichever
+// panels are on at the next start; a window docked at the bottom or the right of its screen is
+// kept from that edge. Owned by the window.
 class LugarJanela : public QObject {
     Q_OBJECT
 
@@ -27,6 +32,10 @@ public:
     QTimer *adiamento = nullptr;
     // The last write succeeded, or nothing needed writing.
     bool salvo = true;
+    // The window's size without its optional panels, and the sizing for them around keys of a
+    // size, no larger than a maximum; a window with none is its own size.
+    std::function<QSize()> tamanho_base;
+    std::function<void(const QSize &base, const QSize &maximo)> dimensionar;
 
     // The window's place as it is now.
     WindowPlace lugar_atual() const;

@@ -101,24 +101,28 @@ ModalOpcoes::ModalOpcoes(QWidget *parent) : QDialog(parent) {
     auto *geral = new QVBoxLayout;
     geral->setSpacing(2);
     geral->addWidget(rotulo(QStringLiteral("GERAL"), sub_titulo, this));
-    // The general and text-prediction options are shown but nothing stores or reads them.
     auto *curtas = new QHBoxLayout;
     curtas->setSpacing(12);
-    curtas->addWidget(caixa(QStringLiteral("Usar som de clique")));
-    curtas->addWidget(caixa(QStringLiteral("Ativar teclado num\u00E9rico")), 1);
+    cb_som = caixa(QStringLiteral("Usar som de clique"));
+    cb_teclado_numerico = caixa(QStringLiteral("Ativar teclado num\u00E9rico"));
+    curtas->addWidget(cb_som);
+    curtas->addWidget(cb_teclado_numerico, 1);
     geral->addLayout(curtas);
-    geral->addWidget(
-        caixa(QStringLiteral("Mostrar teclas para facilitar a movimenta\u00E7\u00E3o pela tela")));
+    cb_painel_ponteiro =
+        caixa(QStringLiteral("Mostrar teclas para facilitar a movimenta\u00E7\u00E3o pela tela"));
+    geral->addWidget(cb_painel_ponteiro);
     geral->addWidget(rotulo(QStringLiteral("PREVIS\u00C3O DE TEXTO"), sub_titulo, this));
     // Beside another, so that the dialog grows no taller.
     cb_vocabulario_base = caixa(QStringLiteral("Sugerir palavras do portugu\u00EAs"));
     cb_vocabulario_base->setObjectName(QStringLiteral("cb_vocabulario_base"));
+    cb_previsao = caixa(QStringLiteral("Usar previs\u00E3o de texto"));
     auto *previsao = new QHBoxLayout;
     previsao->setSpacing(12);
-    previsao->addWidget(caixa(QStringLiteral("Usar previs\u00E3o de tempo")));
+    previsao->addWidget(cb_previsao);
     previsao->addWidget(cb_vocabulario_base, 1);
     geral->addLayout(previsao);
-    geral->addWidget(caixa(QStringLiteral("Inserir espa\u00E7o ap\u00F3s palavras previstas")));
+    cb_espaco = caixa(QStringLiteral("Inserir espa\u00E7o ap\u00F3s palavras previstas"));
+    geral->addWidget(cb_espaco);
     geral->addStretch();
 
     cb_clicar = caixa(QStringLiteral("Clicar em tecla"));
@@ -214,8 +218,14 @@ void ModalOpcoes::_carregar_config() {
     cb_clicar->setChecked(modo == u"clicar");
     cb_focalizar->setChecked(modo == u"focalizar");
     cb_rastrear->setChecked(modo == u"rastrear");
-    cb_vocabulario_base->setChecked(
-        read_suggestion_settings(suggestion_settings_path()).base_vocabulary);
+    const SuggestionSettings sugestoes = read_suggestion_settings(suggestion_settings_path());
+    cb_previsao->setChecked(sugestoes.prediction);
+    cb_vocabulario_base->setChecked(sugestoes.base_vocabulary);
+    cb_espaco->setChecked(sugestoes.space_after);
+    const OptionSettings opcoes = read_option_settings(option_settings_path());
+    cb_som->setChecked(opcoes.click_sound);
+    cb_teclado_numerico->setChecked(opcoes.numeric_keypad);
+    cb_painel_ponteiro->setChecked(opcoes.pointer_panel);
 }
 
 void ModalOpcoes::garantir_selecao_unica(QCheckBox *clicado, bool estado) {
@@ -246,9 +256,9 @@ QString ModalOpcoes::modo_dos_controles() const {
 void ModalOpcoes::_salvar_config() {
     // A failed write keeps the old file; the choice still holds for this run.
     config_salva = salvar_config_json(CONFIG_PATH(), modo_dos_controles(), sli_dur->value());
-    SuggestionSettings sugestoes;
-    sugestoes.base_vocabulary = cb_vocabulario_base->isChecked();
-    config_salva = write_suggestion_settings(suggestion_settings_path(), sugestoes) && config_salva;
+    config_salva =
+        write_suggestion_settings(suggestion_settings_path(), obter_sugestoes()) && config_salva;
+    config_salva = write_option_settings(option_settings_path(), obter_opcoes()) && config_salva;
     config_salva = write_scan_settings(scan_settings_path(), obter_rastreio()) && config_salva;
 }
 
@@ -262,6 +272,22 @@ ScanSettings ModalOpcoes::obter_rastreio() const {
     rastreio.speed = sli_vel->value();
     rastreio.key = tecla_acionadora;
     return rastreio;
+}
+
+OptionSettings ModalOpcoes::obter_opcoes() const {
+    OptionSettings opcoes;
+    opcoes.click_sound = cb_som->isChecked();
+    opcoes.numeric_keypad = cb_teclado_numerico->isChecked();
+    opcoes.pointer_panel = cb_painel_ponteiro->isChecked();
+    return opcoes;
+}
+
+SuggestionSettings ModalOpcoes::obter_sugestoes() const {
+    SuggestionSettings sugestoes;
+    sugestoes.prediction = cb_previsao->isChecked();
+    sugestoes.base_vocabulary = cb_vocabulario_base->isChecked();
+    sugestoes.space_after = cb_espaco->isChecked();
+    return sugestoes;
 }
 
 ConfigRecord ModalOpcoes::obter_config() const {

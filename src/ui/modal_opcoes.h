@@ -1,7 +1,9 @@
 #pragma once
 
 #include "config/config_record.h"
+#include "config/option_settings.h"
 #include "config/scan_settings.h"
+#include "config/suggestion_settings.h"
 #include "ui/dwell_alvo.h"
 
 #include <QDialog>
@@ -15,8 +17,8 @@ class QLabel;
 class QSlider;
 
 // The options dialog: the interaction mode and the dwell duration, saved in the configuration
-// file when closed with "FECHAR E SALVAR", and the base vocabulary, saved in the suggestion
-// settings and applied at once to the keyboard that opened the dialog.
+// file when closed with "FECHAR E SALVAR"; the general options and the prediction ones, saved
+// in their own settings files; all applied at once to the keyboard that opened the dialog.
 class ModalOpcoes : public QDialog {
     Q_OBJECT
 
@@ -40,8 +42,17 @@ public:
     // A slider's step down and up, one page of 10 a press: the duration changes by 170 ms.
     PassosDwell passos_dur;
     PassosDwell passos_vel;
-    // Whether the base vocabulary fills the word bar; kept in the suggestion settings file.
+    // The general options, kept in the options file.
+    QCheckBox *cb_som = nullptr;
+    QCheckBox *cb_teclado_numerico = nullptr;
+    QCheckBox *cb_painel_ponteiro = nullptr;
+    // Whether the bars offer anything, the base vocabulary fills the word bar, and a chosen
+    // word goes out with a blank; kept in the suggestion settings file.
+    QCheckBox *cb_previsao = nullptr;
     QCheckBox *cb_vocabulario_base = nullptr;
+    QCheckBox *cb_espaco = nullptr;
+    OptionSettings obter_opcoes() const;
+    SuggestionSettings obter_sugestoes() const;
     // The physical key that acts as the scanning switch; each press offers the next one. With
     // the speed, kept in the scanning settings file.
     DwellButton *btn_tecla_acionadora = nullptr;

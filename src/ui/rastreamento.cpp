@@ -4,10 +4,14 @@
 
 #include <QAccessible>
 #include <QElapsedTimer>
+#include <QRect>
 #include <QTimer>
+#include <QWidget>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <utility>
 
 namespace {
 // How many times the keys of a picked row go round before scanning gives up on it.
@@ -26,6 +30,8 @@ Rastreamento::Rastreamento(QObject *parent) : QObject(parent), passo(new QTimer(
 
 Rastreamento::~Rastreamento() {
     limpar_destaque();
+    if (em_foco)
+        em_foco->set_scan_focus(false);
 }
 
 bool Rastreamento::ativo() const {
@@ -52,6 +58,7 @@ void Rastreamento::parar() {
     linha_atual = -1;
     tecla_atual = -1;
     limpar_destaque();
+    mover_foco(nullptr);
 }
 
 DwellButton *Rastreamento::tecla_destacada() const {
@@ -150,6 +157,30 @@ void Rastreamento::limpar_destaque() {
     destacadas.clear();
 }
 
+void Rastreamento::mover_foco(DwellButton *tecla) {
+    DwellButton *antes = std::exchange(em_foco, tecla);
+    if (antes && antes != tecla)
+        antes->set_scan_focus(false);
+    QAccessible::State foco;
+    foco.focused = true;
+    if (!tecla) {
+        // Back to the rows: a reader would otherwise keep the last key as focused. A key that
+        // takes over needs no such event, the focus event moves it.
+        if (antes) {
+            QAccessibleStateChangeEvent mudanca(antes, foco);
+            anunciar(&mudanca);
+        }
+        return;
+    }
+    // Screen readers follow the scanned key as they would the focus, though the window never
+    // takes the input focus.
+    tecla->set_scan_focus(true);
+    QAccessibleEvent evento(tecla, QAccessible::Focus);
+    anunciar(&evento);
+    QAccessibleStateChangeEvent mudanca(tecla, foco);
+    anunciar(&mudanca);
+}
+
 void Rastreamento::destacar() {
     limpar_destaque();
     if (fase_atual == Fase::Linhas) {
@@ -162,16 +193,7 @@ void Rastreamento::destacar() {
     }
     for (DwellButton *botao : std::as_const(destacadas))
         botao->set_scan_highlight(true);
-    if (DwellButton *botao = tecla_destacada()) {
-        // Screen readers follow the scanned key as they would the focus, though the window
-        // never takes the input focus.
-        QAccessibleEvent foco(botao, QAccessible::Focus);
-        anunciar(&foco);
-        QAccessible::State estado;
-        estado.focused = true;
-        QAccessibleStateChangeEvent mudanca(botao, estado);
-        anunciar(&mudanca);
-    }
+    mover_foco(tecla_destacada());
     if (registrar_passos) {
         DwellButton *botao = tecla_destacada();
         QString rotulo = botao ? botao->text() : QString();
@@ -181,4 +203,37 @@ void Rastreamento::destacar() {
                      rotulo.toUtf8().constData());
     }
     emit destaque_mudou(linha_atual, tecla_atual);
+}
+
+QList<QList<DwellButton *>> linhas_de_botoes(const QWidget *janela) {
+    QList<DwellButton *> botoes;
+    for (DwellButton *b : janela->findChildren<DwellButton *>()) {
+        if (b->isVisibleTo(janela))
+            botoes << b;
+    }
+    const auto caixa = [janela](const DwellButton *b) {
+        return QRect(b->mapTo(janela, QPoint(0, 0)), b->size());
+    };
+    std::sort(botoes.begin(), botoes.end(), [&caixa](const DwellButton *a, const DwellButton *b) {
+        const QRect ca = caixa(a), cb = caixa(b);
+        return ca.top() != cb.top() ? ca.top() < cb.top() : ca.left() < cb.left();
+    });
+    // A button that overlaps the row's height joins it: the layouts centre buttons of unequal
+    // height on one line.
+    QList<QList<DwellButton *>> linhas;
+    int fundo = -1;
+    for (DwellButton *b : std::as_const(botoes)) {
+        const QRect c = caixa(b);
+        if (linhas.isEmpty() || c.top() > fundo) {
+            linhas.append(QList<DwellButton *>());
+            fundo = c.bottom();
+        }
+        linhas.last().append(b);
+        fundo = std::max(fundo, c.bottom());
+    }
+    for (QList<DwellButton *> &linha : linhas)
+        std::sort(linha.begin(), linha.end(), [&caixa](const DwellButton *a, const DwellButton *b) {
+            return caixa(a).left() < caixa(b).left();
+        });
+    return linhas;
 }

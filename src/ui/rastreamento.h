@@ -8,6 +8,7 @@
 class DwellButton;
 class QAccessibleEvent;
 class QTimer;
+class QWidget;
 
 // Row–column scanning for switch users: the rows are highlighted one after another; a press of
 // the switch picks the highlighted row, whose keys are then highlighted in turn, and a second
@@ -62,6 +63,8 @@ signals:
 private:
     void destacar();
     void limpar_destaque();
+    // The focus screen readers hear passes to `tecla`, or to no key.
+    void mover_foco(DwellButton *tecla);
     void voltar_as_linhas();
     bool linha_oferecida(int i) const;
     // The next enabled key of the row after `depois`, or -1.
@@ -74,5 +77,10 @@ private:
     int passos_na_linha = 0;
     qint64 ultimo_acionamento = -1;
     QList<DwellButton *> destacadas;
+    DwellButton *em_foco = nullptr;
     bool registrar_passos = false;
 };
+
+// The visible keys of a window, in rows as they stand on the screen, each from left to right: a
+// dialog's buttons, for scanning to offer while it is open.
+QList<QList<DwellButton *>> linhas_de_botoes(const QWidget *janela);

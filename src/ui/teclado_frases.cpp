@@ -79,6 +79,8 @@ void TecladoAjustado::abrir_frases() {
     // One phrase manager at a time, and none over the options dialog.
     if (dialogo_frases || dialogo_opcoes)
         return;
+    // What was learned goes to disk first, should the keyboard be killed while the dialog is open.
+    salvar_aprendido_logo();
     // Not modal, so that the keyboard's own keys fill its text box.
     auto *dialogo = new ModalFrases(gerenciador_frases.get(), this);
     dialogo->set_dwell(dwell_ativo, dwell_duracao);

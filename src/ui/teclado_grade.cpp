@@ -1,6 +1,7 @@
 #include "config/constants.h"
 #include "config/key_grid.h"
 #include "engine/keyboard_engine.h"
+#include "platform/click_sound.h"
 #include "ui/buttons.h"
 #include "ui/teclado_widget.h"
 
@@ -26,6 +27,11 @@ DwellButton *TecladoAjustado::registrar(DwellButton *botao, const QString &obj,
     botao->setFocusPolicy(Qt::NoFocus);
     if (!obj.isEmpty())
         botao->setObjectName(obj);
+    // Every activation passes here, a toggle's too: click, dwell, repeat and scanning.
+    connect(botao, &QPushButton::clicked, this, [this] {
+        if (som_ativo && som_clique)
+            som_clique->play();
+    });
     if (call) {
         auto acao = [this, call = std::move(call)] {
             apos_sugestao = std::exchange(espaco_de_sugestao, false);
@@ -206,5 +212,7 @@ void TecladoAjustado::init_ui() {
 
     corpo->addLayout(grade, 4);
     corpo->addWidget(painel, 1);
+    painel_numerico = criar_teclado_numerico();
+    corpo->addWidget(painel_numerico, 1);
     principal->addLayout(corpo, 6);
 }

@@ -4,16 +4,29 @@
 #include "engine/word_suggestion.h"
 #include "platform/x11_switch_key.h"
 #include "ui/buttons.h"
+#include "ui/modal_frases.h"
 #include "ui/modal_opcoes.h"
 #include "ui/rastreamento.h"
 #include "ui/teclado_widget.h"
 #include "ui/tema.h"
 
 #include <QCheckBox>
+#include <QFrame>
 #include <QScreen>
 
 #include <algorithm>
 #include <cstdio>
+
+namespace {
+// Scanning takes the rows as they are now, from the first.
+void renovar_linhas(TecladoAjustado &teclado) {
+    if (!teclado.rastreamento)
+        return;
+    teclado.rastreamento->linhas = teclado.linhas_de_rastreio();
+    if (teclado.rastreamento->ativo())
+        teclado.rastreamento->iniciar(teclado.rastreamento->passo_ms());
+}
+}  // namespace
 
 void TecladoAjustado::_aplicar_config_dwell() {
     for (DwellButton *botao : std::as_const(dwell_buttons)) {
@@ -30,9 +43,18 @@ void TecladoAjustado::_atualizar_botao_dwell() {
 }
 
 void TecladoAjustado::_toggle_dwell() {
-    // No mode is switched under the open options dialog, which shows the mode to save.
+    // Nothing changes under the open options dialog, which shows the mode to save.
     if (dialogo_opcoes)
         return;
+    // While scanning, dwell goes on or off beside it and the mode stays: a switch user who
+    // reaches this key must not lose the scanning that brought them there. Nothing is saved,
+    // as the configuration file holds one mode.
+    if (config.modo == QLatin1String("rastrear")) {
+        dwell_ativo = !dwell_ativo;
+        _aplicar_config_dwell();
+        _atualizar_botao_dwell();
+        return;
+    }
     dwell_ativo = !dwell_ativo;
     config.modo = dwell_ativo ? QStringLiteral("focalizar") : QStringLiteral("clicar");
     // A failed write is shown; the switch holds for this run all the same.
@@ -56,6 +78,22 @@ QList<QList<DwellButton *>> TecladoAjustado::linhas_de_rastreio() const {
     }
     // KEY_GRID holds the grid before the tools panel, so each row's tools come after its keys;
     // the Dwell key, made out of turn, is still in its place in `teclas`.
+    // The keypad's four rows stand beside the grid's last four, and go after their tools.
+    if (painel_numerico && !painel_numerico->isHidden()) {
+        const int deslocamento = int(linhas.size()) - int(teclas_numericas.size());
+        for (qsizetype i = 0; i < teclas_numericas.size(); ++i)
+            linhas[deslocamento + i] += teclas_numericas[i];
+    }
+    // The pointer panel is a row of its own, under the keys.
+    if (painel_ponteiro && !painel_ponteiro->isHidden())
+        linhas.append(teclas_ponteiro);
+    // An open dialog's buttons come first: its way out is never more than a row away. The
+    // options can open over the phrase manager, and then lead.
+    for (const QDialog *dialogo : {static_cast<const QDialog *>(dialogo_frases),
+                                   static_cast<const QDialog *>(dialogo_opcoes)}) {
+        if (dialogo && dialogo->isVisible())
+            linhas = linhas_de_botoes(dialogo) + linhas;
+    }
     return linhas;
 }
 
@@ -82,6 +120,8 @@ void TecladoAjustado::_aplicar_modo_rastreio() {
 void TecladoAjustado::abrir_opcoes() {
     if (dialogo_opcoes)
         return;
+    // What was learned goes to disk first, should the keyboard be killed while the dialog is open.
+    salvar_aprendido_logo();
     // Not modal: the keyboard goes on taking clicks and dwell, and its keys type into the dialog,
     // which holds the focus as an ordinary window.
     auto *dialogo = new ModalOpcoes(this);
@@ -91,15 +131,18 @@ void TecladoAjustado::abrir_opcoes() {
     dialogo->setWindowModality(Qt::NonModal);
     dialogo_opcoes = dialogo;
     connect(dialogo, &QDialog::accepted, this, [this, dialogo] {
+        const bool rastreava = config.modo == QLatin1String("rastrear");
         config = dialogo->obter_config();
         config_salva = dialogo->config_salva;
         conferir_salvamentos();
-        dwell_ativo = config.modo == QLatin1String("focalizar");
+        // Dwell turned on beside scanning stays on while scanning does.
+        const bool rastreia = config.modo == QLatin1String("rastrear");
+        dwell_ativo =
+            config.modo == QLatin1String("focalizar") || (rastreia && rastreava && dwell_ativo);
         dwell_duracao = config.duracao_ms;
         ajustes_rastreio = dialogo->obter_rastreio();
-        // The word bar follows at once, saved or not, as the mode does.
-        suggestion_engine->usar_vocabulario_base(dialogo->cb_vocabulario_base->isChecked());
-        _atualizar_sugestoes();
+        // The options follow at once, saved or not, as the mode does.
+        aplicar_opcoes(dialogo->obter_opcoes(), dialogo->obter_sugestoes());
         _aplicar_config_dwell();
         _atualizar_botao_dwell();
         _aplicar_modo_rastreio();
@@ -115,6 +158,10 @@ void TecladoAjustado::abrir_dialogo(QDialog *dialogo) {
     dialogo->show();
     dialogo->raise();
     dialogo->activateWindow();
+    // Scanning offers the dialog's buttons while it is shown. Hidden by the time it has
+    // finished, however it closed: scanning leaves its buttons before they go.
+    connect(dialogo, &QDialog::finished, this, [this] { renovar_linhas(*this); });
+    renovar_linhas(*this);
 }
 
 QPoint lugar_do_dialogo(const QRect &teclado, const QSize &tamanho, const QRect &tela) {

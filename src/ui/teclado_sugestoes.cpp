@@ -27,7 +27,7 @@ QString rotulo_curto(const QString &texto) {
 bool TecladoAjustado::terminar_palavra() {
     if (palavra_atual.isEmpty())
         return false;
-    if (senha_em_foco) {
+    if (senha_em_foco || !previsao_ativa) {
         palavra_atual.clear();
         return true;
     }
@@ -38,7 +38,7 @@ bool TecladoAjustado::terminar_palavra() {
 }
 
 void TecladoAjustado::terminar_frase() {
-    if (!senha_em_foco && !so_espacos(frase_atual))
+    if (!senha_em_foco && previsao_ativa && !so_espacos(frase_atual))
         phrase_engine->registrar_frase(aparar(frase_atual));
     frase_atual.clear();
 }
@@ -64,10 +64,13 @@ void TecladoAjustado::ao_mudar_foco_senha(bool em_senha) {
 }
 
 void TecladoAjustado::_atualizar_sugestoes() {
+    // Until the word file is in, the bar waits: asking now would read the base vocabulary on
+    // the event loop, the very wait the worker spares the start.
     const QStringList palavras =
-        senha_em_foco ? QStringList()
-                      : suggestion_engine->obter_sugestoes_apos(
-                            WordSuggestionEngine::palavra_anterior(frase_atual), palavra_atual, 5);
+        senha_em_foco || !previsao_ativa || !suggestion_engine->carregado()
+            ? QStringList()
+            : suggestion_engine->obter_sugestoes_apos(
+                  WordSuggestionEngine::palavra_anterior(frase_atual), palavra_atual, 5);
     palavras_sugeridas = palavras;
     for (int i = 0; i < botoes_sugestao.size(); ++i) {
         const QString palavra = palavras.value(i);
@@ -79,8 +82,9 @@ void TecladoAjustado::_atualizar_sugestoes() {
 
 void TecladoAjustado::_atualizar_sugestoes_frases() {
     const QString contexto = phrase_engine->analisar_contexto(frase_atual + palavra_atual);
-    const QStringList frases =
-        senha_em_foco ? QStringList() : phrase_engine->obter_sugestoes_contextuais(contexto, 3);
+    const QStringList frases = senha_em_foco || !previsao_ativa
+                                   ? QStringList()
+                                   : phrase_engine->obter_sugestoes_contextuais(contexto, 3);
     for (int i = 0; i < botoes_sugestao_frases.size(); ++i) {
         DwellButton *botao = botoes_sugestao_frases[i];
         const QString frase = frases.value(i);
@@ -120,8 +124,8 @@ bool TecladoAjustado::inicio_de_frase() const {
 }
 
 void TecladoAjustado::_selecionar_sugestao(const QString &palavra) {
-    // A bar emptied by a password field offers nothing to choose.
-    if (senha_em_foco)
+    // A bar emptied by a password field, or with prediction off, offers nothing to choose.
+    if (senha_em_foco || !previsao_ativa)
         return;
     if (soltar_acento())
         atualizar_barras();
@@ -139,19 +143,26 @@ void TecladoAjustado::_selecionar_sugestao(const QString &palavra) {
     if (engine->caps_lock_active)
         complemento = complemento.toUpper();
     // A failed injection leaves the word untouched, so the user can simply try again.
-    if (!engine->keyboard->type_text(complemento + QLatin1Char(' ')))
+    const QString espaco = espaco_apos_sugestao ? QStringLiteral(" ") : QString();
+    if (!engine->keyboard->type_text(complemento + espaco))
         return;
-    espaco_de_sugestao = true;
     // The word as it went out: the letters typed, in their case, and the rest.
     const QString escrita = palavra_atual + complemento;
-    suggestion_engine->registrar_palavra(escrita);
-    frase_atual += escrita + QLatin1Char(' ');
-    palavra_atual.clear();
+    if (espaco_apos_sugestao) {
+        espaco_de_sugestao = true;
+        suggestion_engine->registrar_palavra(escrita);
+        frase_atual += escrita + espaco;
+        palavra_atual.clear();
+    } else {
+        // With no blank the word is still open: the user may go on with it, and it is counted
+        // when it ends, as a typed one.
+        palavra_atual = escrita;
+    }
     atualizar_barras();
 }
 
 void TecladoAjustado::_selecionar_sugestao_frase(const QString &frase) {
-    if (senha_em_foco)
+    if (senha_em_foco || !previsao_ativa)
         return;
     if (soltar_acento())
         atualizar_barras();

@@ -1,14 +1,21 @@
 #include "ui/teclado_widget.h"
 
+#include "config/constants.h"
+#include "config/option_settings.h"
 #include "config/suggestion_settings.h"
+#include "engine/contagens_em_fundo.h"
 #include "engine/keyboard_engine.h"
 #include "engine/phrase_manager.h"
 #include "engine/phrase_suggestion.h"
+#include "engine/vocabulario_base.h"
 #include "engine/word_suggestion.h"
+#include "platform/click_sound.h"
 #include "platform/password_focus.h"
 #include "platform/window_hints.h"
+#include "platform/x11_pointer_presses.h"
 #include "platform/x11_switch_key.h"
 #include "ui/buttons.h"
+#include "ui/clique_na_tela.h"
 #include "ui/escala_rotulos.h"
 #include "ui/lugar_janela.h"
 #include "ui/modal_opcoes.h"
@@ -20,26 +27,50 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QResizeEvent>
+#include <QScreen>
 #include <QShowEvent>
 
+#include <algorithm>
 #include <cstdio>
 #include <utility>
 
 TecladoAjustado::TecladoAjustado() : QWidget(nullptr) {
     engine = std::make_unique<KeyboardEngine>();
-    construir();
+    construir(Carga::EmSegundoPlano);
 }
 
-TecladoAjustado::TecladoAjustado(std::unique_ptr<InputSynthesizer> input) : QWidget(nullptr) {
+TecladoAjustado::TecladoAjustado(std::unique_ptr<InputSynthesizer> input)
+    : TecladoAjustado(std::move(input), Carga::Agora) {}
+
+TecladoAjustado::TecladoAjustado(std::unique_ptr<InputSynthesizer> input, Carga carga)
+    : QWidget(nullptr) {
     engine = std::make_unique<KeyboardEngine>(std::move(input));
-    construir();
+    construir(carga);
 }
 
-void TecladoAjustado::construir() {
+void TecladoAjustado::construir(Carga carga) {
     digitacao = new Digitacao(engine->keyboard, this);
     connect(digitacao, &Digitacao::terminou, this, &TecladoAjustado::digitacao_terminou);
-    suggestion_engine = std::make_unique<WordSuggestionEngine>();
-    phrase_engine = std::make_unique<PhraseSuggestionEngine>();
+    // Read on the worker either way; Carga::Agora only waits for them here.
+    suggestion_engine = std::make_unique<WordSuggestionEngine>(
+        PALAVRAS_PATH(), VocabularioBase::caminho_instalado(),
+        read_suggestion_settings(suggestion_settings_path()).base_vocabulary,
+        Carga::EmSegundoPlano);
+    phrase_engine =
+        std::make_unique<PhraseSuggestionEngine>(FRASES_SUGERIDAS_PATH(), Carga::EmSegundoPlano);
+    if (carga == Carga::Agora) {
+        suggestion_engine->esperar_carga();
+        phrase_engine->esperar_carga();
+    }
+    // The word bar ranks by the phrases too, so either store's arrival relabels both bars.
+    const auto relabel = [this] {
+        _atualizar_sugestoes();
+        _atualizar_sugestoes_frases();
+    };
+    suggestion_engine->ao_carregar(relabel);
+    phrase_engine->ao_carregar(relabel);
+    suggestion_engine->avisar_salvamentos([this] { conferir_salvamentos(); });
+    phrase_engine->avisar_salvamentos([this] { conferir_salvamentos(); });
     // The next word is ranked by what followed the last one in the phrases typed.
     suggestion_engine->acompanhar_frases(&phrase_engine->frases);
     suggestion_engine->usar_vocabulario_base(
@@ -55,6 +86,8 @@ void TecladoAjustado::construir() {
     _aplicar_estilo();
     init_ui();
     _aplicar_nomes_acessiveis();
+    aplicar_opcoes(read_option_settings(option_settings_path()),
+                   read_suggestion_settings(suggestion_settings_path()));
     foco_senha = new PasswordFocus(this);
     connect(foco_senha, &PasswordFocus::changed, this, &TecladoAjustado::ao_mudar_foco_senha);
     _atualizar_sugestoes();
@@ -70,7 +103,11 @@ void TecladoAjustado::construir() {
     aviso_salvar->setAccessibleName(QStringLiteral("N\u00e3o foi poss\u00edvel salvar"));
     aviso_salvar->hide();
     new EscalaRotulos(this);
-    new LugarJanela(this);
+    auto *lugar = new LugarJanela(this);
+    lugar->tamanho_base = [this] { return tamanho_sem_paineis(); };
+    lugar->dimensionar = [this](const QSize &base, const QSize &maximo) {
+        dimensionar_com_paineis(base, maximo);
+    };
     rastreamento = new Rastreamento(this);
     rastreamento->linhas = linhas_de_rastreio();
     tecla_acionadora = make_switch_key_grab(this);
@@ -83,6 +120,25 @@ void TecladoAjustado::construir() {
 TecladoAjustado::~TecladoAjustado() {
     // Before the keys go: the scanning would otherwise touch them as it stops.
     delete rastreamento;
+    // The window is going: nothing is to be relabelled.
+    suggestion_engine->ao_carregar({});
+    phrase_engine->ao_carregar({});
+    // A quit, SIGTERM or SIGHUP ends the event loop and comes here: nothing learned is lost.
+    salvar_aprendido();
+    suggestion_engine->avisar_salvamentos({});
+    phrase_engine->avisar_salvamentos({});
+}
+
+void TecladoAjustado::salvar_aprendido() {
+    suggestion_engine->esperar_carga();
+    phrase_engine->esperar_carga();
+    suggestion_engine->concluir_salvamentos();
+    phrase_engine->concluir_salvamentos();
+}
+
+void TecladoAjustado::salvar_aprendido_logo() {
+    suggestion_engine->salvar_logo();
+    phrase_engine->salvar_logo();
 }
 
 bool TecladoAjustado::eventFilter(QObject *objeto, QEvent *event) {
@@ -183,10 +239,90 @@ void TecladoAjustado::resizeEvent(QResizeEvent *event) {
     }
 }
 
+namespace {
+// The keypad takes the tools panel's share of the row, a fifth of what the margins of 12 leave,
+// and a spacing of 4: the grid and the tools keep their width.
+int largura_com_numerico_para(int base) {
+    return base + std::max(0, base - 12) / 5 + 4;
+}
+
+// The pointer panel takes one more share of the phrase bar's, an eighth of what the margins and
+// spacings of 16 leave, and a spacing of 4: the rows keep their height.
+int altura_com_ponteiro_para(int base) {
+    return base + std::max(0, base - 16) / 8 + 4;
+}
+
+// The largest base that grows to no more than `tamanho`: the very base for a size the growth
+// gave, the nearest below for one the user resized to.
+int base_de(int tamanho, int (*crescer)(int)) {
+    int baixo = 1, alto = std::max(1, tamanho);
+    while (baixo < alto) {
+        const int meio = baixo + (alto - baixo + 1) / 2;
+        if (crescer(meio) <= tamanho)
+            baixo = meio;
+        else
+            alto = meio - 1;
+    }
+    return baixo;
+}
+}  // namespace
+
+QSize TecladoAjustado::tamanho_sem_paineis() const {
+    QSize base = size();
+    if (painel_numerico && !painel_numerico->isHidden())
+        base.setWidth(width() == largura_com_numerico
+                          ? largura_sem_numerico
+                          : base_de(width(), largura_com_numerico_para));
+    if (painel_ponteiro && !painel_ponteiro->isHidden())
+        base.setHeight(height() == altura_com_ponteiro
+                           ? altura_sem_ponteiro
+                           : base_de(height(), altura_com_ponteiro_para));
+    return base;
+}
+
+void TecladoAjustado::dimensionar_com_paineis(const QSize &base, const QSize &maximo) {
+    QSize tamanho = base;
+    if (painel_numerico && !painel_numerico->isHidden())
+        tamanho.setWidth(std::min(largura_com_numerico_para(base.width()), maximo.width()));
+    if (painel_ponteiro && !painel_ponteiro->isHidden())
+        tamanho.setHeight(std::min(altura_com_ponteiro_para(base.height()), maximo.height()));
+    resize(tamanho);
+    largura_sem_numerico = base.width();
+    largura_com_numerico = width();
+    altura_sem_ponteiro = base.height();
+    altura_com_ponteiro = height();
+}
+
+void TecladoAjustado::redimensionar_na_tela(const QSize &base) {
+    const QRect antes = frameGeometry();
+    const QSize moldura = antes.size() - size();
+    const QRect livre = screen() ? screen()->availableGeometry() : QRect();
+    dimensionar_com_paineis(
+        base, livre.isValid() ? livre.size() - moldura : QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
+    // Before its first show the window's place is the place keeper's to choose.
+    if (!livre.isValid() || !isVisible())
+        return;
+    QRect depois(antes.topLeft(), size() + moldura);
+    // Docked at the bottom or the right of the screen, it stays there as it grows or shrinks.
+    if (antes.bottom() >= livre.bottom())
+        depois.moveBottom(livre.bottom());
+    if (antes.right() >= livre.right())
+        depois.moveRight(livre.right());
+    depois.moveLeft(std::clamp(depois.left(), livre.left(),
+                               std::max(livre.left(), livre.right() + 1 - depois.width())));
+    depois.moveTop(std::clamp(depois.top(), livre.top(),
+                              std::max(livre.top(), livre.bottom() + 1 - depois.height())));
+    if (depois.topLeft() != antes.topLeft())
+        move(depois.topLeft());
+}
+
 void TecladoAjustado::showEvent(QShowEvent *event) {
     QWidget::showEvent(event);
-    if (!event->spontaneous())
+    if (!event->spontaneous()) {
         remove_take_focus(winId());
+        // Clicks on the keys then act even while a busy window manager holds the pointer.
+        PointerPresses::watch(windowHandle());
+    }
 }
 
 void TecladoAjustado::_aplicar_estilo() {

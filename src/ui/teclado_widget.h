@@ -8,19 +8,26 @@
 #include <QList>
 #include <QMap>
 #include <QPointer>
+#include <QSize>
 #include <QString>
 #include <QWidget>
 
 #include <functional>
 #include <memory>
 
+enum class Carga;
+class ClickSound;
+class CliqueNaTela;
 class DwellButton;
 class GerenciadorFrases;
 class ModalFrases;
 class ModalOpcoes;
 class QDialog;
+class QFrame;
 class QLabel;
 struct KeyGridEntry;
+struct OptionSettings;
+struct SuggestionSettings;
 class KeyboardEngine;
 class PasswordFocus;
 class PhraseSuggestionEngine;
@@ -48,8 +55,11 @@ class TecladoAjustado : public QWidget {
 public:
     // Uses the input facility of the platform the application runs on.
     TecladoAjustado();
-    // For tests: the given input facility instead.
+    // For tests: the given input facility instead, with the stores read before it returns.
     explicit TecladoAjustado(std::unique_ptr<InputSynthesizer> input);
+    // With the stores read as `carga` says: Carga::EmSegundoPlano reads them on the worker while
+    // the window shows, as the program does, and fills the bars once they are in.
+    TecladoAjustado(std::unique_ptr<InputSynthesizer> input, Carga carga);
     ~TecladoAjustado() override;
 
     std::unique_ptr<KeyboardEngine> engine;
@@ -101,6 +111,19 @@ public:
 
     int dwell_duracao = DURACAO_PADRAO_MS;
 
+    // The options dialog's general and prediction options, as read at the start or saved.
+    std::unique_ptr<ClickSound> som_clique;
+    bool som_ativo = false;
+    bool previsao_ativa = true;
+    bool espaco_apos_sugestao = true;
+    void aplicar_opcoes(const OptionSettings &opcoes, const SuggestionSettings &sugestoes);
+    // The numeric keypad beside the tools panel, its keys row by row; hidden while it is off.
+    QFrame *painel_numerico = nullptr;
+    QList<QList<DwellButton *>> teclas_numericas;
+    // Shows or hides it, the window growing to hold it and shrinking back, on its screen.
+    void mostrar_teclado_numerico(bool ligado);
+    void _escrever_do_teclado_numerico(const QString &c);
+
     // Key actions.
     Modificadores _obter_modificadores() const;
     void _limpar_modificadores();
@@ -144,6 +167,10 @@ public:
     bool config_salva = true;
     // Shows or hides the sign after anything that saves; a new failure also goes to stderr.
     void conferir_salvamentos();
+    // Blocks until the stores are read and what they learned is written: at the window's end.
+    void salvar_aprendido();
+    // Starts writing what is unsaved without waiting for its second: before a dialog opens.
+    void salvar_aprendido_logo();
     // Over the keys, and on stderr, when this desktop gives the keyboard no way to type.
     QLabel *aviso_digitacao = nullptr;
     void avisar_sem_digitacao();
@@ -155,6 +182,23 @@ public:
     PasswordFocus *foco_senha = nullptr;
     bool senha_em_foco = false;
 
+    // The pointer panel, for users who cannot click outside the keyboard: the kind of the next
+    // click, and the screen-wide dwell click that makes it. Built the first time it is shown;
+    // hidden, it clicks nothing.
+    QFrame *painel_ponteiro = nullptr;
+    QList<DwellButton *> teclas_ponteiro;
+    DwellButton *btn_clique_na_tela = nullptr;
+    // After `engine`, so that it goes first and can let go of a drag through it.
+    std::unique_ptr<CliqueNaTela> clique_na_tela;
+    // Shows or hides it, the window growing to hold it and shrinking back, on its screen.
+    void mostrar_painel_ponteiro(bool ligado);
+
+    // The size the window would have without the keypad and the pointer panel: the size the
+    // user gave the keys, which janela.conf keeps.
+    QSize tamanho_sem_paineis() const;
+    // Sized for the panels that are on around keys of that size, each no larger than `maximo`.
+    void dimensionar_com_paineis(const QSize &base, const QSize &maximo);
+
     // Label of a two-character key: the shifted character ("&&" for "&"), a line feed, its own.
     static QString rotulo_duplo(const QString &normal);
 
@@ -164,7 +208,7 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    void construir();
+    void construir(Carga carga);
     void _aplicar_estilo();
     // Names and descriptions that screen readers announce for every key.
     void _aplicar_nomes_acessiveis();
@@ -183,6 +227,14 @@ private:
     DwellButton *criar_tecla(const KeyGridEntry &tecla);
     std::function<void()> acao_da_tecla(const KeyGridEntry &tecla);
     DwellButton *criar_sugestao(const QString &obj, std::function<void(int)> on_click, int idx);
+    QFrame *criar_teclado_numerico();
+    void preencher_teclado_numerico();
+    // The width without the keypad and the one it was given with it, which the screen may
+    // have held below what the keypad asks: a window still that wide gets the first back.
+    int largura_sem_numerico = 0;
+    int largura_com_numerico = 0;
+    // Sized for the panels on around keys of that size, and moved to stay whole on its screen.
+    void redimensionar_na_tela(const QSize &base);
     void on_caps_shift_toggled();
     void armar_acento(const QString &acento, DwellButton *tecla);
     void desarmar_acento();
@@ -203,4 +255,10 @@ private:
     void digitacao_terminou(Digitacao::Fim fim);
     // Whether a click waits for the text going out, or stops it, rather than acting now.
     bool reter_clique(DwellButton *botao, const std::function<void()> &call);
+    void criar_painel_ponteiro();
+    void mostrar_tipo_de_clique();
+    void mostrar_clique_na_tela();
+    // The same for the pointer panel's height.
+    int altura_sem_ponteiro = 0;
+    int altura_com_ponteiro = 0;
 };

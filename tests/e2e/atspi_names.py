@@ -1,9 +1,10 @@
 #!/usr/bin/python3
-"""atspi_names.py PID X,Y...
+"""atspi_names.py [--focus] PID X,Y...
 
 For each screen point, prints on a line of its own the name that AT-SPI gives the innermost
 widget under it in the windows of the application whose process is PID: what a screen reader
-announces for the button there. An empty line where the application has nothing.
+announces for the button there. An empty line where the application has nothing. With --focus,
+each name is followed by a tab and "focused" or "-", as the widget's state set says.
 Exits 1 when the application does not show up on the accessibility bus in time.
 """
 import sys
@@ -38,19 +39,25 @@ def innermost_at(window, x, y):
 
 
 def main():
-    windows = windows_of(int(sys.argv[1]))
+    args = sys.argv[1:]
+    focus = args[:1] == ["--focus"]
+    if focus:
+        args = args[1:]
+    windows = windows_of(int(args[0]))
     if windows is None:
         print("the application is not on the accessibility bus", file=sys.stderr)
         return 1
-    for point in sys.argv[2:]:
+    for point in args[1:]:
         x, y = (int(v) for v in point.split(","))
-        name = ""
+        name, state = "", "-"
         for window in windows:
             node = innermost_at(window, x, y)
             if node is not None:
                 name = node.name
+                if node.getState().contains(pyatspi.STATE_FOCUSED):
+                    state = "focused"
                 break
-        print(name)
+        print(name + "\t" + state if focus else name)
     return 0
 
 

@@ -5,14 +5,32 @@
 # while it scans. Types "oi " and chooses a word suggestion, checks that xterm received exactly
 # that with the focus never leaving it, that F12 never reached it while the keyboard ran and
 # reaches it again once the keyboard has quit, and that the highlight steps keep the pace of the
-# speed setting at two positions. The program prints its steps only because
-# TECLADO_REGISTRAR_RASTREIO asks it to. Exits non-zero on any failure.
+# speed setting at two positions. The Dwell key chosen by scanning turns dwell on beside it and
+# off again, the mode kept; the Opções key opens the dialog, whose FECHAR E SALVAR scanning then
+# offers first. The Frases key opens the phrase manager, where a phrase is stored by scanning
+# alone (its number by +, its text by the keyboard's keys) and FECHAR closes it. Last, over AT-SPI, the lit key reports itself focused and its neighbour not. The
+# program prints its steps only because TECLADO_REGISTRAR_RASTREIO asks it to. Runs under
+# dbus-run-session; exits non-zero on any failure.
 set -euo pipefail
 
 program=$1
 key_map_tool=$2
 # shellcheck source-path=SCRIPTDIR source=lib.sh
 source "$(dirname "$0")/lib.sh"
+
+command -v dbus-send >/dev/null || die "dbus-send is not installed"
+# The accessibility bus, started before the keyboard, which gives up on one that does not answer.
+unset NO_AT_BRIDGE
+dbus-update-activation-environment HOME XDG_RUNTIME_DIR DISPLAY ||
+    die "the session bus does not take the test's environment"
+a11y_bus=$(dbus-send --session --print-reply=literal --dest=org.a11y.Bus /org/a11y/bus \
+    org.a11y.Bus.GetAddress 2>/dev/null | xargs) || true
+[[ -n $a11y_bus ]] || die "the accessibility bus did not start (at-spi-bus-launcher)"
+registry_up() {
+    dbus-send --bus="$a11y_bus" --print-reply --dest=org.a11y.atspi.Registry \
+        /org/a11y/atspi/registry org.freedesktop.DBus.Peer.Ping >/dev/null 2>&1
+}
+poll "$TIMEOUT" registry_up || die "the accessibility registry (at-spi2-registryd) did not start"
 
 log=$tmp/program.log
 settings=$HOME/.config/teclado-virtual/rastreamento.conf
@@ -35,10 +53,15 @@ lit() {
     last=$(grep '^rastreio ' "$log" | tail -n 1)
     [[ $last =~ ^rastreio\ [0-9]+\ $1\ $2\ $3( |$) ]]
 }
-# press SWITCH: a press no sooner than a hand could press again, which the keyboard would
-# otherwise take for the switch bouncing.
+# press SWITCH: a press at once, but no sooner after the last than a hand could press again,
+# which the keyboard would otherwise take for the switch bouncing. A fixed wait before each press
+# left a loaded machine too little of the step to land in.
+last_press_us=0
+sent=0
 press() {
-    sleep 0.3
+    local now_us=${EPOCHREALTIME/[.,]/}
+    local wait_us=$((last_press_us + 300000 - now_us))
+    ((wait_us <= 0)) || sleep "$(printf '0.%06d' "$wait_us")"
     case $1 in
     mouse)
         xdotool click 1
@@ -46,27 +69,67 @@ press() {
         ;;
     key) xdotool key F12 ;;
     esac
+    last_press_us=${EPOCHREALTIME/[.,]/}
+    ((++sent))
+}
+# pick_row ROW SWITCH: presses while ROW is lit, until its keys are offered. A press that lands
+# as the next row lights picks that one instead, whose keys then go round unpressed back to the
+# rows: ROW is waited for again, three times at most.
+pick_row() {
+    for _ in 1 2 3; do
+        poll 40 lit linha "$1" -1 || return 1
+        press "$2"
+        poll 5 lit tecla "$1" '[0-9]+' && return 0
+    done
+    return 1
 }
 # choose NAME ROW KEY SWITCH: waits for the row, presses, waits for the key, presses.
 choose() {
     local name=$1 row=$2 key=$3 via=$4
-    if ! poll 40 lit linha "$row" -1; then
-        record "$name" "$col" FAIL "row $row never lit: $(grep '^rastreio ' "$log" | tail -n 1)"
+    if ! pick_row "$row" "$via"; then
+        record "$name" "$col" FAIL "row $row never picked: $(grep '^rastreio ' "$log" | tail -n 1)"
         return 1
     fi
-    press "$via"
     if ! poll 40 lit tecla "$row" "$key"; then
         record "$name" "$col" FAIL "key $row/$key never lit: $(grep '^rastreio ' "$log" | tail -n 1)"
         return 1
     fi
     press "$via"
 }
-# type_by_scanning NAME SWITCH KEYS...
+# lit_label ROW LABEL: the latest step lights the key of that row whose label starts so.
+lit_label() {
+    local last
+    last=$(grep '^rastreio ' "$log" | tail -n 1)
+    [[ $last =~ ^rastreio\ [0-9]+\ tecla\ $1\ [0-9]+\ (.*)$ ]] && [[ ${BASH_REMATCH[1]} == "$2"* ]]
+}
+# choose_label NAME ROW LABEL SWITCH: as choose, the key found by its label.
+choose_label() {
+    local name=$1 row=$2 label=$3 via=$4
+    if ! pick_row "$row" "$via"; then
+        record "$name" "$col" FAIL "row $row never picked: $(grep '^rastreio ' "$log" | tail -n 1)"
+        return 1
+    fi
+    if ! poll 40 lit_label "$row" "$label"; then
+        record "$name" "$col" FAIL "$label never lit: $(grep '^rastreio ' "$log" | tail -n 1)"
+        return 1
+    fi
+    press "$via"
+    record "$name" "$col" PASS
+}
+# steps_after_press: scanning went on for three steps after the latest press.
+steps_after_press() {
+    grep '^rastreio ' "$log" | awk '$3 == "acionado" { n = 0; next } { n++ } END { exit !(n >= 3) }'
+}
+config_kept() { cmp -s "$tmp/config_before" "$HOME/.teclado_config.json"; }
+
+# type_by_scanning NAME SWITCH KEYS...: the keyboard's rows come row_offset rows down, after
+# those of an open dialog.
+row_offset=0
 type_by_scanning() {
     local name=$1 via=$2 k
     shift 2
     for k in "$@"; do
-        choose "$name" "${row_of[$k]}" "${key_of[$k]}" "$via" || return 1
+        choose "$name" $((row_of[$k] + row_offset)) "${key_of[$k]}" "$via" || return 1
     done
 }
 
@@ -112,7 +175,7 @@ type_by_scanning '"o" by the left button' mouse o &&
     type_by_scanning '"i" by F12' key i &&
     type_by_scanning '" " by F12' key space
 expect '"oi " typed by scanning alone' "$col" "oi "
-check '  every press acted once' "$col" test "$(presses)" -eq 6
+check '  every press acted once' "$col" test "$(presses)" -eq "$sent"
 
 # "o" again: the word bar offers what was learned; its first word is chosen.
 mark
@@ -138,6 +201,66 @@ check "  nor took the input focus" "$col" never_focused_in
 check "  xterm has the focus" "$col" target_focused
 steps_keep_pace "the steps keep the pace of speed $speed ($(step_ms "$speed") ms)" "$(step_ms "$speed")"
 
+# The tools beside the last row of keys, chosen by F12 alone.
+cp "$HOME/.teclado_config.json" "$tmp/config_before"
+choose_label "the Dwell key chosen by scanning" 6 Dwell key &&
+    check "  scanning goes on" "$col" poll 20 steps_after_press &&
+    check "  the saved mode stays as it was" "$col" config_kept
+mark
+rest x
+expect "  a key under the resting pointer types" "$col" x
+park_pointer
+choose_label "  the Dwell key again turns dwell off" 6 Dwell key &&
+    check "  scanning goes on" "$col" poll 20 steps_after_press
+mark
+rest x
+expect "  the resting pointer types nothing" "$col" "" 3
+park_pointer
+check "  the saved mode still as it was" "$col" config_kept
+choose_label "the Opções key chosen by scanning" 6 "Opções" key
+if open_dialog "Opções" opcoes; then
+    record "  opens the dialog" "$col" PASS
+    choose_label "  FECHAR E SALVAR, in the first row, chosen by scanning" 0 "FECHAR E SALVAR" key
+    check "  closes the dialog" "$col" poll "$TIMEOUT" dialog_gone "Opções"
+    check "  scanning goes on" "$col" poll 20 steps_after_press
+    check "  the saved mode is still rastrear" "$col" \
+        grep -q '"modo": *"rastrear"' "$HOME/.teclado_config.json"
+    check "  xterm has the focus back" "$col" poll "$TIMEOUT" target_focused
+    focus_target
+    mark
+    type_by_scanning '  "i" by F12 after the dialog' key i
+    expect '  types "i"' "$col" i
+else
+    record "  opens the dialog" "$col" FAIL
+fi
+
+# The phrase manager by F12 alone. Its buttons come first, in three rows as they stand: ▲ − +,
+# then Adicionar/Atualizar and Remover Selecionada, then ▼ and FECHAR; the keyboard's follow.
+mark
+choose_label "the Frases key chosen by scanning" 4 Frases key
+if open_dialog "Gerenciar Frases" frases; then
+    record "  opens the phrase manager" "$col" PASS
+    row_offset=3
+    choose_label "  + chosen by scanning" 0 + key &&
+        choose_label "  + again" 0 + key &&
+        type_by_scanning '  "oi" typed into its field by scanning' key o i &&
+        choose_label "  Adicionar/Atualizar chosen by scanning" 1 Adicionar key
+    check_file "  stores the phrase under 2" "$col" "$HOME/.teclado_frases.json" \
+        $'{\n  "2": "oi"\n}'
+    choose_label "  FECHAR, in its last row, chosen by scanning" 2 FECHAR key
+    row_offset=0
+    check "  closes it" "$col" poll "$TIMEOUT" dialog_gone "Gerenciar Frases"
+    check "  scanning goes on" "$col" poll 20 steps_after_press
+    check "  the keyboard never became the active window" "$col" never_active
+    check "  xterm has the focus back" "$col" poll "$TIMEOUT" target_focused
+    expect "  what was typed into the dialog never reached xterm" "$col" ""
+    mark
+    type_by_scanning '  "o" by F12 after the phrase manager' key o
+    expect '  types "o"' "$col" o
+else
+    record "  opens the phrase manager" "$col" FAIL
+fi
+
 col=pace
 check "the keyboard exits with 0 on SIGTERM" "$col" stop_keyboard
 grep -v '^rastreio ' "$log" >"$tmp/rest.log" || true
@@ -155,6 +278,41 @@ mark
 xdotool key F12
 expect "  F12 does not reach xterm while scanning" "$col" "" 1
 check "  it was the switch" "$col" test "$(presses)" -eq 1
+
+
+# A screen reader asks the lit key for its state: focused, though the keyboard never takes the
+# input focus; its neighbour not. The slowest pace leaves the reader three seconds a key.
+col=atspi
+check "the keyboard exits with 0 on SIGTERM" "$col" stop_keyboard
+grep -v '^rastreio ' "$log" >"$tmp/rest.log" || true
+mv "$tmp/rest.log" "$log"
+scan_settings 100
+program_env=(TECLADO_REGISTRAR_RASTREIO=1 QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1)
+start_keyboard
+/usr/bin/python3 "$lib_dir/atspi_names.py" "$program_pid" ||
+    record "the keyboard is on the accessibility bus" "$col" FAIL
+# focus_is KEY NEIGHBOUR: read while KEY stays lit, KEY focused and NEIGHBOUR not.
+focus_is() {
+    local row=${row_of[$1]} key=$2 before said
+    poll 40 lit tecla "$row" "$key" || return 1
+    before=$(grep '^rastreio ' "$log" | tail -n 1)
+    said=$(/usr/bin/python3 "$lib_dir/atspi_names.py" --focus "$program_pid" \
+        "${at_x[$1]},${at_y[$1]}" "${at_x[$3]},${at_y[$3]}") || return 1
+    [[ $(grep '^rastreio ' "$log" | tail -n 1) == "$before" ]] || return 1
+    [[ $said == "$1"$'\t'focused$'\n'"$3"$'\t-' ]] || {
+        echo "AT-SPI says: ${said//$'\n'/ | }" >&2
+        return 1
+    }
+}
+row_of[q]=3 row_of[w]=3
+if poll 40 lit linha 3 -1; then
+    press key
+    check "the lit key q reports STATE_FOCUSED, w not" "$col" focus_is q 1 w
+    check "  then w, and q no longer" "$col" focus_is w 2 q
+else
+    record "the row of q is lit" "$col" FAIL
+fi
+check "  the keyboard never became the active window" "$col" never_active
 
 grep -v '^rastreio ' "$log" >"$tmp/rest.log" || true
 mv "$tmp/rest.log" "$log"

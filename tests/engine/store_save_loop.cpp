@@ -17,8 +17,12 @@ int main(int argc, char **argv) {
         // Both children wait here, so that their saves overlap.
         if (std::getchar() == EOF)
             return 2;
-        for (int i = 0; i < n; ++i)
+        // A save after every word, as a second between words gives, so that the two
+        // children's saves overlap.
+        for (int i = 0; i < n; ++i) {
             engine.registrar_palavra(prefixo + QString::number(i));
+            engine.concluir_salvamentos();
+        }
         return engine.salvo() ? 0 : 1;
     }
     // A large file, so that a kill most likely lands in the middle of writing it.
@@ -26,6 +30,7 @@ int main(int argc, char **argv) {
         engine.palavras.insert(QStringLiteral("Base%1").arg(i), i + 1);
     for (qint64 i = 0;; ++i) {
         engine.registrar_palavra(QStringLiteral("palavra%1").arg(i));
+        engine.concluir_salvamentos();
         std::printf("%lld\n", static_cast<long long>(i));
         std::fflush(stdout);
     }

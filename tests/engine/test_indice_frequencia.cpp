@@ -121,6 +121,7 @@ void TestIndiceFrequencia::palavras() {
         } else if (tipo == QLatin1Char('r')) {
             engine.registrar_palavra(acaso.texto(4));
         } else if (tipo == QLatin1Char('c')) {
+            engine.concluir_salvamentos();
             engine = WordSuggestionEngine(path);
         } else {
             mudar_direto(engine.palavras, acaso, tipo, acaso.texto(4));
@@ -228,7 +229,7 @@ void TestIndiceFrequencia::mapa() {
         QCOMPARE(mapa.indice_de(sonda), lugar(sonda));
         QCOMPARE(mapa.contains(sonda), lugar(sonda) >= 0);
     }
-    QCOMPARE(mapa.entradas(), esperado);
+    QCOMPARE(decltype(esperado)(mapa.entradas()), esperado);
 }
 
 QTEST_GUILESS_MAIN(TestIndiceFrequencia)

@@ -5,6 +5,18 @@
 #include <QtTest>
 
 // Learning phrases, reading the context from the text typed, and ranking phrases by tier.
+
+namespace {
+// Writes at every count, as a store does once its second has passed.
+struct FrasesGravadas : PhraseSuggestionEngine {
+    using PhraseSuggestionEngine::PhraseSuggestionEngine;
+    void registrar_e_gravar(const QString &frase) {
+        registrar_frase(frase);
+        concluir_salvamentos();
+    }
+};
+}  // namespace
+
 class TestPhraseSuggestion : public QObject {
     Q_OBJECT
 
@@ -21,6 +33,7 @@ private slots:
     void empate_sobrevive_ao_reinicio();
     void duas_lojas_no_mesmo_arquivo_data();
     void duas_lojas_no_mesmo_arquivo();
+    void carga_em_segundo_plano();
 
 private:
     QTemporaryDir dir_;
@@ -58,8 +71,8 @@ void TestPhraseSuggestion::registrar_data() {
 void TestPhraseSuggestion::registrar() {
     QFETCH(QStringList, frases);
     QFETCH(QStringList, esperado);
-    conferir_aprendidas(caminho(), frases, &PhraseSuggestionEngine::registrar_frase,
-                        &PhraseSuggestionEngine::frases, esperado);
+    conferir_aprendidas<FrasesGravadas>(caminho(), frases, &FrasesGravadas::registrar_e_gravar,
+                                        &FrasesGravadas::frases, esperado);
 }
 
 void TestPhraseSuggestion::analisar_contexto_data() {
@@ -189,13 +202,33 @@ void TestPhraseSuggestion::duas_lojas_no_mesmo_arquivo() {
     QFETCH(QStringList, esperado);
     PhraseSuggestionEngine a(caminho());
     PhraseSuggestionEngine b(caminho());
-    for (const QString &op : operacoes)
-        (op.startsWith('A') ? a : b).registrar_frase(op.mid(2));
+    for (const QString &op : operacoes) {
+        PhraseSuggestionEngine &loja = op.startsWith('A') ? a : b;
+        loja.registrar_frase(op.mid(2));
+        loja.concluir_salvamentos();
+    }
     bool danificado = true;
     QCOMPARE(descrever(carregar_contagens(caminho(), danificado)), arquivo);
     QVERIFY(!danificado);
     QCOMPARE(descrever(b.frases), arquivo);
     QCOMPARE(b.obter_sugestoes_contextuais(contexto, n), esperado);
+}
+
+// The file read on the worker, with its word index: a phrase counted before it was in is found
+// by a word it holds, beside the file's, and the sum is what the next save writes.
+void TestPhraseSuggestion::carga_em_segundo_plano() {
+    QVERIFY(escrever_arquivo(caminho(), R"({"Bom dia a todos": 2, "Boa noite": 1})"));
+    PhraseSuggestionEngine engine(caminho(), Carga::EmSegundoPlano);
+    engine.registrar_frase(QStringLiteral("que dia lindo"));
+    engine.registrar_frase(QStringLiteral("boa noite"));
+    QTRY_VERIFY_WITH_TIMEOUT(engine.carregado(), 10000);
+    QCOMPARE(descrever(engine.frases),
+             (QStringList{"Bom dia a todos=2", "Boa noite=2", "Que dia lindo=1"}));
+    QCOMPARE(engine.obter_sugestoes_contextuais(QStringLiteral("dia"), 3),
+             (QStringList{"Bom dia a todos", "Que dia lindo", "Boa noite"}));
+    engine.concluir_salvamentos();
+    bool danificado = true;
+    QCOMPARE(descrever(carregar_contagens(caminho(), danificado)), descrever(engine.frases));
 }
 
 QTEST_GUILESS_MAIN(TestPhraseSuggestion)

@@ -139,6 +139,7 @@ void TestVocabularioBase::sugestoes() {
         engine.registrar_palavra(p);
     QCOMPARE(engine.obter_sugestoes(prefixo, limite), esperado);
     // Never counted into the user's file.
+    engine.concluir_salvamentos();
     const QByteArray arquivo = ler_arquivo(palavras());
     QVERIFY2(!arquivo.contains("Caso") && !arquivo.contains("\"De\""), arquivo.constData());
 }
@@ -150,6 +151,7 @@ void TestVocabularioBase::desligado_da_o_mesmo_que_sem_vocabulario() {
     for (const QString &p : aprendidas)
         com.registrar_palavra(p);
     com.usar_vocabulario_base(false);
+    com.concluir_salvamentos();
     const WordSuggestionEngine sem(palavras(), QString(), false);
     for (const char *p : {"", "c", "ca", "cas", "d", "x"}) {
         const QString prefixo = QString::fromUtf8(p);

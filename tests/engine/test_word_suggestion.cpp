@@ -9,6 +9,18 @@
 #include <unistd.h>
 
 // Learning words (normalisation, counting, the file after each word) and ranking them.
+
+namespace {
+// Writes at every count, as a store does once its second has passed.
+struct PalavrasGravadas : WordSuggestionEngine {
+    using WordSuggestionEngine::WordSuggestionEngine;
+    void registrar_e_gravar(const QString &palavra) {
+        registrar_palavra(palavra);
+        concluir_salvamentos();
+    }
+};
+}  // namespace
+
 class TestWordSuggestion : public QObject {
     Q_OBJECT
 
@@ -30,6 +42,9 @@ private slots:
     void arquivo_grande();
     void duas_lojas_no_mesmo_arquivo_data();
     void duas_lojas_no_mesmo_arquivo();
+    void salvamento_em_segundo_plano();
+    void carga_em_segundo_plano_data();
+    void carga_em_segundo_plano();
 
 private:
     QTemporaryDir dir_;
@@ -71,8 +86,9 @@ void TestWordSuggestion::registrar_data() {
 void TestWordSuggestion::registrar() {
     QFETCH(QStringList, palavras);
     QFETCH(QStringList, esperado);
-    conferir_aprendidas(caminho(), palavras, &WordSuggestionEngine::registrar_palavra,
-                        &WordSuggestionEngine::palavras, esperado);
+    conferir_aprendidas<PalavrasGravadas>(caminho(), palavras,
+                                          &PalavrasGravadas::registrar_e_gravar,
+                                          &PalavrasGravadas::palavras, esperado);
 }
 
 void TestWordSuggestion::sugestoes_data() {
@@ -132,8 +148,10 @@ void TestWordSuggestion::sugestoes() {
     WordSuggestionEngine engine(caminho());
     for (const QString &p : aprendidas)
         engine.registrar_palavra(p);
-    if (recarregar)
+    if (recarregar) {
+        engine.concluir_salvamentos();
         engine = WordSuggestionEngine(caminho());
+    }
     QCOMPARE(engine.obter_sugestoes(prefixo, limite), esperado);
 }
 
@@ -169,6 +187,8 @@ void TestWordSuggestion::falha_ao_salvar_continua_em_memoria() {
     engine.registrar_palavra(QStringLiteral("casa"));
     engine.registrar_palavra(QStringLiteral("casa"));
     engine.registrar_palavra(QStringLiteral("cama"));
+    engine.concluir_salvamentos();
+    QVERIFY(!engine.salvo());
     QCOMPARE(engine.obter_sugestoes(QStringLiteral("ca")), (QStringList{"Casa", "Cama"}));
     QCOMPARE(ler_arquivo(path), anterior);
     QCOMPARE(QFileInfo(path).isDir(), relativo == QLatin1String("pasta"));
@@ -180,6 +200,7 @@ void TestWordSuggestion::arquivo_danificado_guarda_original() {
     WordSuggestionEngine engine(caminho());
     QCOMPARE(descrever(engine.palavras), (QStringList{"Casa=2", "Bola=1"}));
     engine.registrar_palavra(QStringLiteral("dado"));
+    engine.concluir_salvamentos();
 
     const QStringList copias = postos_de_lado(caminho());
     QCOMPARE(copias.size(), 1);
@@ -206,6 +227,7 @@ void TestWordSuggestion::arquivo_grande() {
     QCOMPARE(engine.palavras.entradas().last(),
              std::pair(QStringLiteral("Palavra99999"), qint64(99999 % 977) * 1000003 + 1));
     engine.registrar_palavra(QStringLiteral("novidade"));
+    engine.concluir_salvamentos();
 
     conteudo.chop(2);
     QCOMPARE(ler_arquivo(caminho()), conteudo + ",\n  \"Novidade\": 1\n}");
@@ -263,7 +285,9 @@ void TestWordSuggestion::duas_lojas_no_mesmo_arquivo() {
             QVERIFY(resto == QLatin1String("-") ? QFile::remove(caminho())
                                                 : escrever_arquivo(caminho(), resto.toUtf8()));
         } else {
-            (op.startsWith('A') ? a : b).registrar_palavra(resto);
+            WordSuggestionEngine &loja = op.startsWith('A') ? a : b;
+            loja.registrar_palavra(resto);
+            loja.concluir_salvamentos();
         }
     }
     bool danificado = true;
@@ -278,6 +302,68 @@ void TestWordSuggestion::duas_lojas_no_mesmo_arquivo() {
     QCOMPARE(copias.size(), posto_de_lado.isNull() ? 0 : 1);
     if (!posto_de_lado.isNull())
         QCOMPARE(ler_arquivo(dir_.filePath(copias.first())), posto_de_lado);
+}
+
+// With the event loop running, counts reach the file without anyone waiting for them: the first
+// soon after it is counted, those that follow within its second in one write, which also brings
+// back to the store what another keyboard saved meanwhile; the store's end writes the last.
+void TestWordSuggestion::salvamento_em_segundo_plano() {
+    {
+        WordSuggestionEngine engine(caminho());
+        int salvamentos = 0;
+        engine.avisar_salvamentos([&] { ++salvamentos; });
+        engine.registrar_palavra(QStringLiteral("casa"));
+        // Not before the event loop runs: the key that ended the word goes out first.
+        QVERIFY(!QFileInfo::exists(caminho()));
+        QTRY_COMPARE_WITH_TIMEOUT(salvamentos, 1, 10000);
+        QCOMPARE(ler_arquivo(caminho()), QByteArray("{\n  \"Casa\": 1\n}"));
+        QVERIFY(engine.salvo());
+        QVERIFY(escrever_arquivo(caminho(), R"({"Casa": 1, "Outra": 5})"));
+        for (const char *p : {"bola", "dado", "casa"})
+            engine.registrar_palavra(QString::fromLatin1(p));
+        QTRY_COMPARE_WITH_TIMEOUT(salvamentos, 2, 10000);
+        const QStringList juntas{"Casa=2", "Bola=1", "Dado=1", "Outra=5"};
+        bool danificado = true;
+        QCOMPARE(descrever(carregar_contagens(caminho(), danificado)), juntas);
+        QCOMPARE(descrever(engine.palavras), juntas);
+        QCOMPARE(engine.obter_sugestoes(QStringLiteral("o")), QStringList{"Outra"});
+        engine.registrar_palavra(QStringLiteral("fim"));
+    }
+    bool danificado = true;
+    QCOMPARE(descrever(carregar_contagens(caminho(), danificado)),
+             (QStringList{"Casa=2", "Bola=1", "Dado=1", "Outra=5", "Fim=1"}));
+}
+
+// A store that reads its file on the worker: what is counted before the file is in adds to the
+// file's counts (never replaced by them), new words come after the file's, and the ranking and
+// the next save see the sum.
+void TestWordSuggestion::carga_em_segundo_plano_data() {
+    QTest::addColumn<bool>("esperar");  // true: the caller waits; false: the event loop delivers
+    QTest::newRow("delivered by the event loop") << false;
+    QTest::newRow("waited for") << true;
+}
+
+void TestWordSuggestion::carga_em_segundo_plano() {
+    QFETCH(bool, esperar);
+    QVERIFY(escrever_arquivo(caminho(), R"({"Bola": 3, "Casa": 2, "Cama": 1})"));
+    WordSuggestionEngine engine(caminho(), QString(), false, Carga::EmSegundoPlano);
+    bool avisado = false;
+    engine.ao_carregar([&] { avisado = true; });
+    QVERIFY(!engine.carregado());
+    engine.registrar_palavra(QStringLiteral("casa"));
+    engine.registrar_palavra(QStringLiteral("casa"));
+    engine.registrar_palavra(QStringLiteral("cabo"));
+    if (esperar)
+        engine.esperar_carga();
+    else
+        QTRY_VERIFY_WITH_TIMEOUT(engine.carregado(), 10000);
+    QVERIFY(engine.carregado());
+    QVERIFY(avisado);
+    QCOMPARE(descrever(engine.palavras), (QStringList{"Bola=3", "Casa=4", "Cama=1", "Cabo=1"}));
+    QCOMPARE(engine.obter_sugestoes(QStringLiteral("ca")), (QStringList{"Casa", "Cama", "Cabo"}));
+    engine.concluir_salvamentos();
+    bool danificado = true;
+    QCOMPARE(descrever(carregar_contagens(caminho(), danificado)), descrever(engine.palavras));
 }
 
 QTEST_GUILESS_MAIN(TestWordSuggestion)

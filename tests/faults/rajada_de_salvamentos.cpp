@@ -25,6 +25,8 @@ int main(int argc, char *argv[]) {
         teclado.gerenciador_frases->adicionar_frase(QString::number(i % 10),
                                                     QStringLiteral("frase %1").arg(i));
         teclado._toggle_dwell();
+        // A round stands for a second of typing: what it learned is on disk before it is told.
+        teclado.salvar_aprendido();
         std::printf("%d\n", i);
         std::fflush(stdout);
     }

@@ -74,9 +74,15 @@ QString arquivo(const char *nome) {
 }
 
 // The keyboard's actions: a phrase and a word learned, a quick phrase stored and two typed by
-// phrase mode, dwell switched on. Every one of them writes a file.
+// phrase mode, dwell switched on. Every one of them writes a file: the quick phrase and the
+// configuration at once, the learned counts once their second has passed, which
+// `salvar_aprendido` stands for.
 void usar(Janela &j) {
-    j.digitar(QStringLiteral("bom dia"));
+    j.digitar(QStringLiteral("bom "));
+    // A second passes after the first word: its save, the first, takes in another program's
+    // change before the next word is counted.
+    j.atual().salvar_aprendido();
+    j.digitar(QStringLiteral("dia"));
     j.clicar(QStringLiteral("Enter"));
     j.digitar(QStringLiteral("casa "));
     j.atual().gerenciador_frases->adicionar_frase(QStringLiteral("2"),
@@ -86,6 +92,7 @@ void usar(Janela &j) {
     j.clicar(QStringLiteral("Falar"));
     j.clicar(QStringLiteral("#2"));
     j.clicar(QStringLiteral("Dwell"));
+    j.atual().salvar_aprendido();
 }
 
 QStringList eventos_esperados(bool frases_lidas) {
@@ -321,6 +328,7 @@ void TestFalhasArquivos::o_teclado_segue_e_nada_se_perde() {
         j.atual().gerenciador_frases->adicionar_frase(QStringLiteral("2"),
                                                       QStringLiteral("At\u00e9 logo"));
         j.clicar(QStringLiteral("Dwell \u2713"));
+        j.atual().salvar_aprendido();
         for (const char *nome : ARQUIVOS)
             conferir_destino(j, nome, Destino::Regravado, {}, false);
     }

@@ -1,9 +1,12 @@
+#include "config/option_settings.h"
+#include "config/suggestion_settings.h"
 #include "config/window_place.h"
 #include "janela_teste.h"
 #include "ui/lugar_janela.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFrame>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QSignalSpy>
@@ -25,6 +28,8 @@ private slots:
     void escrita_que_falha_nao_perde_nada();
     void janela_abre_embaixo_e_volta_onde_estava();
     void tela_que_sumiu();
+    void paineis_desde_o_inicio_data();
+    void paineis_desde_o_inicio();
 };
 
 using Telas = QList<ScreenArea>;
@@ -223,6 +228,151 @@ void TestLugarJanela::tela_que_sumiu() {
                                                      .arg(moldura.width())
                                                      .arg(moldura.height())));
     QCOMPARE(j.atual().width() * 1000 / j.atual().height(), 2000);
+}
+
+namespace {
+OptionSettings com_paineis(bool numerico, bool ponteiro) {
+    OptionSettings opcoes;
+    opcoes.numeric_keypad = numerico;
+    opcoes.pointer_panel = ponteiro;
+    return opcoes;
+}
+
+void ligar_paineis(TecladoAjustado &w, bool numerico, bool ponteiro) {
+    w.aplicar_opcoes(com_paineis(numerico, ponteiro),
+                     read_suggestion_settings(suggestion_settings_path()));
+}
+
+// What the panels look like: the window, each panel shown, and a key of the grid.
+QString medidas(TecladoAjustado &w) {
+    const auto tamanho = [](const QWidget *p) {
+        return !p || p->isHidden() ? QStringLiteral("-")
+                                   : QStringLiteral("%1x%2").arg(p->width()).arg(p->height());
+    };
+    return QStringLiteral("janela %1 teclado %2 ponteiro %3 tecla %4")
+        .arg(tamanho(&w), tamanho(w.painel_numerico), tamanho(w.painel_ponteiro),
+             tamanho(w.botoes_letras.value(QStringLiteral("a"))));
+}
+
+QString quadro(const QRect &r) {
+    return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+}
+
+void mostrar(TecladoAjustado &w) {
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    // The layout settles the panels' sizes after the window's.
+    QTest::qWait(50);
+}
+}  // namespace
+
+// Started with the keypad, the pointer panel, both or none, at the first start or at a place
+// kept by an earlier run: the window and the panels have the sizes they get when switched on
+// while it runs; switched off, the window has the keyboard's size back; what is kept is that
+// size, whatever the panels, and the window stays whole on its screen at the edge it was at.
+void TestLugarJanela::paineis_desde_o_inicio_data() {
+    QTest::addColumn<bool>("numerico");
+    QTest::addColumn<bool>("ponteiro");
+    QTest::addColumn<QString>("lugar");  // "primeiro", "solto" or "embaixo"
+
+    const std::pair<const char *, QString> lugares[] = {
+        {"first start", QStringLiteral("primeiro")},
+        {"kept place away from the edges", QStringLiteral("solto")},
+        {"kept place docked at the bottom", QStringLiteral("embaixo")}};
+    for (const auto &[nome, lugar] : lugares) {
+        QTest::newRow(qPrintable(QStringLiteral("%1, no panel").arg(nome)))
+            << false << false << lugar;
+        QTest::newRow(qPrintable(QStringLiteral("%1, keypad").arg(nome))) << true << false << lugar;
+        QTest::newRow(qPrintable(QStringLiteral("%1, pointer panel").arg(nome)))
+            << false << true << lugar;
+        QTest::newRow(qPrintable(QStringLiteral("%1, both").arg(nome))) << true << true << lugar;
+    }
+}
+
+void TestLugarJanela::paineis_desde_o_inicio() {
+    QFETCH(bool, numerico);
+    QFETCH(bool, ponteiro);
+    QFETCH(QString, lugar);
+
+    Janela j;
+    QVERIFY(j.home.is_valid());
+    const QRect livre = QGuiApplication::primaryScreen()->availableGeometry();
+    mostrar(j.w);
+    const QSize moldura = j.w.frameGeometry().size() - j.w.size();
+    // A place as this version and the ones before it write it. Small enough for the keypad to
+    // fit beside it on the screen; the first start's default does not, and is held to it.
+    const QSize base_salva(560, 220);
+    const QPoint canto =
+        lugar == u"embaixo"
+            ? QPoint(30, livre.bottom() + 1 - base_salva.height() - moldura.height())
+            : QPoint(40, 60);
+    const WindowPlace salvo{QGuiApplication::primaryScreen()->name(),
+                            QRect(canto, base_salva + moldura), base_salva};
+    const auto preparar = [&](bool n, bool p) {
+        QVERIFY(write_option_settings(option_settings_path(), com_paineis(n, p)));
+        if (lugar == u"primeiro")
+            QFile::remove(window_settings_path());
+        else
+            QVERIFY(write_window_place(window_settings_path(), salvo, false));
+    };
+
+    // Switched on while it runs, from the same start without them.
+    preparar(false, false);
+    j.reiniciar();
+    mostrar(j.atual());
+    const QSize base = j.atual().size();
+    QCOMPARE(base, lugar == u"primeiro" ? first_window_size(livre) : base_salva);
+    ligar_paineis(j.atual(), numerico, ponteiro);
+    QTest::qWait(50);
+    const QString ligados_ao_rodar = medidas(j.atual());
+    const QRect quadro_ao_rodar = j.atual().frameGeometry();
+
+    // Started with them on.
+    preparar(numerico, ponteiro);
+    j.reiniciar();
+    mostrar(j.atual());
+    TecladoAjustado *w = &j.atual();
+    QCOMPARE(medidas(*w), ligados_ao_rodar);
+    QVERIFY2(livre.contains(w->frameGeometry()), qPrintable(quadro(w->frameGeometry())));
+    if (lugar == u"primeiro")
+        QCOMPARE(w->frameGeometry().bottom(), livre.bottom());
+    else
+        QCOMPARE(w->frameGeometry(), quadro_ao_rodar);
+    if (lugar == u"embaixo")
+        QCOMPARE(w->frameGeometry().bottom(), livre.bottom());
+    const QRect com_eles = w->frameGeometry();
+
+    // What is kept is the keyboard without them, and it comes back as it was.
+    auto *lugar_janela = w->findChild<LugarJanela *>();
+    QVERIFY(lugar_janela);
+    w->move(w->pos() + QPoint(0, -1));
+    w->move(w->pos() + QPoint(0, 1));
+    QVERIFY(lugar_janela->salvar());
+    const SavedPlace lido = read_window_place(window_settings_path());
+    QCOMPARE(int(lido.reading), int(PlaceReading::Read));
+    QCOMPARE(lido.place.size, base);
+    j.reiniciar();
+    mostrar(j.atual());
+    w = &j.atual();
+    QCOMPARE(w->frameGeometry(), com_eles);
+    QCOMPARE(medidas(*w), ligados_ao_rodar);
+
+    // Switched off: the keyboard's own size, at the same edge.
+    ligar_paineis(*w, false, false);
+    QCOMPARE(w->size(), base);
+    QVERIFY2(livre.contains(w->frameGeometry()), qPrintable(quadro(w->frameGeometry())));
+    if (lugar != u"solto")
+        QCOMPARE(w->frameGeometry().bottom(), livre.bottom());
+
+    // And a restart with them off opens the keyboard at that size too.
+    QVERIFY(lugar_janela = w->findChild<LugarJanela *>());
+    QVERIFY(lugar_janela->salvar());
+    QVERIFY(write_option_settings(option_settings_path(), com_paineis(false, false)));
+    j.reiniciar();
+    mostrar(j.atual());
+    QCOMPARE(j.atual().size(), base);
+    if (lugar != u"solto")
+        QCOMPARE(j.atual().frameGeometry().bottom(), livre.bottom());
 }
 
 QTEST_MAIN(TestLugarJanela)

@@ -494,7 +494,7 @@ void TestModalOpcoes::disposicao() {
                  QStringLiteral("QCheckBox Mostrar teclas para facilitar a movimenta\u00E7\u00E3o "
                                 "pela tela"),
                  QStringLiteral("QLabel PREVIS\u00C3O DE TEXTO #sub_titulo"),
-                 QStringLiteral("[QCheckBox Usar previs\u00E3o de tempo | QCheckBox Sugerir "
+                 QStringLiteral("[QCheckBox Usar previs\u00E3o de texto | QCheckBox Sugerir "
                                 "palavras do portugu\u00EAs #cb_vocabulario_base]"),
                  QStringLiteral("QCheckBox Inserir espa\u00E7o ap\u00F3s palavras previstas"),
                  QStringLiteral("stretch"),
@@ -528,10 +528,11 @@ void TestModalOpcoes::disposicao() {
         QCOMPARE(s->minimum(), 0);
         QCOMPARE(s->maximum(), 100);
     }
-    // Every option outside the mode group starts unchecked, but the base vocabulary.
+    // Every option outside the mode group starts unchecked, but the prediction ones.
+    const QList<QCheckBox *> ligadas{d.cb_previsao, d.cb_vocabulario_base, d.cb_espaco};
     for (QCheckBox *cb : d.findChildren<QCheckBox *>()) {
         if (cb != d.cb_clicar)
-            QVERIFY2(cb->isChecked() == (cb == d.cb_vocabulario_base), qPrintable(cb->text()));
+            QVERIFY2(cb->isChecked() == ligadas.contains(cb), qPrintable(cb->text()));
     }
     // The keyboard's Enter key, typed into the dialog, saves it: no step button is the default.
     for (QPushButton *b : d.findChildren<QPushButton *>())

@@ -1,8 +1,10 @@
 // Scanning: the state machine on rows of plain keys, its highlight and what screen readers get,
 // the window scanning its own keys with the mouse button as the switch, and the settings file.
 #include "config/scan_settings.h"
+#include "engine/phrase_manager.h"
 #include "janela_teste.h"
 #include "test_arquivos.h"
+#include "ui/modal_frases.h"
 #include "ui/modal_opcoes.h"
 #include "ui/rastreamento.h"
 #include "ui/tema.h"
@@ -10,10 +12,14 @@
 #include <QAccessible>
 #include <QCheckBox>
 #include <QColor>
+#include <QEnterEvent>
 #include <QImage>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLineEdit>
+#include <QSignalSpy>
 #include <QSlider>
+#include <QSpinBox>
 #include <QTimer>
 #include <QtTest>
 
@@ -66,16 +72,25 @@ double razao(const QColor &a, const QColor &b) {
     return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
-// What screen readers are told, as "Focus 1.2" or "StateChanged focused 1.2".
+// What screen readers are told, as "Focus 1.2" or "StateChanged focused 1.2" ("unfocused" when
+// the key's interface says it lost the focus).
 QString aviso(QAccessibleEvent *event) {
     auto *b = qobject_cast<QPushButton *>(event->object());
     const QString nome = b ? b->text() : QStringLiteral("?");
     if (event->type() == QAccessible::Focus)
         return QStringLiteral("Focus ") + nome;
     if (event->type() == QAccessible::StateChanged &&
-        static_cast<QAccessibleStateChangeEvent *>(event)->changedStates().focused)
-        return QStringLiteral("StateChanged focused ") + nome;
+        static_cast<QAccessibleStateChangeEvent *>(event)->changedStates().focused) {
+        const bool focada = QAccessible::queryAccessibleInterface(b)->state().focused;
+        return (focada ? QStringLiteral("StateChanged focused ")
+                       : QStringLiteral("StateChanged unfocused ")) +
+               nome;
+    }
     return QStringLiteral("other ") + nome;
+}
+
+QAccessible::State estado(QWidget *w) {
+    return QAccessible::queryAccessibleInterface(w)->state();
 }
 
 // The window's scanning steps until `alvo` is lit, pressing the switch with the left mouse
@@ -115,6 +130,18 @@ TecladoAjustado &em_rastreio(Janela &j, const QByteArray &ajustes = {}) {
     return j.atual();
 }
 
+// The X server's part, which the recording facility leaves out: the text typed since the last
+// call reaches the widget that holds the dialog's focus.
+void entregar(const Janela &j, qsizetype &entregues, QWidget *dialogo) {
+    for (; entregues < j.rec->events.size(); ++entregues) {
+        const QString evento = j.rec->events[entregues];
+        QWidget *foco = dialogo->focusWidget();
+        QVERIFY2(foco, "the dialog holds no focus");
+        QVERIFY2(evento.startsWith(QStringLiteral("type ")), qPrintable(evento));
+        QTest::keyClicks(foco, evento.mid(5));
+    }
+}
+
 }  // namespace
 
 class TestRastreamento : public QObject {
@@ -128,12 +155,21 @@ private slots:
     void contraste_do_anel_data();
     void contraste_do_anel();
     void leitor_de_tela_segue_a_tecla();
+    void interface_da_tecla_data();
+    void interface_da_tecla();
+    void acoes_da_tecla_data();
+    void acoes_da_tecla();
     void janela_rastreia_e_clica_data();
     void janela_rastreia_e_clica();
     void janela_linhas();
     void sair_do_modo_pelo_dialogo();
-    void tecla_dwell_sai_do_rastreio();
+    void tecla_dwell_ao_lado_do_rastreio_data();
+    void tecla_dwell_ao_lado_do_rastreio();
     void tecla_opcoes_pelo_rastreio();
+    void dialogo_de_opcoes_pelo_rastreio_data();
+    void dialogo_de_opcoes_pelo_rastreio();
+    void gerenciador_de_frases_pelo_rastreio_data();
+    void gerenciador_de_frases_pelo_rastreio();
     void clique_espera_a_frase_longa();
     void passo_do_slider_data();
     void passo_do_slider();
@@ -311,6 +347,127 @@ void TestRastreamento::leitor_de_tela_segue_a_tecla() {
     r._avancar();
     QCOMPARE(avisos, (QStringList{"Focus 0.0", "StateChanged focused 0.0", "Focus 0.1",
                                   "StateChanged focused 0.1"}));
+    // No key holds it once scanning stops.
+    r.parar();
+    QCOMPARE(avisos.last(), QStringLiteral("StateChanged unfocused 0.1"));
+}
+
+void TestRastreamento::interface_da_tecla_data() {
+    // Steps as in `passos`, on rows {2, 2} whose key 1.1 is a sticky key, checked by hand
+    // first or not; then the state the interface of `tecla` reports.
+    QTest::addColumn<QString>("roteiro");
+    QTest::addColumn<bool>("marcar");
+    QTest::addColumn<QString>("tecla");
+    QTest::addColumn<bool>("focada");
+    QTest::addColumn<bool>("marcada");
+    QTest::newRow("the lit key is focused") << "p" << false << "0.0" << true << false;
+    QTest::newRow("  the next one once lit") << "pt" << false << "0.1" << true << false;
+    QTest::newRow("  and the first no longer") << "pt" << false << "0.0" << false << false;
+    QTest::newRow("a key of the lit row is not") << "" << false << "0.0" << false << false;
+    QTest::newRow("a key of another row is not") << "p" << false << "1.0" << false << false;
+    QTest::newRow("the clicked key is not, scanning back at the rows")
+        << "pp" << false << "0.0" << false << false;
+    QTest::newRow("a row gone round with no press leaves none")
+        << "ptttt" << false << "0.1" << false << false;
+    QTest::newRow("a sticky key unchecked") << "" << false << "1.1" << false << false;
+    QTest::newRow("a sticky key checked") << "" << true << "1.1" << false << true;
+    QTest::newRow("a lit sticky key is focused and keeps its state")
+        << "tpt" << true << "1.1" << true << true;
+    QTest::newRow("a sticky key clicked by scanning is checked")
+        << "tptp" << false << "1.1" << false << true;
+}
+
+void TestRastreamento::interface_da_tecla() {
+    QFETCH(QString, roteiro);
+    QFETCH(bool, marcar);
+    QFETCH(QString, tecla);
+    QFETCH(bool, focada);
+    QFETCH(bool, marcada);
+
+    Fileiras f({2, 2});
+    DwellButton *fixa = f.botao("1.1");
+    fixa->setCheckable(true);
+    fixa->setChecked(marcar);
+    // As the keyboard's keys: no focus of their own.
+    for (const auto &linha : f.linhas)
+        for (DwellButton *b : linha)
+            b->setFocusPolicy(Qt::NoFocus);
+    Relogio relogio;
+    Rastreamento r;
+    r.anunciar = [](QAccessibleEvent *) {};
+    r.relogio = [&relogio] { return relogio.agora; };
+    r.linhas = f.linhas;
+    r.iniciar(1000);
+    for (const QChar c : roteiro) {
+        if (c == u't') {
+            r._avancar();
+            continue;
+        }
+        relogio.agora += 1000;
+        r.acionar();
+    }
+    DwellButton *b = f.botao(tecla);
+    QAccessibleInterface *i = QAccessible::queryAccessibleInterface(b);
+    QCOMPARE(i->role(), b == fixa ? QAccessible::CheckBox : QAccessible::Button);
+    const QAccessible::State s = i->state();
+    QCOMPARE(bool(s.focused), focada);
+    QCOMPARE(bool(s.focusable), focada);
+    QCOMPARE(bool(s.checkable), b == fixa);
+    QCOMPARE(bool(s.checked), marcada);
+    // Never the input focus itself.
+    QVERIFY(!b->hasFocus());
+}
+
+void TestRastreamento::acoes_da_tecla_data() {
+    QTest::addColumn<QString>("rotulo");
+    QTest::addColumn<QString>("nome_dado");
+    QTest::addColumn<bool>("checavel");
+    QTest::addColumn<bool>("habilitada");
+    QTest::addColumn<QString>("nome");
+    QTest::addColumn<QStringList>("acoes");
+    QTest::addColumn<int>("cliques");
+    QTest::addColumn<bool>("marcada");
+    const QString press = QAccessibleActionInterface::pressAction();
+    const QString toggle = QAccessibleActionInterface::toggleAction();
+    QTest::newRow("a key is pressed, and pressing clicks it")
+        << "a"
+        << "" << false << true << "a" << QStringList{press} << 1 << false;
+    QTest::newRow("a sticky key is toggled by a click")
+        << "Ctrl"
+        << "Control" << true << true << "Control" << QStringList{toggle} << 1 << true;
+    QTest::newRow("a disabled key offers nothing")
+        << "..."
+        << "Sem sugestão" << false << false << "Sem sugestão" << QStringList{} << 0 << false;
+    QTest::newRow("a shown ampersand is named once")
+        << "&&\n7"
+        << "" << false << true << "&\n7" << QStringList{press} << 1 << false;
+}
+
+void TestRastreamento::acoes_da_tecla() {
+    QFETCH(QString, rotulo);
+    QFETCH(QString, nome_dado);
+    QFETCH(bool, checavel);
+    QFETCH(bool, habilitada);
+    QFETCH(QString, nome);
+    QFETCH(QStringList, acoes);
+    QFETCH(int, cliques);
+    QFETCH(bool, marcada);
+
+    DwellButton b(rotulo);
+    b.setFocusPolicy(Qt::NoFocus);
+    b.setAccessibleName(nome_dado);
+    b.setCheckable(checavel);
+    b.setEnabled(habilitada);
+    QSignalSpy clicada(&b, &QPushButton::clicked);
+    QAccessibleInterface *i = QAccessible::queryAccessibleInterface(&b);
+    QCOMPARE(i->text(QAccessible::Name), nome);
+    QAccessibleActionInterface *a = i->actionInterface();
+    QVERIFY(a);
+    QCOMPARE(a->actionNames(), acoes);
+    a->doAction(acoes.value(0, QAccessibleActionInterface::pressAction()));
+    // A press is an animated click, which comes a moment later.
+    QTRY_COMPARE(clicada.size(), cliques);
+    QCOMPARE(b.isChecked(), marcada);
 }
 
 void TestRastreamento::janela_rastreia_e_clica_data() {
@@ -406,16 +563,44 @@ void TestRastreamento::sair_do_modo_pelo_dialogo() {
     QCOMPARE(w.rastreamento->passo_ms(), scan_step_ms(30));
 }
 
-void TestRastreamento::tecla_dwell_sai_do_rastreio() {
+void TestRastreamento::tecla_dwell_ao_lado_do_rastreio_data() {
+    QTest::addColumn<int>("vezes");
+    QTest::addColumn<bool>("dwell");
+    QTest::newRow("once: dwell on beside scanning") << 1 << true;
+    QTest::newRow("twice: off again, still scanning") << 2 << false;
+}
+
+void TestRastreamento::tecla_dwell_ao_lado_do_rastreio() {
+    QFETCH(int, vezes);
+    QFETCH(bool, dwell);
     Janela j;
     TecladoAjustado &w = em_rastreio(j);
+    const QByteArray arquivo = j.home.read(".teclado_config.json");
     Relogio relogio;
     w.rastreamento->relogio = [&relogio] { return relogio.agora += 1000; };
-    QVERIFY(acionar_pelo_rastreio(w, w.btn_dwell, w.botoes_letras.value("q")));
-    QVERIFY(w.dwell_ativo);
-    QCOMPARE(w.config.modo, QStringLiteral("focalizar"));
-    QVERIFY(!w.rastreamento->ativo());
-    QVERIFY(!w.btn_dwell->scan_highlight());
+    for (int n = 0; n < vezes; ++n)
+        QVERIFY(acionar_pelo_rastreio(w, w.btn_dwell, w.botoes_letras.value("q")));
+    QCOMPARE(w.dwell_ativo, dwell);
+    QVERIFY(w.rastreamento->ativo());
+    QCOMPARE(w.config.modo, QStringLiteral("rastrear"));
+    // The file keeps the one mode it holds, byte for byte.
+    QCOMPARE(j.home.read(".teclado_config.json"), arquivo);
+    QCOMPARE(w.btn_dwell->accessibleName(),
+             dwell ? QStringLiteral("Dwell ligado") : QStringLiteral("Dwell desligado"));
+    // A pointer resting on a key types it, and scanning goes on.
+    DwellButton *x = w.botoes_letras.value("x");
+    QEnterEvent entrada(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+    QCoreApplication::sendEvent(x, &entrada);
+    x->_on_dwell_timeout();
+    QCOMPARE(j.rec->events, dwell ? QStringList{"type x"} : QStringList{});
+    QVERIFY(w.rastreamento->ativo());
+
+    // Saving the dialog in the same mode leaves dwell as it was.
+    w.abrir_opcoes();
+    QVERIFY(w.dialogo_opcoes);
+    w.dialogo_opcoes->btn_salvar->click();
+    QCOMPARE(w.dwell_ativo, dwell);
+    QVERIFY(w.rastreamento->ativo());
 }
 
 void TestRastreamento::tecla_opcoes_pelo_rastreio() {
@@ -431,6 +616,136 @@ void TestRastreamento::tecla_opcoes_pelo_rastreio() {
     QVERIFY(w.rastreamento->ativo());
     QCOMPARE(w.rastreamento->fase(), Rastreamento::Fase::Linhas);
     QCOMPARE(j.rec->events, QStringList{});
+}
+
+void TestRastreamento::dialogo_de_opcoes_pelo_rastreio_data() {
+    QTest::addColumn<bool>("pelo_rastreio");
+    QTest::newRow("FECHAR E SALVAR chosen by scanning") << true;
+    QTest::newRow("the window's close button") << false;
+}
+
+void TestRastreamento::dialogo_de_opcoes_pelo_rastreio() {
+    QFETCH(bool, pelo_rastreio);
+    Janela j;
+    TecladoAjustado &w = em_rastreio(j, "[rastreamento]\nvelocidade=20\ntecla=f12\n");
+    const QList<QList<DwellButton *>> do_teclado = w.rastreamento->linhas;
+    Relogio relogio;
+    w.rastreamento->relogio = [&relogio] { return relogio.agora += 1000; };
+    DwellButton *q = w.botoes_letras.value("q");
+    QVERIFY(acionar_pelo_rastreio(w, w.teclas.last(), q));
+    ModalOpcoes *d = w.dialogo_opcoes;
+    QVERIFY(d);
+    // The dialog's buttons are scanned first, row by row as they stand, then the keyboard's.
+    const QList<QList<DwellButton *>> linhas = w.rastreamento->linhas;
+    const qsizetype do_dialogo = linhas.size() - do_teclado.size();
+    QVERIFY(do_dialogo >= 3);
+    QCOMPARE(linhas.mid(do_dialogo), do_teclado);
+    QCOMPARE(linhas[0], (QList<DwellButton *>{d->btn_tecla_acionadora, d->btn_salvar}));
+    QVERIFY(linhas.mid(0, do_dialogo)
+                .contains(QList<DwellButton *>{d->passos_vel.menos, d->passos_vel.mais}));
+    QCOMPARE(w.rastreamento->linha(), 0);
+
+    // Its buttons act as clicked: one step slower, and the next switch key.
+    QVERIFY(acionar_pelo_rastreio(w, d->passos_vel.mais, q));
+    QVERIFY(acionar_pelo_rastreio(w, d->btn_tecla_acionadora, q));
+    QCOMPARE(d->sli_vel->value(), 30);
+    if (pelo_rastreio)
+        QVERIFY(acionar_pelo_rastreio(w, d->btn_salvar, q));
+    else
+        d->close();
+    QVERIFY(!d->isVisible());
+    // Back to the keyboard's rows, still scanning; no button of the dialog lit.
+    QCOMPARE(w.rastreamento->linhas, do_teclado);
+    QVERIFY(w.rastreamento->ativo());
+    QCOMPARE(w.rastreamento->fase(), Rastreamento::Fase::Linhas);
+    for (DwellButton *b : d->findChildren<DwellButton *>())
+        QVERIFY2(!b->scan_highlight() && !b->scan_focus(), qPrintable(b->text()));
+    const ScanSettings salvo = read_scan_settings(scan_settings_path());
+    QCOMPARE(salvo.speed, pelo_rastreio ? 30 : 20);
+    QCOMPARE(salvo.key, pelo_rastreio ? SwitchKey::NoKey : SwitchKey::F12);
+    QCOMPARE(QJsonDocument::fromJson(j.home.read(".teclado_config.json"))
+                 .object()
+                 .value("modo")
+                 .toString(),
+             QStringLiteral("rastrear"));
+    // Gone for good, it leaves scanning nothing to touch: a key typed by scanning still types.
+    QTRY_VERIFY(!w.dialogo_opcoes);
+    QVERIFY(acionar_pelo_rastreio(w, w.botoes_letras.value("o"), q));
+    QCOMPARE(j.rec->events, QStringList{"type o"});
+}
+
+void TestRastreamento::gerenciador_de_frases_pelo_rastreio_data() {
+    QTest::addColumn<bool>("pelo_rastreio");
+    QTest::newRow("FECHAR chosen by scanning") << true;
+    QTest::newRow("the window's close button") << false;
+}
+
+void TestRastreamento::gerenciador_de_frases_pelo_rastreio() {
+    QFETCH(bool, pelo_rastreio);
+    Janela j;
+    TecladoAjustado &w = em_rastreio(j);
+    const QList<QList<DwellButton *>> do_teclado = w.rastreamento->linhas;
+    const int primeira = w.rastreamento->linha();
+    Relogio relogio;
+    w.rastreamento->relogio = [&relogio] { return relogio.agora += 1000; };
+    DwellButton *q = w.botoes_letras.value("q");
+    auto *tecla_frases = qobject_cast<DwellButton *>(j.botao(QStringLiteral("Frases")));
+    QVERIFY(tecla_frases);
+    QVERIFY(acionar_pelo_rastreio(w, tecla_frases, q));
+    ModalFrases *d = w.dialogo_frases;
+    QVERIFY(d && d->isVisible());
+    // Its buttons are scanned first, row by row as they stand, then the keyboard's, through
+    // which the user types into its field. The list has nothing to scroll: ▲ and ▼ are skipped.
+    const QList<QList<DwellButton *>> linhas = w.rastreamento->linhas;
+    auto *adicionar = d->findChild<DwellButton *>(QStringLiteral("btn_adicionar"));
+    auto *remover = d->findChild<DwellButton *>(QStringLiteral("btn_remover"));
+    DwellButton *fechar = nullptr;
+    for (auto *b : d->findChildren<DwellButton *>())
+        if (b->text() == u"FECHAR")
+            fechar = b;
+    QVERIFY(adicionar && remover && fechar);
+    QCOMPARE(linhas.mid(3), do_teclado);
+    QCOMPARE(linhas.mid(0, 3),
+             (QList<QList<DwellButton *>>{
+                 {d->btn_lista_subir, d->passos_numero.menos, d->passos_numero.mais},
+                 {adicionar, remover},
+                 {d->btn_lista_descer, fechar}}));
+    QCOMPARE(w.rastreamento->linha(), 0);
+    QVERIFY(d->passos_numero.menos->scan_highlight() && !d->btn_lista_subir->scan_highlight());
+
+    // A phrase added by the switch alone: the number, its text typed by the keyboard's keys, then
+    // Adicionar/Atualizar.
+    qsizetype entregues = 0;
+    for (DwellButton *alvo : {d->passos_numero.mais, d->passos_numero.mais,
+                              w.botoes_letras.value("o"), w.botoes_letras.value("i"), adicionar}) {
+        QVERIFY2(acionar_pelo_rastreio(w, alvo, q), qPrintable(alvo->text()));
+        entregar(j, entregues, d);
+        if (QTest::currentTestFailed())
+            return;
+    }
+    QCOMPARE(d->spin_numero->value(), 2);
+    QCOMPARE(w.gerenciador_frases->obter_frase(QStringLiteral("2")), QStringLiteral("oi"));
+    QTRY_COMPARE(QJsonDocument::fromJson(j.home.read(".teclado_frases.json")).object(),
+                 (QJsonObject{{"2", "oi"}}));
+    QCOMPARE(d->input_frase->text(), QString());
+
+    if (pelo_rastreio)
+        QVERIFY(acionar_pelo_rastreio(w, fechar, q));
+    else
+        d->close();
+    QVERIFY(!d->isVisible());
+    // Back to the keyboard's rows, still scanning, from the first; no button of the dialog lit.
+    QCOMPARE(w.rastreamento->linhas, do_teclado);
+    QVERIFY(w.rastreamento->ativo());
+    QCOMPARE(w.rastreamento->fase(), Rastreamento::Fase::Linhas);
+    QCOMPARE(w.rastreamento->linha(), primeira);
+    for (DwellButton *b : d->findChildren<DwellButton *>())
+        QVERIFY2(!b->scan_highlight() && !b->scan_focus(), qPrintable(b->text()));
+    // Gone for good, it leaves scanning nothing to touch: a key typed by scanning still types.
+    QTRY_VERIFY(!w.dialogo_frases);
+    j.rec->clear();
+    QVERIFY(acionar_pelo_rastreio(w, w.botoes_letras.value("x"), q));
+    QCOMPARE(j.rec->events, QStringList{"type x"});
 }
 
 void TestRastreamento::clique_espera_a_frase_longa() {

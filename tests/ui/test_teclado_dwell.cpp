@@ -58,8 +58,8 @@ void TestTecladoDwell::configuracao_data() {
         << config("focalizar", 0) << true << 300 << config("clicar", 0);
     QTest::newRow("only the mode: 1150 ms, and 50 is written")
         << QByteArray(R"({"modo": "focalizar"})") << true << 1150 << config("clicar", 50);
-    QTest::newRow("track mode starts off and the key writes dwell, not track")
-        << config("rastrear", 20) << false << 640 << config("focalizar", 20);
+    QTest::newRow("track mode starts off and the key turns dwell on beside it, writing nothing")
+        << config("rastrear", 20) << false << 640 << config("rastrear", 20);
     QTest::newRow("a mode outside the three is not dwell")
         << QByteArray(R"({"modo": "voar", "duracao_slider": 10})") << false << 470
         << config("focalizar", 10);
@@ -187,10 +187,12 @@ void TestTecladoDwell::opcoes() {
     verificar_botoes(w, ativo, duracao);
     QCOMPARE(j.home.read(".teclado_config.json"), gravado);
     QCOMPARE(w.config.duracao_ms, duracao);
-    // The Dwell key afterwards still writes exactly the two keys.
+    // The Dwell key afterwards still writes exactly the two keys; still scanning, it turns dwell
+    // on beside it and the file keeps "rastrear".
     w.btn_dwell->click();
+    QCOMPARE(w.dwell_ativo, !ativo);
     QCOMPARE(j.home.read(".teclado_config.json"),
-             config(ativo ? "clicar" : "focalizar", aceitar ? slider : 30));
+             aceitar ? config(ativo ? "clicar" : "focalizar", slider) : config("rastrear", 30));
 }
 
 QTEST_MAIN(TestTecladoDwell)

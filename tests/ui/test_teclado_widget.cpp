@@ -499,7 +499,8 @@ void TestTecladoWidget::aviso_enquanto_nao_salva() {
     QVERIFY(QDir().mkdir(pasta));
     w.show();
     salvar(QStringLiteral("casa "));
-    QVERIFY(w.aviso_salvar->isVisible());
+    // A learned word is written from the event loop, soon after its key.
+    QTRY_VERIFY_WITH_TIMEOUT(w.aviso_salvar->isVisible(), 10000);
     QCOMPARE(w.aviso_salvar->accessibleDescription(), descricao);
     QVERIFY(w.rect().contains(w.aviso_salvar->geometry()));
     // The key itself still went out: a failed save never costs the user the text.
@@ -507,7 +508,7 @@ void TestTecladoWidget::aviso_enquanto_nao_salva() {
         QCOMPARE(j.rec->events.last(), QStringLiteral("type  "));
     QVERIFY(QDir(pasta).removeRecursively());
     salvar(QStringLiteral("bola "));
-    QVERIFY(!w.aviso_salvar->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(!w.aviso_salvar->isVisible(), 10000);
     QVERIFY(QFileInfo(pasta).isFile());
 }
 

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+
+// The general options of the options dialog, in their own settings file beside the window's
+// place (teclado-virtual/opcoes.conf in the user's configuration folder), never in the home
+// folder's state files. Empty path when there is no home to put it in.
+QString option_settings_path();
+
+struct OptionSettings {
+    // A sound at every key activation.
+    bool click_sound = false;
+    // The numeric keypad beside the tools panel.
+    bool numeric_keypad = false;
+    // The panel of pointer keys, for clicking outside the keyboard.
+    bool pointer_panel = false;
+    // The file is there but QSettings could not read it, or a value is not a boolean: the
+    // defaults hold for it, and a save keeps the file beside first.
+    bool damaged = false;
+};
+
+OptionSettings read_option_settings(const QString &path);
+
+// Replaces the file atomically (QSettings), keeping a damaged one beside first as
+// "<path>.danificado-<time>". False when anything failed; the file is then as it was.
+bool write_option_settings(const QString &path, const OptionSettings &settings);

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "engine/frequencia.h"
+#include "engine/indice_frequencia.h"
+#include "engine/json_store.h"
+#include "engine/salvamento_adiado.h"
+
+#include <QString>
+
+// What the learned word and phrase stores share to read and write their files off the event
+// loop: a large file took a second to read and a tenth of a second to write, which held the
+// window and every click.
+
+// Whether a store reads its file as it is built, or on the worker while the window shows.
+enum class Carga { Agora, EmSegundoPlano };
+
+// A file read whole on the worker, with its index built there too.
+struct CargaDeContagens {
+    DicionarioFrequencia mapa;
+    ArquivoDaLoja arquivo;
+    IndiceFrequencia indice;
+};
+CargaDeContagens ler_contagens(const QString &path, bool com_trigramas);
+
+// Takes a file read on the worker into a store that may have counted texts meanwhile: those
+// counts are added to the file's, so that nothing typed before the load ended is lost.
+void receber_contagens(CargaDeContagens &&carga, DicionarioFrequencia &mapa, ArquivoDaLoja &arquivo,
+                       IndiceFrequencia &indice);
+
+// A snapshot of the store, taken now, and its write for the worker; what the write merged in
+// from a file another keyboard changed comes back into `mapa`, and the outcome into `arquivo`.
+// The store must outlive the write (its saver waits for it).
+TarefaDeFundo::Trabalho gravacao_de_contagens(const QString &path, DicionarioFrequencia &mapa,
+                                              ArquivoDaLoja &arquivo);
