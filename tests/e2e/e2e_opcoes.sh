@@ -14,7 +14,8 @@ source "$(dirname "$0")/lib.sh"
 words=$HOME/.teclado_palavras.json
 settings=$XDG_CONFIG_HOME/teclado-virtual
 mkdir -p "$settings"
-printf '[opcoes]\nsom_de_clique=true\nteclado_numerico=true\n' >"$settings/opcoes.conf"
+# Both panels on: the keypad typed on, the pointer panel beside it in the screenshot.
+printf '[opcoes]\nsom_de_clique=true\nteclado_numerico=true\npainel_ponteiro=true\n' >"$settings/opcoes.conf"
 # What the bar offers is what this test teaches, not the base vocabulary.
 printf '[sugestoes]\nvocabulario_base=false\nespaco_apos=false\n' >"$settings/sugestoes.conf"
 # No sound server and no sound card: the sound has nowhere to go.
