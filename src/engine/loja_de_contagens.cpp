@@ -23,6 +23,13 @@ void LojaDeContagens::salvar_agora() {
     salvamento().concluir();
 }
 
+void LojaDeContagens::encerrar() {
+    ao_carregar_ = {};
+    esperar_carga();
+    salvamento().ao_salvar({});
+    concluir_salvamentos();
+}
+
 void LojaDeContagens::comecar_carga(TarefaDeFundo::Trabalho trabalho) {
     carregado_ = false;
     salvamento().suspender(true);

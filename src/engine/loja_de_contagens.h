@@ -42,6 +42,9 @@ protected:
     DicionarioFrequencia carregar_agora() { return carregar_contagens(arquivo_path, arquivo_); }
     // Writes now, on this thread, after any save under way.
     void salvar_agora();
+    // For the deriving engine's destructor: the load awaited and what is unsaved written, with
+    // no word to callers that may be gone by now.
+    void encerrar();
     // Until the load has come in, nothing is saved: the file still holds what it would replace.
     void comecar_carga(TarefaDeFundo::Trabalho trabalho);
     // Called on this thread with what the worker read; the counts learned meanwhile are kept.

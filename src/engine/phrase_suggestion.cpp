@@ -29,8 +29,7 @@ PhraseSuggestionEngine::PhraseSuggestionEngine(QString arquivo_path, Carga carga
 }
 
 PhraseSuggestionEngine::~PhraseSuggestionEngine() {
-    esperar_carga();
-    concluir_salvamentos();
+    encerrar();
 }
 
 void PhraseSuggestionEngine::registrar_frase(const QString &frase) {

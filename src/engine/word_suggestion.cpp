@@ -40,8 +40,7 @@ WordSuggestionEngine::WordSuggestionEngine(QString arquivo_path, QString vocabul
 }
 
 WordSuggestionEngine::~WordSuggestionEngine() {
-    esperar_carga();
-    concluir_salvamentos();
+    encerrar();
 }
 
 void WordSuggestionEngine::registrar_palavra(const QString &palavra) {

@@ -61,7 +61,7 @@ void aprender_casa(Janela &j) {
     j.digitar(QStringLiteral("casa "));
     j.rec->clear();
     j.digitar(QStringLiteral("ca"));
-    QCOMPARE(j.w.botoes_sugestao[0]->text(), QStringLiteral("Casa"));
+    QCOMPARE(j.atual().botoes_sugestao[0]->text(), QStringLiteral("Casa"));
 }
 
 void sem_vocabulario_base(Janela &j) {
