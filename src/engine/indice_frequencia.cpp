@@ -4,9 +4,11 @@
 #include <array>
 
 namespace {
+using Vista = IndiceFrequencia::Vista;
+
 // Three code units of a key from `desde` on, each plus one so that a key that has ended (0)
 // sorts before any unit, NUL included: the order of these numbers is the order of the keys.
-quint64 digito(std::u16string_view s, size_t desde) {
+quint64 digito(Vista s, size_t desde) {
     quint64 d = 0;
     for (size_t i = desde; i < desde + 3; ++i)
         d = (d << 21) | (i < s.size() ? quint64(s[i]) + 1 : 0);
@@ -16,12 +18,13 @@ quint64 digito(std::u16string_view s, size_t desde) {
 // A key while it is sorted, carrying what the sort needs so that it reads nothing else.
 struct Chave {
     quint64 digito;
-    std::u16string_view minuscula;
+    Vista minuscula;
     qsizetype indice;
     qint64 contagem;
 };
 
-quint64 trigrama(std::u16string_view s, size_t i) {
+template <typename S>
+quint64 trigrama(const S &s, size_t i) {
     return (quint64(s[i]) << 32) | (quint64(s[i + 1]) << 16) | quint64(s[i + 2]);
 }
 
@@ -36,6 +39,30 @@ const std::array<char16_t, 0x100> &minusculas_latin1() {
         return t;
     }();
     return tabela;
+}
+
+bool latin1(QStringView s) {
+    return std::all_of(s.cbegin(), s.cend(), [](QChar c) { return c.unicode() < 0x100; });
+}
+
+// The order of the lower-cased keys, without making them.
+int comparar(Vista a, Vista b) {
+    const size_t n = std::min(a.size(), b.size());
+    for (size_t i = 0; i < n; ++i) {
+        if (a[i] != b[i])
+            return a[i] < b[i] ? -1 : 1;
+    }
+    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}
+
+bool comeca_com(Vista s, std::u16string_view prefixo) {
+    if (s.size() < prefixo.size())
+        return false;
+    for (size_t i = 0; i < prefixo.size(); ++i) {
+        if (s[i] != prefixo[i])
+            return false;
+    }
+    return true;
 }
 
 // A most-significant-digit-first sort on three code units at a time: keys that share a long
@@ -81,19 +108,24 @@ QList<qsizetype> Melhores::em_ordem() {
     return indices;
 }
 
+char16_t IndiceFrequencia::Vista::operator[](size_t i) const {
+    return dobrar && texto[i] < 0x100 ? minusculas_latin1()[texto[i]] : texto[i];
+}
+
 void IndiceFrequencia::reconstruir(const DicionarioFrequencia &dicionario) {
     const qsizetype n = dicionario.size();
-    texto_.clear();
-    inicio_ = {0};
-    inicio_.reserve(n + 1);
+    excecoes_texto_.clear();
+    excecoes_.clear();
     trigramas_.clear();
-    for (qsizetype i = 0; i < n; ++i)
-        acrescentar_texto(dicionario.chave(i));
+    for (qsizetype i = 0; i < n; ++i) {
+        if (!latin1(dicionario.chave(i)))
+            guardar_excecao(dicionario.chave(i), i);
+    }
 
     std::vector<Chave> ordenadas;
     ordenadas.reserve(size_t(n));
     for (qsizetype i = 0; i < n; ++i)
-        ordenadas.push_back({0, minuscula(i), i, dicionario.valor_em(i)});
+        ordenadas.push_back({0, vista_de(dicionario, i), i, dicionario.valor_em(i)});
     ordenar(ordenadas.begin(), ordenadas.end(), 0);
     ordem_.resize(n);
     contagens_.resize(n);
@@ -103,7 +135,7 @@ void IndiceFrequencia::reconstruir(const DicionarioFrequencia &dicionario) {
     }
     if (com_trigramas_) {
         for (qsizetype i = 0; i < n; ++i)
-            acrescentar_trigramas(i);
+            acrescentar_trigramas(vista_de(dicionario, i), i);
     }
     versao_ = dicionario.versao();
 }
@@ -124,27 +156,33 @@ void IndiceFrequencia::contou(const DicionarioFrequencia &dicionario, quint64 ve
         return;
     const qint64 contagem = dicionario.valor_em(indice);
     if (indice < n) {
-        contagens_[posicao(indice)] = contagem;
+        contagens_[posicao(dicionario, indice)] = contagem;
     } else {
-        acrescentar_texto(chave);
-        const std::u16string_view m = minuscula(indice);
-        const auto depois = std::partition_point(ordem_.cbegin(), ordem_.cend(),
-                                                 [&](qsizetype i) { return minuscula(i) <= m; });
+        if (!latin1(chave))
+            guardar_excecao(chave, indice);
+        const Vista m = vista_de(dicionario, indice);
+        const auto depois = std::partition_point(ordem_.cbegin(), ordem_.cend(), [&](qsizetype i) {
+            return comparar(vista_de(dicionario, i), m) <= 0;
+        });
         const qsizetype pos = depois - ordem_.cbegin();
         ordem_.insert(pos, qint32(indice));
         contagens_.insert(pos, contagem);
         if (com_trigramas_)
-            acrescentar_trigramas(indice);
+            acrescentar_trigramas(m, indice);
     }
     versao_ = dicionario.versao();
 }
 
-IndiceFrequencia::Faixa IndiceFrequencia::comecando_com(QStringView texto) const {
+IndiceFrequencia::Faixa IndiceFrequencia::comecando_com(const DicionarioFrequencia &dicionario,
+                                                        QStringView texto) const {
     const std::u16string_view prefixo = vista(texto);
-    const auto inicio = std::partition_point(ordem_.cbegin(), ordem_.cend(),
-                                             [&](qsizetype i) { return minuscula(i) < prefixo; });
-    const auto fim = std::partition_point(
-        inicio, ordem_.cend(), [&](qsizetype i) { return minuscula(i).starts_with(prefixo); });
+    const Vista p{prefixo, false};
+    const auto inicio = std::partition_point(ordem_.cbegin(), ordem_.cend(), [&](qsizetype i) {
+        return comparar(vista_de(dicionario, i), p) < 0;
+    });
+    const auto fim = std::partition_point(inicio, ordem_.cend(), [&](qsizetype i) {
+        return comeca_com(vista_de(dicionario, i), prefixo);
+    });
     return {inicio - ordem_.cbegin(), fim - ordem_.cbegin()};
 }
 
@@ -171,22 +209,34 @@ const QList<qint32> &IndiceFrequencia::candidatas(QStringView texto) const {
     return menor ? *menor : nenhuma;
 }
 
-void IndiceFrequencia::acrescentar_texto(QStringView chave) {
-    const std::u16string_view original = vista(chave);
-    if (std::all_of(original.cbegin(), original.cend(), [](char16_t c) { return c < 0x100; })) {
-        const auto &tabela = minusculas_latin1();
-        const size_t desde = texto_.size();
-        texto_.resize(desde + original.size());
-        std::transform(original.cbegin(), original.cend(), texto_.begin() + qsizetype(desde),
-                       [&](char16_t c) { return tabela[c]; });
-    } else {
-        texto_ += vista(chave.toString().toLower());
-    }
-    inicio_.append(quint32(texto_.size()));
+std::u16string_view IndiceFrequencia::minuscula(const DicionarioFrequencia &dicionario,
+                                                qsizetype indice, std::u16string &espaco) const {
+    const Vista v = vista_de(dicionario, indice);
+    if (!v.dobrar)
+        return v.texto;
+    espaco.resize(v.size());
+    for (size_t i = 0; i < v.size(); ++i)
+        espaco[i] = v[i];
+    return espaco;
 }
 
-void IndiceFrequencia::acrescentar_trigramas(qsizetype indice) {
-    const std::u16string_view m = minuscula(indice);
+IndiceFrequencia::Vista IndiceFrequencia::vista_de(const DicionarioFrequencia &dicionario,
+                                                   qsizetype indice) const {
+    if (!excecoes_.isEmpty()) {
+        const auto it = excecoes_.constFind(qint32(indice));
+        if (it != excecoes_.cend())
+            return {std::u16string_view(excecoes_texto_).substr(it->first, it->second), false};
+    }
+    return {vista(dicionario.chave(indice)), true};
+}
+
+void IndiceFrequencia::guardar_excecao(QStringView chave, qsizetype indice) {
+    const QString minuscula = chave.toString().toLower();
+    excecoes_.insert(qint32(indice), {quint32(excecoes_texto_.size()), quint32(minuscula.size())});
+    excecoes_texto_ += vista(minuscula);
+}
+
+void IndiceFrequencia::acrescentar_trigramas(Vista m, qsizetype indice) {
     for (size_t i = 0; i + 3 <= m.size(); ++i) {
         QList<qint32> &lista = trigramas_[trigrama(m, i)];
         // A piece that occurs twice in one key lists it once.
@@ -195,10 +245,12 @@ void IndiceFrequencia::acrescentar_trigramas(qsizetype indice) {
     }
 }
 
-qsizetype IndiceFrequencia::posicao(qsizetype indice) const {
-    const std::u16string_view m = minuscula(indice);
-    auto it = std::partition_point(ordem_.cbegin(), ordem_.cend(),
-                                   [&](qsizetype i) { return minuscula(i) < m; });
+qsizetype IndiceFrequencia::posicao(const DicionarioFrequencia &dicionario,
+                                    qsizetype indice) const {
+    const Vista m = vista_de(dicionario, indice);
+    auto it = std::partition_point(ordem_.cbegin(), ordem_.cend(), [&](qsizetype i) {
+        return comparar(vista_de(dicionario, i), m) < 0;
+    });
     // Keys that are equal once lower-cased lie side by side.
     while (*it != indice)
         ++it;

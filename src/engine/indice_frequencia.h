@@ -9,6 +9,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 // The code units of a text, for the standard string algorithms.
@@ -17,11 +18,15 @@ inline std::u16string_view vista(QStringView s) {
 }
 
 // What the rankings need of a frequency dictionary, kept ready so that a query neither
-// lower-cases every key nor sorts every entry: the lower-cased keys in sorted order, where the
-// keys that begin with a text form one run, with each count beside its key so that the most
+// lower-cases every key nor sorts every entry: the keys in the order of their lower case, where
+// the keys that begin with a text form one run, with each count beside its key so that the most
 // used of a run are found by reading counts that lie side by side. On request it also lists, for
 // every three code units, the entries whose lower-cased key holds them, so that the keys that
 // contain a word are found without reading every key.
+//
+// A key is lower-cased as it is read, unit by unit, from the dictionary's own text: a copy of
+// every key in lower case took a third of the store. Only the keys with a unit beyond Latin-1,
+// whose lower case may be longer, keep a lower-cased copy.
 //
 // The index follows one dictionary: the store tells it what it counted, and any other change to
 // the dictionary (a new version) makes the next query rebuild it whole.
@@ -46,33 +51,43 @@ public:
     void contou(const DicionarioFrequencia &dicionario, quint64 versao_antes, const QString &chave);
 
     Faixa todas() const { return {0, ordem_.size()}; }
-    // The run of entries whose lower-cased key begins with `prefixo`, itself lower-cased.
-    Faixa comecando_com(QStringView prefixo) const;
+    // The run of entries of `dicionario`, which the index follows, whose lower-cased key begins
+    // with `prefixo`, itself lower-cased.
+    Faixa comecando_com(const DicionarioFrequencia &dicionario, QStringView prefixo) const;
     // At most `k` entries of `faixa` that lie outside `fora`, as indices into the dictionary,
     // best first: the highest count, and between equal counts the one learned first. That is
     // what a stable sort by count of the run, taken in dictionary order, puts first.
     QList<qsizetype> mais_usadas(Faixa faixa, qsizetype k, Faixa fora = {0, 0}) const;
 
-    std::u16string_view minuscula(qsizetype indice) const {
-        return std::u16string_view(texto_).substr(inicio_[indice],
-                                                  inicio_[indice + 1] - inicio_[indice]);
-    }
+    // The lower-cased key of entry `indice`, in `espaco` unless it is kept.
+    std::u16string_view minuscula(const DicionarioFrequencia &dicionario, qsizetype indice,
+                                  std::u16string &espaco) const;
     // Dictionary indices, in increasing order, of a superset of the entries whose lower-cased
     // key holds `trecho` (three code units at least); empty when none can. The caller checks
     // each against its key.
     const QList<qint32> &candidatas(QStringView trecho) const;
 
+    // A key as the index reads it: its own units lower-cased one by one, or a kept lower case.
+    struct Vista {
+        std::u16string_view texto;
+        bool dobrar;
+        size_t size() const { return texto.size(); }
+        char16_t operator[](size_t i) const;
+    };
+
 private:
-    void acrescentar_texto(QStringView chave);
-    void acrescentar_trigramas(qsizetype indice);
-    qsizetype posicao(qsizetype indice) const;
+    Vista vista_de(const DicionarioFrequencia &dicionario, qsizetype indice) const;
+    void guardar_excecao(QStringView chave, qsizetype indice);
+    void acrescentar_trigramas(Vista chave, qsizetype indice);
+    qsizetype posicao(const DicionarioFrequencia &dicionario, qsizetype indice) const;
 
     bool com_trigramas_;
     quint64 versao_ = ~quint64(0);
-    // Every lower-cased key, one after the other; key i is [inicio_[i], inicio_[i + 1]).
-    std::u16string texto_;
+    // The lower case of the keys with a unit beyond Latin-1, one after the other, found by the
+    // entry's index: where it begins and how long it is.
+    std::u16string excecoes_texto_;
+    QHash<qint32, std::pair<quint32, quint32>> excecoes_;
     // 32 bits: a million keys held half the index in these lists and in the pieces' lists.
-    QList<quint32> inicio_{0};
     // Dictionary indices in the order of their lower-cased keys, and their counts alike.
     QList<qint32> ordem_;
     QList<qint64> contagens_;

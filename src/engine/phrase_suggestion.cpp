@@ -67,10 +67,10 @@ QStringList PhraseSuggestionEngine::obter_sugestoes_contextuais(const QString &c
 
     const QString procurado = contexto.toLower();
     const QStringList palavras = dividir(procurado);
-    const IndiceFrequencia::Faixa inteiro = indice_.comecando_com(procurado);
+    const IndiceFrequencia::Faixa inteiro = indice_.comecando_com(frases, procurado);
     QList<qsizetype> escolhidas = indice_.mais_usadas(inteiro, n);
     if (escolhidas.size() < n && !palavras.isEmpty()) {
-        escolhidas += indice_.mais_usadas(indice_.comecando_com(palavras.first()),
+        escolhidas += indice_.mais_usadas(indice_.comecando_com(frases, palavras.first()),
                                           n - escolhidas.size(), inteiro);
     }
     if (escolhidas.size() < n)
@@ -101,6 +101,7 @@ QList<qsizetype> PhraseSuggestionEngine::_camada_palavras(const QString &procura
         return frase.find(palavra) != std::u16string_view::npos;
     };
     Melhores melhores(k);
+    std::u16string espaco;
     std::vector<std::u16string_view> anteriores;
     for (const QString &palavra : palavras) {
         if (comprimento(palavra) <= 2)
@@ -111,7 +112,7 @@ QList<qsizetype> PhraseSuggestionEngine::_camada_palavras(const QString &procura
             const qint64 contagem = frases.valor_em(i);
             if (!melhores.admite(contagem))
                 continue;
-            const std::u16string_view frase = indice_.minuscula(i);
+            const std::u16string_view frase = indice_.minuscula(frases, i, espaco);
             if (!contem(frase, procurada) || acima(frase))
                 continue;
             // A phrase that holds an earlier word was offered with that word.

@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 VocabularioBase VocabularioBase::ler(const QString &path, QString *erro) {
     const auto falha = [&](const QString &motivo) {
@@ -24,11 +26,8 @@ VocabularioBase VocabularioBase::ler(const QString &path, QString *erro) {
 
     const char *const base = v.texto_.constData();
     const char *const fim = base + v.texto_.size();
-    const qsizetype linhas = std::count(base, fim, '\n');
-    // Written in place: appending to the lists took most of the load.
-    v.inicio_.resize(size_t(linhas));
-    v.comprimento_.resize(size_t(linhas));
-    v.contagens_.resize(size_t(linhas));
+    // The counts of the counted words, only while they are sorted.
+    std::vector<std::pair<qint64, qint32>> contados;
     qsizetype n = 0;
     std::string_view anterior;
     for (const char *p = base; p < fim;) {
@@ -44,16 +43,17 @@ VocabularioBase VocabularioBase::ler(const QString &path, QString *erro) {
         if (!anterior.empty() && !(anterior < palavra))
             return falha(path + QStringLiteral(": fora de ordem na linha %1").arg(n + 1));
         anterior = palavra;
-        v.inicio_[size_t(n)] = qint32(p - base);
-        v.comprimento_[size_t(n)] = qint32(palavra.size());
-        v.contagens_[size_t(n)] = contagem;
         if (contagem > 0)
-            v.por_uso_.push_back(qint32(n));
+            contados.emplace_back(contagem, qint32(p - base));
         ++n;
         p = nl + 1;
     }
-    std::stable_sort(v.por_uso_.begin(), v.por_uso_.end(),
-                     [&](qint32 a, qint32 b) { return v.contagens_[a] > v.contagens_[b]; });
+    std::stable_sort(contados.begin(), contados.end(),
+                     [](const auto &a, const auto &b) { return a.first > b.first; });
+    v.por_uso_.reserve(contados.size());
+    for (const auto &[contagem, linha] : contados)
+        v.por_uso_.push_back(linha);
+    v.linhas_ = n;
     return v;
 }
 
@@ -65,12 +65,38 @@ QString VocabularioBase::caminho_instalado() {
         .absoluteFilePath();
 }
 
-QByteArrayView VocabularioBase::palavra(qsizetype i) const {
-    return QByteArrayView(texto_.constData() + inicio_[i], comprimento_[i]);
+std::string_view VocabularioBase::palavra(qint32 linha) const {
+    const char *const p = texto_.constData() + linha;
+    return {p, size_t(proximo(p, texto_.constEnd(), '\t') - p)};
 }
 
-QString VocabularioBase::texto(qsizetype i) const {
-    return QString::fromUtf8(palavra(i));
+qint64 VocabularioBase::contagem(qint32 linha) const {
+    const char *const tab = texto_.constData() + linha + palavra(linha).size();
+    return ler_contagem(tab + 1, proximo(tab, texto_.constEnd(), '\n'));
+}
+
+qint32 VocabularioBase::seguinte(qint32 linha) const {
+    return qint32(proximo(texto_.constData() + linha, texto_.constEnd(), '\n') -
+                  texto_.constData()) +
+           1;
+}
+
+qint32 VocabularioBase::primeira(qint32 desde, std::string_view p, bool prefixo) const {
+    const char *const base = texto_.constData();
+    qint32 lo = desde, hi = qint32(texto_.size());
+    // Both ends are line starts; the middle is the start of the line that holds the middle byte.
+    while (lo < hi) {
+        const char *m = base + lo + (hi - lo) / 2;
+        while (m > base + lo && m[-1] != '\n')
+            --m;
+        const qint32 linha = qint32(m - base);
+        const std::string_view w = palavra(linha);
+        if (prefixo ? w.starts_with(p) : w < p)
+            lo = seguinte(linha);
+        else
+            hi = linha;
+    }
+    return lo;
 }
 
 QStringList VocabularioBase::melhores(QStringView prefixo, qsizetype k,
@@ -80,59 +106,44 @@ QStringList VocabularioBase::melhores(QStringView prefixo, qsizetype k,
     const QByteArray procurado = prefixo.toUtf8();
     const std::string_view p = vista_bytes(procurado);
     // Byte order is code point order in UTF-8, the order of the file.
-    const qsizetype n = tamanho();
-    qsizetype lo = 0, hi = n;
-    while (lo < hi) {
-        const qsizetype meio = lo + (hi - lo) / 2;
-        if (vista_bytes(palavra(meio)) < p)
-            lo = meio + 1;
-        else
-            hi = meio;
-    }
-    const qsizetype inicio = lo;
-    hi = n;
-    while (lo < hi) {
-        const qsizetype meio = lo + (hi - lo) / 2;
-        if (vista_bytes(palavra(meio)).starts_with(p))
-            lo = meio + 1;
-        else
-            hi = meio;
-    }
-    const qsizetype fim = lo;
+    const qint32 inicio = primeira(0, p, false);
+    const qint32 fim = primeira(inicio, p, true);
 
     QStringList saida;
-    const auto tomar = [&](qsizetype i) {
-        const QString minuscula = texto(i);
+    const auto tomar = [&](qint32 linha) {
+        const std::string_view w = palavra(linha);
+        const QString minuscula = QString::fromUtf8(w.data(), qsizetype(w.size()));
         if (fora && fora(minuscula))
             return;
         saida.append(capitalizar(minuscula));
     };
     // A short run is read whole; a long one (a letter or two, or nothing typed) is met through
-    // the counted words, best first, which are far fewer than the words of the run.
-    if (fim - inicio <= qsizetype(por_uso_.size())) {
-        QList<qsizetype> contados;
-        for (qsizetype i = inicio; i < fim; ++i) {
-            if (contagens_[i] > 0)
-                contados.append(i);
+    // the counted words, best first, which are far fewer than the words of the run. Lines are
+    // some 13 bytes long.
+    if (qsizetype(fim - inicio) <= 13 * qsizetype(por_uso_.size())) {
+        std::vector<std::pair<qint64, qint32>> contados;
+        for (qint32 linha = inicio; linha < fim; linha = seguinte(linha)) {
+            if (const qint64 n = contagem(linha); n > 0)
+                contados.emplace_back(n, linha);
         }
         std::stable_sort(contados.begin(), contados.end(),
-                         [&](qsizetype a, qsizetype b) { return contagens_[a] > contagens_[b]; });
-        for (const qsizetype i : contados) {
+                         [](const auto &a, const auto &b) { return a.first > b.first; });
+        for (const auto &[n, linha] : contados) {
             if (saida.size() >= k)
                 return saida;
-            tomar(i);
+            tomar(linha);
         }
     } else {
-        for (const qint32 i : por_uso_) {
+        for (const qint32 linha : por_uso_) {
             if (saida.size() >= k)
                 return saida;
-            if (i >= inicio && i < fim)
-                tomar(i);
+            if (linha >= inicio && linha < fim)
+                tomar(linha);
         }
     }
-    for (qsizetype i = inicio; i < fim && saida.size() < k; ++i) {
-        if (contagens_[i] == 0)
-            tomar(i);
+    for (qint32 linha = inicio; linha < fim && saida.size() < k; linha = seguinte(linha)) {
+        if (contagem(linha) == 0)
+            tomar(linha);
     }
     return saida;
 }

@@ -6,6 +6,7 @@
 #include <QStringView>
 
 #include <functional>
+#include <string_view>
 #include <vector>
 
 // Words of general Brazilian Portuguese with how often the packaged texts use them, shipped
@@ -13,8 +14,9 @@
 // bar where the user's own words leave room; nothing of it is ever written into the user's files.
 //
 // The file is one "word<TAB>count" line per word, the words in lower case and in code point
-// order, so that it is searched as it lies: loading reads it whole and notes where each line
-// starts, and a query is a binary search, without building an index of its own.
+// order, so that it is searched as it lies: loading reads it whole and checks it, and a query is
+// a binary search on the text itself. Only the counted words are listed beside it: lists of
+// where each word starts, how long it is and its count took more than the text.
 class VocabularioBase {
 public:
     VocabularioBase() = default;
@@ -26,8 +28,8 @@ public:
     // where both the installed program and the build tree's find it.
     static QString caminho_instalado();
 
-    qsizetype tamanho() const { return qsizetype(contagens_.size()); }
-    bool vazio() const { return contagens_.empty(); }
+    qsizetype tamanho() const { return linhas_; }
+    bool vazio() const { return linhas_ == 0; }
 
     // At most `k` words that begin with `prefixo` (lower case), as a learned word is kept
     // (capitalizar), best first: the highest count, then the file's order. Words for which
@@ -36,14 +38,16 @@ public:
                          const std::function<bool(QStringView)> &fora = {}) const;
 
 private:
-    QByteArrayView palavra(qsizetype i) const;
-    QString texto(qsizetype i) const;
+    // A word is known by where its line starts in `texto_`.
+    std::string_view palavra(qint32 linha) const;
+    qint64 contagem(qint32 linha) const;
+    qint32 seguinte(qint32 linha) const;
+    // The first line from `desde` whose word is not below `p` (or, with `prefixo`, does not begin
+    // with it); `desde` and the answer are line starts, or the end.
+    qint32 primeira(qint32 desde, std::string_view p, bool prefixo) const;
 
     QByteArray texto_;
-    // Where each word starts in `texto_` and its length in bytes.
-    std::vector<qint32> inicio_;
-    std::vector<qint32> comprimento_;
-    std::vector<qint64> contagens_;
+    qsizetype linhas_ = 0;
     // The words counted at least once, best first; every other word has count 0.
     std::vector<qint32> por_uso_;
 };

@@ -93,7 +93,7 @@ QList<qsizetype> WordSuggestionEngine::proprias(const QString &prefixo, const QS
     // The same test as lower-casing every word and asking whether it begins with the lower-cased
     // prefix: those words are one run of the index.
     const IndiceFrequencia::Faixa faixa =
-        prefixo.isEmpty() ? indice_.todas() : indice_.comecando_com(prefixo);
+        prefixo.isEmpty() ? indice_.todas() : indice_.comecando_com(palavras, prefixo);
     const QHash<QString, qint64> *seguintes = nullptr;
     if (frases_ && !anterior.isEmpty()) {
         pares_.acompanhar(*frases_);

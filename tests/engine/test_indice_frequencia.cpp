@@ -92,6 +92,8 @@ void TestIndiceFrequencia::palavras_data() {
     QTest::newRow("astral characters and lone surrogates compared unit by unit")
         << QStringList{u("🙂"), QString(QChar(0xD83D)), QString(QChar(0xDE00)), "a", u("é")} << 60
         << 3 << "ri";
+    QTest::newRow("keys beyond Latin-1, some longer once lower-cased, among Latin-1 keys")
+        << QStringList{"i", "I", u("İ"), u("Σ"), u("σ"), u("Ä"), "a"} << 60 << 3 << "riv";
     QTest::newRow("long shared beginnings, as inflections have")
         << QStringList{"abc", "abcabc", "s", "inho", "inha"} << 80 << 5 << "r";
     QTest::newRow("changes made to the map directly are seen by the next query")
@@ -147,6 +149,9 @@ void TestIndiceFrequencia::frases_data() {
         << "";
     QTest::newRow("words held inside other words")
         << QStringList{"dia", "diagnostico", "medias", "bom", u("ção"), u("inflação")} << 60 << "r"
+        << "";
+    QTest::newRow("phrases beyond Latin-1, some longer once lower-cased")
+        << QStringList{u("İsa"), "isa", u("ΣΟΦΙΑ"), "sofia", "dia", u("Ärger")} << 60 << "riv"
         << "";
     QTest::newRow("changes made to the map directly are seen by the next query")
         << curtas << 40 << "rivxa"
