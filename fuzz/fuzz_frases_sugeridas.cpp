@@ -50,6 +50,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     for (const QString &frase : novas)
         engine.registrar_frase(frase);
     conferir_sugestoes(engine);
+    // Counts are written from the event loop, which a fuzz target does not run.
+    engine.concluir_salvamentos();
     EXIGIR(PhraseSuggestionEngine(path).frases == engine.frases);
     return 0;
 }

@@ -49,6 +49,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     for (const QString &palavra : novas)
         engine.registrar_palavra(palavra.toLower());
     conferir_sugestoes(engine);
+    // Counts are written from the event loop, which a fuzz target does not run.
+    engine.concluir_salvamentos();
     EXIGIR(WordSuggestionEngine(path).palavras == engine.palavras);
     return 0;
 }
