@@ -21,19 +21,7 @@ button_log=$(dirname "$key_map_tool")/e2e_button_log
 [[ -x $button_log ]] || die "e2e_button_log is not built"
 
 # ---- The accessibility bus, for zenity's button -------------------------------------------------
-# GTK's bridge stays silent under either variable, which a CI image may set.
-unset NO_AT_BRIDGE GTK_A11Y
-dbus-update-activation-environment HOME XDG_RUNTIME_DIR DISPLAY ||
-    die "the session bus does not take the test's environment"
-# Started before any application: GTK registers only where it finds a bus at start.
-a11y_bus=$(dbus-send --session --print-reply=literal --dest=org.a11y.Bus /org/a11y/bus \
-    org.a11y.Bus.GetAddress 2>/dev/null | xargs) || true
-[[ -n $a11y_bus ]] || die "the accessibility bus did not start (at-spi-bus-launcher)"
-registry_up() {
-    dbus-send --bus="$a11y_bus" --print-reply --dest=org.a11y.atspi.Registry \
-        /org/a11y/atspi/registry org.freedesktop.DBus.Peer.Ping >/dev/null 2>&1
-}
-poll "$TIMEOUT" registry_up || die "the accessibility registry (at-spi2-registryd) did not start"
+start_accessibility_bus
 
 # Slider position 0: 300 ms, for the keys and for the screen click alike.
 printf '%s' '{"modo": "focalizar", "duracao_slider": 0}' >"$HOME/.teclado_config.json"

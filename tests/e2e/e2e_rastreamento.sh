@@ -19,18 +19,8 @@ key_map_tool=$2
 source "$(dirname "$0")/lib.sh"
 
 command -v dbus-send >/dev/null || die "dbus-send is not installed"
-# The accessibility bus, started before the keyboard, which gives up on one that does not answer.
-unset NO_AT_BRIDGE
-dbus-update-activation-environment HOME XDG_RUNTIME_DIR DISPLAY ||
-    die "the session bus does not take the test's environment"
-a11y_bus=$(dbus-send --session --print-reply=literal --dest=org.a11y.Bus /org/a11y/bus \
-    org.a11y.Bus.GetAddress 2>/dev/null | xargs) || true
-[[ -n $a11y_bus ]] || die "the accessibility bus did not start (at-spi-bus-launcher)"
-registry_up() {
-    dbus-send --bus="$a11y_bus" --print-reply --dest=org.a11y.atspi.Registry \
-        /org/a11y/atspi/registry org.freedesktop.DBus.Peer.Ping >/dev/null 2>&1
-}
-poll "$TIMEOUT" registry_up || die "the accessibility registry (at-spi2-registryd) did not start"
+# The accessibility bus, started before the keyboard.
+start_accessibility_bus
 
 log=$tmp/program.log
 settings=$HOME/.config/teclado-virtual/rastreamento.conf

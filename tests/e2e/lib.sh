@@ -177,6 +177,26 @@ park_pointer() { xdotool mousemove "$park_x" "$park_y"; }
 out=$tmp/received
 target=""
 
+# start_accessibility_bus: the session's accessibility bus started and its registry awake, before
+# any application: GTK registers only where it finds a bus at start, and the keyboard gives up on
+# a bus that does not answer. Sets a11y_bus.
+start_accessibility_bus() {
+    # GTK's bridge stays silent under either variable, which a CI image may set.
+    unset NO_AT_BRIDGE GTK_A11Y
+    # The session bus starts the bus launcher with the environment it was started with: the
+    # test's home and runtime folder keep its socket out of the real home.
+    dbus-update-activation-environment HOME XDG_RUNTIME_DIR DISPLAY ||
+        die "the session bus does not take the test's environment"
+    a11y_bus=$(dbus-send --session --print-reply=literal --dest=org.a11y.Bus /org/a11y/bus \
+        org.a11y.Bus.GetAddress 2>/dev/null | xargs) || true
+    [[ -n $a11y_bus ]] || die "the accessibility bus did not start (at-spi-bus-launcher)"
+    poll "$TIMEOUT" registry_up || die "the accessibility registry (at-spi2-registryd) did not start"
+}
+registry_up() {
+    dbus-send --bus="$a11y_bus" --print-reply --dest=org.a11y.atspi.Registry \
+        /org/a11y/atspi/registry org.freedesktop.DBus.Peer.Ping >/dev/null 2>&1
+}
+
 # start_target [XTERM OPTIONS...]: xterm in raw mode appending every byte it receives to $out.
 start_target() {
     : >"$out"
