@@ -19,12 +19,7 @@ while (($#)); do
 done
 
 "$root/scripts/install-deps.sh" test
-if ! command -v onboard >/dev/null; then
-    sudo=()
-    ((EUID == 0)) || sudo=(sudo)
-    "${sudo[@]}" apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq onboard
-fi
+"$root/scripts/install-deps.sh" peer
 if [[ -z $build ]]; then
     build=$root/build-bench
     cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DTECLADO_BUILD_TESTS=ON >/dev/null
