@@ -94,9 +94,5 @@ void TecladoAjustado::mostrar_painel_ponteiro(bool ligado) {
     const QSize base = tamanho_sem_paineis();
     painel_ponteiro->setVisible(ligado);
     redimensionar_na_tela(base);
-    if (rastreamento) {
-        rastreamento->linhas = linhas_de_rastreio();
-        if (rastreamento->ativo())
-            rastreamento->iniciar(rastreamento->passo_ms());
-    }
+    renovar_rastreio();
 }

@@ -17,16 +17,13 @@
 #include <algorithm>
 #include <cstdio>
 
-namespace {
-// Scanning takes the rows as they are now, from the first.
-void renovar_linhas(TecladoAjustado &teclado) {
-    if (!teclado.rastreamento)
+void TecladoAjustado::renovar_rastreio() {
+    if (!rastreamento)
         return;
-    teclado.rastreamento->linhas = teclado.linhas_de_rastreio();
-    if (teclado.rastreamento->ativo())
-        teclado.rastreamento->iniciar(teclado.rastreamento->passo_ms());
+    rastreamento->linhas = linhas_de_rastreio();
+    if (rastreamento->ativo())
+        rastreamento->iniciar(rastreamento->passo_ms());
 }
-}  // namespace
 
 void TecladoAjustado::_aplicar_config_dwell() {
     for (DwellButton *botao : std::as_const(dwell_buttons)) {
@@ -160,8 +157,8 @@ void TecladoAjustado::abrir_dialogo(QDialog *dialogo) {
     dialogo->activateWindow();
     // Scanning offers the dialog's buttons while it is shown. Hidden by the time it has
     // finished, however it closed: scanning leaves its buttons before they go.
-    connect(dialogo, &QDialog::finished, this, [this] { renovar_linhas(*this); });
-    renovar_linhas(*this);
+    connect(dialogo, &QDialog::finished, this, [this] { renovar_rastreio(); });
+    renovar_rastreio();
 }
 
 QPoint lugar_do_dialogo(const QRect &teclado, const QSize &tamanho, const QRect &tela) {

@@ -55,12 +55,8 @@ void TecladoAjustado::_escrever_do_teclado_numerico(const QString &c) {
         atualizar_barras();
         return;
     }
-    // Its full stop takes the place of a chosen word's blank, as the other one does.
-    if (apos_sugestao && c == QLatin1String(".")) {
-        engine->pressionar_tecla_especial(SpecialKey::Backspace);
-        if (frase_atual.endsWith(QLatin1Char(' ')))
-            frase_atual.chop(1);
-    }
+    // Its full stop takes the place of a chosen word's blank, as the grid's does.
+    tomar_branco_da_sugestao(c);
     // Neither Caps nor Fn nor phrase mode changes what a keypad key types.
     acompanhar_separador(c);
     (void)engine->keyboard->type_text(c);
@@ -77,9 +73,5 @@ void TecladoAjustado::mostrar_teclado_numerico(bool ligado) {
     const QSize base = tamanho_sem_paineis();
     painel_numerico->setVisible(ligado);
     redimensionar_na_tela(base);
-    if (rastreamento) {
-        rastreamento->linhas = linhas_de_rastreio();
-        if (rastreamento->ativo())
-            rastreamento->iniciar(rastreamento->passo_ms());
-    }
+    renovar_rastreio();
 }

@@ -183,17 +183,20 @@ void TecladoAjustado::_escrever_numerico(const QString &tecla_normal) {
         atualizar_barras();
         return;
     }
-    // A mark that closes a word takes the place of the blank a chosen suggestion left.
-    if (apos_sugestao && QStringLiteral(",.;:!?").contains(caractere)) {
-        engine->pressionar_tecla_especial(SpecialKey::Backspace);
-        if (frase_atual.endsWith(QLatin1Char(' ')))
-            frase_atual.chop(1);
-    }
+    tomar_branco_da_sugestao(caractere);
     // Digits and marks end the word being typed, as a blank does; . ! ? end the phrase too.
     acompanhar_separador(caractere);
     // A failure here ends the click; it is the last step, so nothing is left half done.
     (void)engine->keyboard->type_text(caractere);
     atualizar_barras();
+}
+
+void TecladoAjustado::tomar_branco_da_sugestao(const QString &caractere) {
+    if (apos_sugestao && QStringLiteral(",.;:!?").contains(caractere)) {
+        engine->pressionar_tecla_especial(SpecialKey::Backspace);
+        if (frase_atual.endsWith(QLatin1Char(' ')))
+            frase_atual.chop(1);
+    }
 }
 
 DwellButton *TecladoAjustado::tecla_dupla(const QString &tecla_normal) const {

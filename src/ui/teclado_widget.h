@@ -108,6 +108,8 @@ public:
     // A chosen suggestion left its blank behind it; `apos_sugestao` tells the click that follows.
     bool espaco_de_sugestao = false;
     bool apos_sugestao = false;
+    // A mark that closes a word takes the place of the blank a chosen suggestion left.
+    void tomar_branco_da_sugestao(const QString &caractere);
 
     int dwell_duracao = DURACAO_PADRAO_MS;
 
@@ -162,6 +164,8 @@ public:
     void _aplicar_modo_rastreio();
     // The phrase bar, the word bar, then each row of the grid with the tools panel's beside it.
     QList<QList<DwellButton *>> linhas_de_rastreio() const;
+    // Scanning takes the rows as they are now, from the first.
+    void renovar_rastreio();
     // Shown over the window while a state file could not be saved, until a save succeeds.
     QLabel *aviso_salvar = nullptr;
     bool config_salva = true;

@@ -89,10 +89,6 @@ QString aviso(QAccessibleEvent *event) {
     return QStringLiteral("other ") + nome;
 }
 
-QAccessible::State estado(QWidget *w) {
-    return QAccessible::queryAccessibleInterface(w)->state();
-}
-
 // The window's scanning steps until `alvo` is lit, pressing the switch with the left mouse
 // button over `sob_ponteiro`: the row first, then the key, as a switch user would.
 bool acionar_pelo_rastreio(TecladoAjustado &w, DwellButton *alvo, QWidget *sob_ponteiro) {
