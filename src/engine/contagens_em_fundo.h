@@ -11,8 +11,10 @@
 // loop: a large file took a second to read and a tenth of a second to write, which held the
 // window and every click.
 
-// Whether a store reads its file as it is built, or on the worker while the window shows.
-enum class Carga { Agora, EmSegundoPlano };
+// Whether a store reads its file as it is built, or on the worker while the window shows; an
+// Adiada store starts that read only when asked (`iniciar_carga`) or first waited for, so that a
+// large file does not compete with the window's own start.
+enum class Carga { Agora, EmSegundoPlano, Adiada };
 
 // A file read whole on the worker, with its index built there too.
 struct CargaDeContagens {

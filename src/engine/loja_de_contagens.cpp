@@ -1,6 +1,14 @@
 #include "engine/loja_de_contagens.h"
 
+#include <utility>
+
+void LojaDeContagens::iniciar_carga() {
+    if (carga_adiada_)
+        carga_.iniciar(std::exchange(carga_adiada_, {}));
+}
+
 void LojaDeContagens::esperar_carga() {
+    iniciar_carga();
     carga_.esperar();
 }
 
@@ -25,15 +33,21 @@ void LojaDeContagens::salvar_agora() {
 
 void LojaDeContagens::encerrar() {
     ao_carregar_ = {};
+    // Never read and nothing learned: there is nothing to merge into the file.
+    if (carga_adiada_ && !salvamento().pendente())
+        carga_adiada_ = {};
     esperar_carga();
     salvamento().ao_salvar({});
     concluir_salvamentos();
 }
 
-void LojaDeContagens::comecar_carga(TarefaDeFundo::Trabalho trabalho) {
+void LojaDeContagens::comecar_carga(TarefaDeFundo::Trabalho trabalho, Carga carga) {
     carregado_ = false;
     salvamento().suspender(true);
-    carga_.iniciar(std::move(trabalho));
+    if (carga == Carga::Adiada)
+        carga_adiada_ = std::move(trabalho);
+    else
+        carga_.iniciar(std::move(trabalho));
 }
 
 void LojaDeContagens::receber(CargaDeContagens lida, IndiceFrequencia &indice) {

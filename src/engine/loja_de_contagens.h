@@ -19,6 +19,8 @@ public:
     // this thread once it is in.
     void ao_carregar(std::function<void()> aviso) { ao_carregar_ = std::move(aviso); }
     bool carregado() const { return carregado_; }
+    // Starts the read of a store built with Carga::Adiada; nothing otherwise.
+    void iniciar_carga();
     void esperar_carga();
     // Runs after every save, once its outcome is in `salvo()`.
     void avisar_salvamentos(std::function<void()> aviso);
@@ -46,7 +48,7 @@ protected:
     // no word to callers that may be gone by now.
     void encerrar();
     // Until the load has come in, nothing is saved: the file still holds what it would replace.
-    void comecar_carga(TarefaDeFundo::Trabalho trabalho);
+    void comecar_carga(TarefaDeFundo::Trabalho trabalho, Carga carga);
     // Called on this thread with what the worker read; the counts learned meanwhile are kept.
     void receber(CargaDeContagens lida, IndiceFrequencia &indice);
     SalvamentoAdiado &salvamento();
@@ -57,6 +59,7 @@ private:
     bool carregado_ = true;
     std::function<void()> ao_carregar_;
     TarefaDeFundo carga_;
+    TarefaDeFundo::Trabalho carga_adiada_;
     // Last, so that it goes first, while what it writes is still there.
     SalvamentoAdiado salvamento_;
 };

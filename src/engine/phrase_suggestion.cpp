@@ -22,10 +22,12 @@ PhraseSuggestionEngine::PhraseSuggestionEngine(QString arquivo_path, Carga carga
         indice_.reconstruir(frases);
         return;
     }
-    comecar_carga([this, path = this->arquivo_path]() -> std::function<void()> {
-        auto lida = std::make_shared<CargaDeContagens>(ler_contagens(path, true));
-        return [this, lida] { receber(std::move(*lida), indice_); };
-    });
+    comecar_carga(
+        [this, path = this->arquivo_path]() -> std::function<void()> {
+            auto lida = std::make_shared<CargaDeContagens>(ler_contagens(path, true));
+            return [this, lida] { receber(std::move(*lida), indice_); };
+        },
+        carga);
 }
 
 PhraseSuggestionEngine::~PhraseSuggestionEngine() {

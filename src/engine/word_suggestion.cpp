@@ -20,23 +20,25 @@ WordSuggestionEngine::WordSuggestionEngine(QString arquivo_path, QString vocabul
         indice_.reconstruir(palavras);
         return;
     }
-    comecar_carga([this, path = this->arquivo_path, vocabulario_path = vocabulario_path_,
-                   com_base = com_vocabulario_base_]() -> std::function<void()> {
-        auto lida = std::make_shared<CargaDeContagens>(ler_contagens(path, false));
-        // The base vocabulary too, when it is on: the first query would otherwise read it on
-        // the event loop.
-        auto vocabulario = std::make_shared<std::optional<VocabularioBase>>();
-        auto pares = std::make_shared<std::optional<ParesBase>>();
-        QString erro, erro_pares;
-        if (com_base) {
-            *vocabulario = VocabularioBase::ler(vocabulario_path, &erro);
-            *pares = ParesBase::ler(ParesBase::caminho_ao_lado(vocabulario_path), &erro_pares);
-        }
-        return [this, lida, vocabulario, pares, erro, erro_pares] {
-            receber_vocabulario(std::move(*vocabulario), std::move(*pares), erro, erro_pares);
-            receber(std::move(*lida), indice_);
-        };
-    });
+    comecar_carga(
+        [this, path = this->arquivo_path, vocabulario_path = vocabulario_path_,
+         com_base = com_vocabulario_base_]() -> std::function<void()> {
+            auto lida = std::make_shared<CargaDeContagens>(ler_contagens(path, false));
+            // The base vocabulary too, when it is on: the first query would otherwise read it on
+            // the event loop.
+            auto vocabulario = std::make_shared<std::optional<VocabularioBase>>();
+            auto pares = std::make_shared<std::optional<ParesBase>>();
+            QString erro, erro_pares;
+            if (com_base) {
+                *vocabulario = VocabularioBase::ler(vocabulario_path, &erro);
+                *pares = ParesBase::ler(ParesBase::caminho_ao_lado(vocabulario_path), &erro_pares);
+            }
+            return [this, lida, vocabulario, pares, erro, erro_pares] {
+                receber_vocabulario(std::move(*vocabulario), std::move(*pares), erro, erro_pares);
+                receber(std::move(*lida), indice_);
+            };
+        },
+        carga);
 }
 
 WordSuggestionEngine::~WordSuggestionEngine() {

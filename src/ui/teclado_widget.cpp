@@ -36,7 +36,7 @@
 
 TecladoAjustado::TecladoAjustado() : QWidget(nullptr) {
     engine = std::make_unique<KeyboardEngine>();
-    construir(Carga::EmSegundoPlano);
+    construir(Carga::Adiada);
 }
 
 TecladoAjustado::TecladoAjustado(std::unique_ptr<InputSynthesizer> input)
@@ -51,13 +51,13 @@ TecladoAjustado::TecladoAjustado(std::unique_ptr<InputSynthesizer> input, Carga 
 void TecladoAjustado::construir(Carga carga) {
     digitacao = new Digitacao(engine->keyboard, this);
     connect(digitacao, &Digitacao::terminou, this, &TecladoAjustado::digitacao_terminou);
-    // Read on the worker either way; Carga::Agora only waits for them here.
+    // Read on the worker either way; Carga::Agora only waits for them here, Carga::Adiada starts
+    // them once the window is on screen.
+    const Carga leitura = carga == Carga::Adiada ? Carga::Adiada : Carga::EmSegundoPlano;
     suggestion_engine = std::make_unique<WordSuggestionEngine>(
         PALAVRAS_PATH(), VocabularioBase::caminho_instalado(),
-        read_suggestion_settings(suggestion_settings_path()).base_vocabulary,
-        Carga::EmSegundoPlano);
-    phrase_engine =
-        std::make_unique<PhraseSuggestionEngine>(FRASES_SUGERIDAS_PATH(), Carga::EmSegundoPlano);
+        read_suggestion_settings(suggestion_settings_path()).base_vocabulary, leitura);
+    phrase_engine = std::make_unique<PhraseSuggestionEngine>(FRASES_SUGERIDAS_PATH(), leitura);
     if (carga == Carga::Agora) {
         suggestion_engine->esperar_carga();
         phrase_engine->esperar_carga();
@@ -322,6 +322,18 @@ void TecladoAjustado::showEvent(QShowEvent *event) {
         remove_take_focus(winId());
         // Clicks on the keys then act even while a busy window manager holds the pointer.
         PointerPresses::watch(windowHandle());
+    }
+}
+
+void TecladoAjustado::paintEvent(QPaintEvent *event) {
+    QWidget::paintEvent(event);
+    // After the first frame: reading a large store meanwhile slowed the window's own start.
+    if (!leitura_pedida_) {
+        leitura_pedida_ = true;
+        QTimer::singleShot(0, this, [this] {
+            suggestion_engine->iniciar_carga();
+            phrase_engine->iniciar_carga();
+        });
     }
 }
 

@@ -58,7 +58,8 @@ public:
     // For tests: the given input facility instead, with the stores read before it returns.
     explicit TecladoAjustado(std::unique_ptr<InputSynthesizer> input);
     // With the stores read as `carga` says: Carga::EmSegundoPlano reads them on the worker while
-    // the window shows, as the program does, and fills the bars once they are in.
+    // the window shows, Carga::Adiada (as the program does) once its first frame is painted; the
+    // bars fill once they are in.
     TecladoAjustado(std::unique_ptr<InputSynthesizer> input, Carga carga);
     ~TecladoAjustado() override;
 
@@ -210,9 +211,12 @@ protected:
     bool eventFilter(QObject *objeto, QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     void construir(Carga carga);
+    // Whether the first frame has asked for the stores of a window built with Carga::Adiada.
+    bool leitura_pedida_ = false;
     void _aplicar_estilo();
     // Names and descriptions that screen readers announce for every key.
     void _aplicar_nomes_acessiveis();

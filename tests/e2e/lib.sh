@@ -21,13 +21,32 @@ mkdir -p "$artifacts"
 tmp=$(mktemp -d)
 pids=()
 cleanup() {
+    local pid deadline
     for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
         kill "${pids[$i]}" 2>/dev/null || true
     done
+    # A process that ignores SIGTERM must not hold the test until its time limit: the keyboard's
+    # threads are shown first, to tell where it was stuck.
+    deadline=$((SECONDS + 10))
     for pid in "${pids[@]}"; do
+        while ! exited "$pid" && ((SECONDS < deadline)); do
+            sleep 0.1
+        done
+        if ! exited "$pid"; then
+            echo "e2e: process $pid ignored SIGTERM" >&2
+            [[ $pid == "${program_pid:-}" ]] && show_threads "$pid"
+            kill -KILL "$pid" 2>/dev/null || true
+        fi
         wait "$pid" 2>/dev/null || true
     done
     rm -rf "$tmp"
+}
+
+# show_threads PID: every thread's stack on standard error, where gdb is installed.
+show_threads() {
+    command -v gdb >/dev/null || return 0
+    timeout 60 gdb -p "$1" -batch -nx -ex 'thread apply all bt' 2>&1 | grep -E '^(Thread|#)' >&2 ||
+        true
 }
 trap cleanup EXIT
 
@@ -276,7 +295,11 @@ start_keyboard() {
         keyboard=$(find_window '^Teclado Virtual')
         [[ -n $keyboard ]]
     }
-    poll "$TIMEOUT" keyboard_up || die "the keyboard window did not appear"
+    if ! poll "$TIMEOUT" keyboard_up; then
+        cat "$tmp/program.log" >&2
+        show_threads "$program_pid"
+        die "the keyboard window did not appear"
+    fi
     poll "$TIMEOUT" settled "$keyboard" || die "the keyboard window never settled"
     win_x=$geo_x win_y=$geo_y win_w=$geo_w win_h=$geo_h
     if ((park_x >= win_x && park_x < win_x + win_w && park_y >= win_y && park_y < win_y + win_h))

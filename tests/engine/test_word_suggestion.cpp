@@ -45,6 +45,8 @@ private slots:
     void salvamento_em_segundo_plano();
     void carga_em_segundo_plano_data();
     void carga_em_segundo_plano();
+    void carga_adiada_ao_fechar_data();
+    void carga_adiada_ao_fechar();
 
 private:
     QTemporaryDir dir_;
@@ -337,22 +339,33 @@ void TestWordSuggestion::salvamento_em_segundo_plano() {
 // A store that reads its file on the worker: what is counted before the file is in adds to the
 // file's counts (never replaced by them), new words come after the file's, and the ranking and
 // the next save see the sum.
+// A deferred store (Carga::Adiada) reads nothing until it is started or waited for.
 void TestWordSuggestion::carga_em_segundo_plano_data() {
+    QTest::addColumn<Carga>("carga");
     QTest::addColumn<bool>("esperar");  // true: the caller waits; false: the event loop delivers
-    QTest::newRow("delivered by the event loop") << false;
-    QTest::newRow("waited for") << true;
+    QTest::newRow("delivered by the event loop") << Carga::EmSegundoPlano << false;
+    QTest::newRow("waited for") << Carga::EmSegundoPlano << true;
+    QTest::newRow("deferred, started, delivered") << Carga::Adiada << false;
+    QTest::newRow("deferred, waited for") << Carga::Adiada << true;
 }
 
 void TestWordSuggestion::carga_em_segundo_plano() {
+    QFETCH(Carga, carga);
     QFETCH(bool, esperar);
     QVERIFY(escrever_arquivo(caminho(), R"({"Bola": 3, "Casa": 2, "Cama": 1})"));
-    WordSuggestionEngine engine(caminho(), QString(), false, Carga::EmSegundoPlano);
+    WordSuggestionEngine engine(caminho(), QString(), false, carga);
     bool avisado = false;
     engine.ao_carregar([&] { avisado = true; });
     QVERIFY(!engine.carregado());
     engine.registrar_palavra(QStringLiteral("casa"));
     engine.registrar_palavra(QStringLiteral("casa"));
     engine.registrar_palavra(QStringLiteral("cabo"));
+    if (carga == Carga::Adiada) {
+        QTest::qWait(100);
+        QVERIFY(!engine.carregado());
+        if (!esperar)
+            engine.iniciar_carga();
+    }
     if (esperar)
         engine.esperar_carga();
     else
@@ -364,6 +377,36 @@ void TestWordSuggestion::carga_em_segundo_plano() {
     engine.concluir_salvamentos();
     bool danificado = true;
     QCOMPARE(descrever(carregar_contagens(caminho(), danificado)), descrever(engine.palavras));
+}
+
+// A deferred store closed before it was read: what was learned is added to the file's counts,
+// and a store that learned nothing leaves the file as it was.
+void TestWordSuggestion::carga_adiada_ao_fechar_data() {
+    QTest::addColumn<QStringList>("aprendidas");
+    QTest::addColumn<QStringList>("arquivo");  // empty: the file byte for byte as it was
+    QTest::newRow("learned") << QStringList{"casa", "dado"}
+                             << QStringList{"Bola=3", "Casa=3", "Cama=1", "Dado=1"};
+    QTest::newRow("nothing learned") << QStringList{} << QStringList{};
+}
+
+void TestWordSuggestion::carga_adiada_ao_fechar() {
+    QFETCH(QStringList, aprendidas);
+    QFETCH(QStringList, arquivo);
+    const QByteArray antes = R"({"Bola":3,"Casa":2,"Cama":1})";
+    QVERIFY(escrever_arquivo(caminho(), antes));
+    {
+        WordSuggestionEngine engine(caminho(), QString(), false, Carga::Adiada);
+        for (const QString &palavra : aprendidas)
+            engine.registrar_palavra(palavra);
+    }
+    if (arquivo.isEmpty()) {
+        QFile f(caminho());
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), antes);
+        return;
+    }
+    bool danificado = true;
+    QCOMPARE(descrever(carregar_contagens(caminho(), danificado)), arquivo);
 }
 
 QTEST_GUILESS_MAIN(TestWordSuggestion)

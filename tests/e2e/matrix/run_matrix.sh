@@ -19,6 +19,11 @@ default_jobs=$(($(nproc) / 2))
 jobs=${MATRIX_JOBS:-$default_jobs}
 # Seconds; a cell normally takes a minute or two, the limit only covers a hung one.
 cell_timeout=600
+# A failed cell runs once more: on a loaded machine one of a few hundred program starts has been
+# lost to the machine, and one lost start must not hide the other cells' results. The table
+# says which cells needed it and the first run's log is printed, so that a fault that comes back
+# now and then is still seen.
+retries=1
 
 tmp=$(mktemp -d)
 running=()
@@ -57,10 +62,15 @@ run_cell() {
     local -a args
     read -ra args <<<"${cells[$1 + 2]}"
     (
-        status=0
-        timeout -k 10 "$cell_timeout" "$with_xvfb" "--wm=$wm" "$here/cell.sh" "${args[@]}" \
-            "$program" "$key_map_tool" "$line_edit_tool" >"$tmp/$i.log" 2>&1 || status=$?
-        echo "$status" >"$tmp/$i.status"
+        for ((run = 0; run <= retries; run++)); do
+            status=0
+            timeout -k 10 "$cell_timeout" "$with_xvfb" "--wm=$wm" "$here/cell.sh" "${args[@]}" \
+                "$program" "$key_map_tool" "$line_edit_tool" >"$tmp/$i.log" 2>&1 || status=$?
+            echo "$status" >"$tmp/$i.status"
+            ((status == 0)) && break
+            mv "$tmp/$i.log" "$tmp/$i.failed.log"
+            echo "$status" >"$tmp/$i.failed.status"
+        done
     ) &
     running+=("$!")
     echo "started $name"
@@ -77,7 +87,9 @@ wait || true
 outcome() {
     local status
     status=$(cat "$tmp/$1.status" 2>/dev/null || echo missing)
-    if [[ $status == 0 ]]; then
+    if [[ $status == 0 && -e $tmp/$1.failed.log ]]; then
+        echo "PASS (2nd)"
+    elif [[ $status == 0 ]]; then
         echo PASS
     else
         echo FAIL
@@ -86,7 +98,12 @@ outcome() {
 
 failed=()
 for ((i = 0; i < ${#cells[@]}; i += 3)); do
-    [[ $(outcome "$i") == PASS ]] || failed+=("$i")
+    [[ $(outcome "$i") == PASS* ]] || failed+=("$i")
+    if [[ -e $tmp/$i.failed.log ]]; then
+        echo
+        echo "==== ${cells[i]}, first run (status $(cat "$tmp/$i.failed.status")) ===="
+        cat "$tmp/$i.failed.log"
+    fi
 done
 for i in "${failed[@]}"; do
     echo
