@@ -34,6 +34,7 @@ set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # The library packages come from what the binary links (dpkg-shlibdeps), not from a list here.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# The click sound's button sound comes from this theme; without it the keys click in silence.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS sound-theme-freedesktop)
+# The click sound loads libcanberra when it is turned on and plays this theme's button sound;
+# without either the keys click in silence.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libcanberra0, sound-theme-freedesktop")
 include(CPack)

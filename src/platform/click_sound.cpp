@@ -1,7 +1,7 @@
 #include "platform/click_sound.h"
 
-#include <alsa/asoundlib.h>
 #include <canberra.h>
+#include <dlfcn.h>
 
 #include <chrono>
 #include <condition_variable>
@@ -19,6 +19,49 @@ constexpr auto STOP_WAIT = std::chrono::seconds(2);
 // ALSA would print a page of its configuration's errors where there is no sound card; the one
 // line of give_up says it.
 void quiet_alsa(const char *, int, const char *, int, const char *, ...) {}
+using AlsaErrorHandler = void (*)(const char *, int, const char *, int, const char *, ...);
+
+// libcanberra and the sound stack under it (ALSA, Vorbis, the sound server's client) are loaded
+// only when a click is first to sound: most users never turn the sound on, and for them those
+// libraries were a dozen more to map at every start and a few hundred KiB more resident.
+struct Canberra {
+    void *library = nullptr;
+    int (*create)(ca_context **) = nullptr;
+    int (*change_props)(ca_context *, ...) = nullptr;
+    int (*open)(ca_context *) = nullptr;
+    int (*play)(ca_context *, uint32_t, ...) = nullptr;
+    int (*destroy)(ca_context *) = nullptr;
+    const char *(*strerror)(int) = nullptr;
+
+    // False, with dlerror's reason in `why`, when the library or one of its functions is missing.
+    bool load(const char *&why) {
+        library = dlopen("libcanberra.so.0", RTLD_NOW | RTLD_LOCAL);
+        if (library && bind(create, "ca_context_create") &&
+            bind(change_props, "ca_context_change_props") && bind(open, "ca_context_open") &&
+            bind(play, "ca_context_play") && bind(destroy, "ca_context_destroy") &&
+            bind(strerror, "ca_strerror"))
+            return true;
+        why = dlerror();
+        return false;
+    }
+
+    template <typename F>
+    bool bind(F &f, const char *name) {
+        f = reinterpret_cast<F>(dlsym(library, name));
+        return f != nullptr;
+    }
+};
+
+void silence_alsa() {
+    // Loaded here only to be quietened before canberra's ALSA backend opens a device.
+    void *alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+    if (!alsa)
+        return;
+    auto set_handler =
+        reinterpret_cast<int (*)(AlsaErrorHandler)>(dlsym(alsa, "snd_lib_error_set_handler"));
+    if (set_handler)
+        set_handler(quiet_alsa);
+}
 }  // namespace
 
 struct ClickSound::Worker {
@@ -29,6 +72,7 @@ struct ClickSound::Worker {
     bool done = false;
 
     // Only the thread touches these.
+    Canberra canberra;
     ca_context *context = nullptr;
     bool unavailable = false;
     int event = 0;
@@ -53,19 +97,28 @@ void ClickSound::Worker::run() {
     }
     lock.unlock();
     if (context)
-        ca_context_destroy(context);
+        canberra.destroy(context);
     lock.lock();
     done = true;
     changed.notify_all();
 }
 
 bool ClickSound::Worker::open() {
-    snd_lib_error_set_handler(quiet_alsa);
-    int error = ca_context_create(&context);
+    const char *why = nullptr;
+    if (!canberra.library && !canberra.load(why)) {
+        unavailable = true;
+        std::fprintf(stderr,
+                     "Teclado Virtual: n\u00e3o foi poss\u00edvel carregar o som (%s); as teclas "
+                     "seguem sem som\n",
+                     why ? why : "libcanberra");
+        return false;
+    }
+    silence_alsa();
+    int error = canberra.create(&context);
     if (error == CA_SUCCESS) {
-        ca_context_change_props(context, CA_PROP_APPLICATION_NAME, "Teclado Virtual",
-                                CA_PROP_APPLICATION_ID, "teclado-virtual", nullptr);
-        error = ca_context_open(context);
+        canberra.change_props(context, CA_PROP_APPLICATION_NAME, "Teclado Virtual",
+                              CA_PROP_APPLICATION_ID, "teclado-virtual", nullptr);
+        error = canberra.open(context);
     }
     if (error != CA_SUCCESS) {
         give_up("abrir o som", error);
@@ -77,9 +130,9 @@ bool ClickSound::Worker::open() {
 void ClickSound::Worker::sound() {
     int error = CA_ERROR_NOTFOUND;
     for (; event < int(std::size(EVENT_IDS)); ++event) {
-        error = ca_context_play(context, 0, CA_PROP_EVENT_ID, EVENT_IDS[event],
-                                CA_PROP_EVENT_DESCRIPTION, "Tecla acionada",
-                                CA_PROP_CANBERRA_CACHE_CONTROL, "permanent", nullptr);
+        error =
+            canberra.play(context, 0, CA_PROP_EVENT_ID, EVENT_IDS[event], CA_PROP_EVENT_DESCRIPTION,
+                          "Tecla acionada", CA_PROP_CANBERRA_CACHE_CONTROL, "permanent", nullptr);
         if (error != CA_ERROR_NOTFOUND)
             break;
     }
@@ -91,13 +144,13 @@ void ClickSound::Worker::give_up(const char *step, int error) {
     // A machine with no sound device fails the same way at every key: said once, then silence.
     unavailable = true;
     if (context) {
-        ca_context_destroy(context);
+        canberra.destroy(context);
         context = nullptr;
     }
     std::fprintf(stderr,
                  "Teclado Virtual: n\u00e3o foi poss\u00edvel %s (%s); as teclas seguem "
                  "sem som\n",
-                 step, ca_strerror(error));
+                 step, canberra.strerror(error));
 }
 
 ClickSound::ClickSound() = default;
