@@ -24,8 +24,11 @@ namespace {
 // Starting the accessibility bus and its registry can take long on a loaded machine; nothing
 // waits for it meanwhile.
 constexpr int PROBE_TIMEOUT_MS = 30000;
-// A hung application keeps a focus change unanswered no longer than this.
+// A hung application keeps a focus change unanswered no longer than this, each time asked.
 constexpr int QUERY_TIMEOUT_MS = 2000;
+// An application still starting, on a loaded machine, can miss that time: a focus it answers
+// late must still end the learning, so an unanswered question is asked again this many times.
+constexpr int QUERY_TRIES = 4;
 // The accessibles the start-up search may ask about in applications without AT-SPI's Collection
 // (Qt's): enough for a dialog, not for an application's every window.
 constexpr int WALK_BUDGET = 2000;
@@ -342,14 +345,25 @@ struct PasswordFocus::Watch {
 
     using Handler = void (*)(const Request &, DBusMessage *);
 
-    void send(DBusMessage *message, const Request &request, Handler handler) {
+    struct Question {
+        Request request;
+        Handler handler;
+        // Kept to be asked again; a sent message is locked, so a copy goes out then.
+        DBusMessage *message;
+        int tries;
+    };
+
+    // Takes the message.
+    void send(DBusMessage *message, const Request &request, Handler handler, int tries = 1) {
         DBusPendingCall *call = nullptr;
         if (message && dbus_connection_send_with_reply(bus, message, &call, QUERY_TIMEOUT_MS) &&
             call) {
             pending.append(call);
-            auto *state = new std::pair<Request, Handler>(request, handler);
-            dbus_pending_call_set_notify(call, &Watch::answered, state, [](void *p) {
-                delete static_cast<std::pair<Request, Handler> *>(p);
+            auto *question = new Question{request, handler, dbus_message_ref(message), tries};
+            dbus_pending_call_set_notify(call, &Watch::answered, question, [](void *p) {
+                auto *q = static_cast<Question *>(p);
+                dbus_message_unref(q->message);
+                delete q;
             });
         }
         if (message)
@@ -357,13 +371,28 @@ struct PasswordFocus::Watch {
     }
 
     static void answered(DBusPendingCall *call, void *data) {
-        const auto &[request, handler] = *static_cast<std::pair<Request, Handler> *>(data);
-        request.watch->pending.removeOne(call);
+        const auto *question = static_cast<const Question *>(data);
+        Watch *watch = question->request.watch;
+        watch->pending.removeOne(call);
         DBusMessage *reply = dbus_pending_call_steal_reply(call);
-        handler(request, reply);
+        if (unanswered(reply) && question->tries < QUERY_TRIES &&
+            question->request.generation == watch->generation) {
+            watch->send(dbus_message_copy(question->message), question->request, question->handler,
+                        question->tries + 1);
+        } else {
+            question->handler(question->request, reply);
+        }
         if (reply)
             dbus_message_unref(reply);
         dbus_pending_call_unref(call);
+    }
+
+    // No answer within the time, rather than an answer that says no.
+    static bool unanswered(DBusMessage *reply) {
+        return !reply || (dbus_message_get_type(reply) == DBUS_MESSAGE_TYPE_ERROR &&
+                          (dbus_message_is_error(reply, DBUS_ERROR_NO_REPLY) ||
+                           dbus_message_is_error(reply, DBUS_ERROR_TIMEOUT) ||
+                           dbus_message_is_error(reply, DBUS_ERROR_TIMED_OUT)));
     }
 
     static void pid_answered(const Request &request, DBusMessage *reply) {

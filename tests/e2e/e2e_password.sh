@@ -127,6 +127,19 @@ check_file '  the phrase file learns "Casa sol"' "$col" "$phrases" \
     $'{\n  "Casa casa": 1,\n  "Casa sol": 1\n}'
 check "the keyboard is still running" "$col" kill -0 "$program_pid"
 
+# A password field whose application answers the first question about it too late.
+col=late
+asked_again() { (($(grep -c GetRole "$tmp/asked.log") >= 2)); }
+: >"$tmp/asked.log"
+/usr/bin/python3 "$lib_dir/atspi_slow_password.py" "$a11y_bus" "$tmp/asked.log" 3 \
+    2>>"$tmp/slow.log" &
+slow_pid=$!
+pids+=("$slow_pid")
+offers "a password field, its role told late: the bar is emptied" "$col" sugestao:0 "Sem sugestão"
+check "  its role was asked again" "$col" asked_again
+kill "$slow_pid"
+offers "  its application ends: the word bar offers Casa" "$col" sugestao:0 Casa
+
 # A password field that has the focus before the keyboard starts sends it no focus event.
 col=start
 check "the keyboard quits" "$col" stop_keyboard
