@@ -3,30 +3,73 @@
 #include <QByteArray>
 #include <QCryptographicHash>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QLocalServer>
-#include <QLocalSocket>
 #include <QLockFile>
+#include <QSocketNotifier>
 #include <QTimer>
 
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <chrono>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
 constexpr char SHOW[] = "show\n";
 constexpr char SHOWN[] = "shown\n";
 // A request is one short line; anything longer is not from a keyboard.
-constexpr qint64 MAX_REQUEST = 64;
+constexpr qsizetype MAX_REQUEST = 64;
 // The running keyboard answers from its event loop, which starts only once its window is built:
 // a second with a large word file, more on a loaded machine.
 constexpr int ANSWER_MS = 10000;
+// Connecting and sending the request are local and immediate unless the other side hangs.
+constexpr int SEND_MS = 1000;
 // The lock is held for a connect and a listen, never long, unless its holder hangs.
 constexpr int LOCK_MS = 5000;
 // sun_path holds 108 bytes with its terminating zero.
 constexpr qsizetype MAX_SOCKET_PATH = 100;
+
+// A plain Unix socket rather than Qt's local socket classes: those live in Qt Network, which with
+// what it links (Kerberos, the proxy library) was a tenth of the libraries every start mapped.
+
+bool socket_address(const QString &name, sockaddr_un &address) {
+    const QByteArray path = QFile::encodeName(name);
+    if (path.isEmpty() || path.size() >= qsizetype(sizeof address.sun_path))
+        return false;
+    std::memset(&address, 0, sizeof address);
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
+    return true;
+}
+
+int local_socket() {
+    return ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+}
+
+// Waits for `events` on fd until the deadline; false when it passed or the socket failed.
+bool wait_for(int fd, short events, std::chrono::steady_clock::time_point deadline) {
+    while (true) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0)
+            return false;
+        pollfd p{fd, events, 0};
+        const int n = ::poll(&p, 1, int(left.count()));
+        if (n > 0)
+            return (p.revents & events) != 0;
+        if (n < 0 && errno != EINTR)
+            return false;
+    }
+}
 
 // The display the application talks to, as one name for every way of spelling it: ":0", ":0.0"
 // and "unix:0" are the same X server.
@@ -66,12 +109,15 @@ QString sanitised(const QByteArray &text) {
     return out;
 }
 
-void refuse(QLocalSocket *socket) {
-    socket->abort();
-    socket->deleteLater();
-}
-
 }  // namespace
+
+// One keyboard asking; it is given ANSWER_MS to say what it wants.
+struct SingleInstance::Client {
+    int fd;
+    QSocketNotifier *notifier;
+    QTimer *deadline;
+    QByteArray request;
+};
 
 SingleInstance::SingleInstance(QObject *parent) : QObject(parent) {}
 
@@ -104,19 +150,56 @@ SingleInstance::Role SingleInstance::claim() {
     return Role::Keyboard;
 }
 
+SingleInstance::~SingleInstance() {
+    for (Client *client : std::as_const(clients_))
+        drop(client);
+    if (server_fd_ >= 0) {
+        ::close(server_fd_);
+        // Only the socket this keyboard made: a later keyboard may have taken the name over.
+        struct stat now {};
+        if (::stat(QFile::encodeName(server_path_).constData(), &now) == 0 &&
+            now.st_ino == server_inode_)
+            ::unlink(QFile::encodeName(server_path_).constData());
+    }
+}
+
 bool SingleInstance::ask_running(const QString &name) {
-    QLocalSocket socket;
-    socket.connectToServer(name);
-    if (!socket.waitForConnected(1000))
+    sockaddr_un address{};
+    if (!socket_address(name, address))
         return false;
-    socket.write(SHOW);
-    if (!socket.waitForBytesWritten(1000))
+    const int fd = local_socket();
+    if (fd < 0)
         return false;
-    while (!socket.canReadLine()) {
-        if (!socket.waitForReadyRead(ANSWER_MS))
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(SEND_MS);
+    bool connected =
+        ::connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0;
+    if (!connected && (errno == EAGAIN || errno == EINPROGRESS) &&
+        wait_for(fd, POLLOUT, deadline)) {
+        int error = 0;
+        socklen_t length = sizeof error;
+        connected = ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) == 0 && error == 0;
+    }
+    // Nothing listens: no keyboard runs, or a killed one left its socket.
+    if (!connected) {
+        ::close(fd);
+        return false;
+    }
+    bool sent = false;
+    while (!sent && wait_for(fd, POLLOUT, deadline))
+        sent = ::send(fd, SHOW, sizeof SHOW - 1, MSG_NOSIGNAL) == qsizetype(sizeof SHOW - 1);
+    QByteArray reply;
+    const auto answer_by = std::chrono::steady_clock::now() + std::chrono::milliseconds(ANSWER_MS);
+    while (sent && !reply.contains('\n') && reply.size() <= MAX_REQUEST &&
+           wait_for(fd, POLLIN, answer_by)) {
+        char buffer[64];
+        const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+        if (n > 0)
+            reply.append(buffer, qsizetype(n));
+        else if (n == 0 || (errno != EAGAIN && errno != EINTR))
             break;
     }
-    if (socket.readLine() == SHOWN)
+    ::close(fd);
+    if (reply == SHOWN)
         return true;
     // A keyboard that does not answer is of no use to the user: this one starts instead.
     std::fprintf(stderr,
@@ -126,37 +209,74 @@ bool SingleInstance::ask_running(const QString &name) {
 }
 
 void SingleInstance::listen(const QString &name) {
-    server_ = new QLocalServer(this);
-    server_->setSocketOptions(QLocalServer::UserAccessOption);
+    sockaddr_un address{};
+    const int fd = socket_address(name, address) ? local_socket() : -1;
+    const auto fail = [&](const char *what) {
+        std::fprintf(stderr, "Teclado Virtual: %s: %s (%s)\n", qPrintable(name), what,
+                     std::strerror(errno));
+        if (fd >= 0)
+            ::close(fd);
+    };
+    if (fd < 0)
+        return fail("socket");
     // Nothing answered: what is at the name is a socket left by a keyboard that was killed.
-    QLocalServer::removeServer(name);
-    if (!server_->listen(name)) {
-        std::fprintf(stderr, "Teclado Virtual: %s: %s\n", qPrintable(name),
-                     qPrintable(server_->errorString()));
-        return;
-    }
-    connect(server_, &QLocalServer::newConnection, this, [this] {
-        while (QLocalSocket *socket = server_->nextPendingConnection()) {
-            connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-            connect(socket, &QLocalSocket::readyRead, this, [this, socket] { answer(socket); });
+    ::unlink(address.sun_path);
+    // Made for the user alone from the start, as the folder may be the shared temporary one.
+    const mode_t mask = ::umask(0077);
+    const bool bound =
+        ::bind(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0;
+    ::umask(mask);
+    if (!bound)
+        return fail("bind");
+    if (::listen(fd, 8) != 0)
+        return fail("listen");
+    struct stat made {};
+    if (::stat(address.sun_path, &made) == 0)
+        server_inode_ = made.st_ino;
+    server_fd_ = fd;
+    server_path_ = name;
+    auto *notifier = new QSocketNotifier(fd, QSocketNotifier::Read, this);
+    connect(notifier, &QSocketNotifier::activated, this, [this] {
+        int client_fd;
+        while ((client_fd =
+                    ::accept4(server_fd_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC)) >= 0) {
+            auto *client = new Client{client_fd, nullptr, new QTimer(this), {}};
+            clients_.append(client);
+            client->notifier = new QSocketNotifier(client_fd, QSocketNotifier::Read, this);
+            connect(client->notifier, &QSocketNotifier::activated, this,
+                    [this, client] { answer(client); });
             // A client that never says anything is not left open.
-            QTimer::singleShot(ANSWER_MS, socket, [socket] { refuse(socket); });
-            answer(socket);
+            client->deadline->setSingleShot(true);
+            connect(client->deadline, &QTimer::timeout, this, [this, client] { drop(client); });
+            client->deadline->start(ANSWER_MS);
         }
     });
 }
 
-void SingleInstance::answer(QLocalSocket *socket) {
-    if (!socket->canReadLine()) {
-        if (socket->bytesAvailable() > MAX_REQUEST)
-            refuse(socket);
+void SingleInstance::answer(Client *client) {
+    char buffer[MAX_REQUEST + 1];
+    const ssize_t n = ::recv(client->fd, buffer, sizeof buffer, 0);
+    if (n < 0 && (errno == EAGAIN || errno == EINTR))
+        return;
+    if (n <= 0)
+        return drop(client);
+    client->request.append(buffer, qsizetype(n));
+    if (!client->request.contains('\n')) {
+        if (client->request.size() > MAX_REQUEST)
+            drop(client);
         return;
     }
-    if (socket->readLine(MAX_REQUEST) != SHOW) {
-        refuse(socket);
-        return;
-    }
+    if (client->request != SHOW)
+        return drop(client);
     emit show_requested();
-    socket->write(SHOWN);
-    socket->disconnectFromServer();
+    (void)::send(client->fd, SHOWN, sizeof SHOWN - 1, MSG_NOSIGNAL);
+    drop(client);
+}
+
+void SingleInstance::drop(Client *client) {
+    clients_.removeOne(client);
+    delete client->notifier;
+    delete client->deadline;
+    ::close(client->fd);
+    delete client;
 }

@@ -3,8 +3,9 @@
 #include <QObject>
 #include <QString>
 
-class QLocalServer;
-class QLocalSocket;
+#include <QList>
+
+#include <sys/types.h>
 
 // One keyboard per user and display. The first start listens on a local socket named after both;
 // a later start finds it there, asks it to show itself and leaves. A socket or lock left by a
@@ -19,6 +20,7 @@ public:
     };
 
     explicit SingleInstance(QObject *parent = nullptr);
+    ~SingleInstance() override;
 
     // Called once, with the application object made and before the window is.
     Role claim();
@@ -32,9 +34,15 @@ signals:
     void show_requested();
 
 private:
+    struct Client;
+
     bool ask_running(const QString &name);
     void listen(const QString &name);
-    void answer(QLocalSocket *socket);
+    void answer(Client *client);
+    void drop(Client *client);
 
-    QLocalServer *server_ = nullptr;
+    int server_fd_ = -1;
+    QString server_path_;
+    ino_t server_inode_ = 0;
+    QList<Client *> clients_;
 };
