@@ -1,10 +1,17 @@
 #include "ui/rastreamento.h"
 
 #include "ui/buttons.h"
+#include "ui/tema.h"
 
+#include <QAbstractButton>
 #include <QAccessible>
+#include <QCheckBox>
 #include <QElapsedTimer>
+#include <QEvent>
+#include <QPainter>
+#include <QPointer>
 #include <QRect>
+#include <QStringList>
 #include <QTimer>
 #include <QWidget>
 
@@ -16,6 +23,75 @@
 namespace {
 // How many times the keys of a picked row go round before scanning gives up on it.
 constexpr int VOLTAS_NA_LINHA = 2;
+
+bool oferecido(const QAbstractButton *botao) {
+    return botao && botao->isEnabled() && !botao->isHidden();
+}
+
+// The keys' ring, laid around a control that paints itself: inside, it would cover a check
+// box's indicator and label, which the style draws from edge to edge. A sibling over the
+// control, so that it may reach past the control's edges; the pointer goes through it.
+class AnelEmVolta : public QWidget {
+public:
+    explicit AnelEmVolta(QWidget *alvo) : QWidget(alvo->parentWidget()), alvo(alvo) {
+        setObjectName(QStringLiteral("anel_de_rastreio"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setFocusPolicy(Qt::NoFocus);
+        alvo->installEventFilter(this);
+        acompanhar();
+        setVisible(alvo->isVisible());
+        raise();
+    }
+
+    static AnelEmVolta *de(const QWidget *alvo) {
+        if (!alvo->parentWidget())
+            return nullptr;
+        for (QWidget *filho : alvo->parentWidget()->findChildren<QWidget *>(
+                 QStringLiteral("anel_de_rastreio"), Qt::FindDirectChildrenOnly)) {
+            auto *anel = dynamic_cast<AnelEmVolta *>(filho);
+            if (anel && anel->alvo == alvo)
+                return anel;
+        }
+        return nullptr;
+    }
+
+protected:
+    bool eventFilter(QObject *objeto, QEvent *evento) override {
+        if (objeto == alvo) {
+            switch (evento->type()) {
+                case QEvent::Move:
+                case QEvent::Resize:
+                    acompanhar();
+                    break;
+                case QEvent::Show:
+                case QEvent::Hide:
+                    setVisible(evento->type() == QEvent::Show);
+                    break;
+                default:
+                    break;
+            }
+        }
+        return QWidget::eventFilter(objeto, evento);
+    }
+
+    void paintEvent(QPaintEvent *) override {
+        QPainter painter(this);
+        draw_scan_ring(painter, rect());
+    }
+
+private:
+    void acompanhar() {
+        if (!alvo)
+            return;
+        constexpr int largura = RASTREIO_ANEL_PX + RASTREIO_ANEL_INTERNO_PX;
+        setGeometry(alvo->geometry()
+                        .adjusted(-largura, -largura, largura, largura)
+                        .intersected(parentWidget()->rect()));
+    }
+
+    // The control may go first when the dialog is destroyed.
+    QPointer<QWidget> alvo;
+};
 }  // namespace
 
 Rastreamento::Rastreamento(QObject *parent) : QObject(parent), passo(new QTimer(this)) {
@@ -32,6 +108,26 @@ Rastreamento::~Rastreamento() {
     limpar_destaque();
     if (em_foco)
         em_foco->set_scan_focus(false);
+}
+
+QList<QList<QAbstractButton *>> Rastreamento::todas_as_linhas() const {
+    QList<QList<QAbstractButton *>> todas = linhas_do_dialogo;
+    for (const QList<DwellButton *> &linha : linhas)
+        todas.append(QList<QAbstractButton *>(linha.cbegin(), linha.cend()));
+    return todas;
+}
+
+int Rastreamento::total_de_linhas() const {
+    return int(linhas_do_dialogo.size() + linhas.size());
+}
+
+QList<QAbstractButton *> Rastreamento::botoes_da_linha(int i) const {
+    if (i < 0)
+        return {};
+    if (i < linhas_do_dialogo.size())
+        return linhas_do_dialogo[i];
+    const QList<DwellButton *> linha = linhas.value(i - linhas_do_dialogo.size());
+    return QList<QAbstractButton *>(linha.cbegin(), linha.cend());
 }
 
 bool Rastreamento::ativo() const {
@@ -61,24 +157,21 @@ void Rastreamento::parar() {
     mover_foco(nullptr);
 }
 
-DwellButton *Rastreamento::tecla_destacada() const {
+QAbstractButton *Rastreamento::tecla_destacada() const {
     if (fase_atual != Fase::Teclas || linha_atual < 0 || tecla_atual < 0)
         return nullptr;
-    return linhas.value(linha_atual).value(tecla_atual);
+    return botoes_da_linha(linha_atual).value(tecla_atual);
 }
 
 bool Rastreamento::linha_oferecida(int i) const {
-    for (DwellButton *botao : linhas.value(i)) {
-        if (botao->isEnabled() && !botao->isHidden())
-            return true;
-    }
-    return false;
+    const QList<QAbstractButton *> linha = botoes_da_linha(i);
+    return std::any_of(linha.cbegin(), linha.cend(), oferecido);
 }
 
 int Rastreamento::proxima_tecla(int depois) const {
-    const QList<DwellButton *> linha = linhas.value(linha_atual);
+    const QList<QAbstractButton *> linha = botoes_da_linha(linha_atual);
     for (int i = depois + 1; i < linha.size(); ++i) {
-        if (linha[i]->isEnabled() && !linha[i]->isHidden())
+        if (oferecido(linha[i]))
             return i;
     }
     return -1;
@@ -88,7 +181,7 @@ void Rastreamento::voltar_as_linhas() {
     fase_atual = Fase::Linhas;
     tecla_atual = -1;
     linha_atual = -1;
-    for (int i = 0; i < linhas.size(); ++i) {
+    for (int i = 0; i < total_de_linhas(); ++i) {
         if (linha_oferecida(i)) {
             linha_atual = i;
             break;
@@ -113,7 +206,7 @@ void Rastreamento::_avancar() {
         destacar();
         return;
     }
-    const int n = int(linhas.size());
+    const int n = total_de_linhas();
     for (int k = 1; k <= n; ++k) {
         const int i = (linha_atual + k + n) % n;
         if (linha_oferecida(i)) {
@@ -144,7 +237,7 @@ void Rastreamento::acionar() {
         destacar();
         return;
     }
-    DwellButton *botao = tecla_destacada();
+    QAbstractButton *botao = tecla_destacada();
     // Back to the rows first: the click may change the rows (the bars) or stop scanning.
     voltar_as_linhas();
     if (botao && botao->isEnabled())
@@ -152,12 +245,15 @@ void Rastreamento::acionar() {
 }
 
 void Rastreamento::limpar_destaque() {
-    for (DwellButton *botao : std::as_const(destacadas))
-        botao->set_scan_highlight(false);
+    for (QAbstractButton *botao : std::as_const(destacadas)) {
+        if (botao)
+            destacar_controle(botao, false);
+    }
     destacadas.clear();
 }
 
-void Rastreamento::mover_foco(DwellButton *tecla) {
+void Rastreamento::mover_foco(QAbstractButton *controle) {
+    auto *tecla = qobject_cast<DwellButton *>(controle);
     DwellButton *antes = std::exchange(em_foco, tecla);
     if (antes && antes != tecla)
         antes->set_scan_focus(false);
@@ -170,6 +266,10 @@ void Rastreamento::mover_foco(DwellButton *tecla) {
             QAccessibleStateChangeEvent mudanca(antes, foco);
             anunciar(&mudanca);
         }
+        // A dialog is an ordinary window that holds the focus: its check box takes it, and
+        // readers follow it as they would the Tab key.
+        if (controle)
+            controle->setFocus(Qt::OtherFocusReason);
         return;
     }
     // Screen readers follow the scanned key as they would the focus, though the window never
@@ -184,19 +284,23 @@ void Rastreamento::mover_foco(DwellButton *tecla) {
 void Rastreamento::destacar() {
     limpar_destaque();
     if (fase_atual == Fase::Linhas) {
-        for (DwellButton *botao : linhas.value(linha_atual)) {
-            if (botao->isEnabled() && !botao->isHidden())
+        for (QAbstractButton *botao : botoes_da_linha(linha_atual)) {
+            if (oferecido(botao))
                 destacadas.append(botao);
         }
-    } else if (DwellButton *botao = tecla_destacada()) {
+    } else if (QAbstractButton *botao = tecla_destacada()) {
         destacadas.append(botao);
     }
-    for (DwellButton *botao : std::as_const(destacadas))
-        botao->set_scan_highlight(true);
+    for (QAbstractButton *botao : std::as_const(destacadas))
+        destacar_controle(botao, true);
     mover_foco(tecla_destacada());
     if (registrar_passos) {
-        DwellButton *botao = tecla_destacada();
-        QString rotulo = botao ? botao->text() : QString();
+        QAbstractButton *botao = tecla_destacada();
+        // A row by the labels it lights, so that the test can find a dialog's row by a label.
+        QStringList rotulos;
+        for (QAbstractButton *b : std::as_const(destacadas))
+            rotulos << b->text();
+        QString rotulo = botao ? botao->text() : rotulos.join(QStringLiteral(" | "));
         rotulo.replace(QLatin1Char('\n'), QStringLiteral("\\n"));
         std::fprintf(stderr, "rastreio %lld %s %d %d %s\n", static_cast<long long>(relogio()),
                      botao ? "tecla" : "linha", linha_atual, tecla_atual,
@@ -205,35 +309,57 @@ void Rastreamento::destacar() {
     emit destaque_mudou(linha_atual, tecla_atual);
 }
 
-QList<QList<DwellButton *>> linhas_de_botoes(const QWidget *janela) {
-    QList<DwellButton *> botoes;
-    for (DwellButton *b : janela->findChildren<DwellButton *>()) {
-        if (b->isVisibleTo(janela))
+QList<QList<QAbstractButton *>> linhas_de_botoes(const QWidget *janela) {
+    QList<QAbstractButton *> botoes;
+    for (QAbstractButton *b : janela->findChildren<QAbstractButton *>()) {
+        // What the switch can act on; not the buttons a composite control keeps inside.
+        const bool controle = qobject_cast<DwellButton *>(b) || qobject_cast<QCheckBox *>(b);
+        if (controle && b->isVisibleTo(janela))
             botoes << b;
     }
-    const auto caixa = [janela](const DwellButton *b) {
+    const auto caixa = [janela](const QAbstractButton *b) {
         return QRect(b->mapTo(janela, QPoint(0, 0)), b->size());
     };
-    std::sort(botoes.begin(), botoes.end(), [&caixa](const DwellButton *a, const DwellButton *b) {
-        const QRect ca = caixa(a), cb = caixa(b);
-        return ca.top() != cb.top() ? ca.top() < cb.top() : ca.left() < cb.left();
-    });
-    // A button that overlaps the row's height joins it: the layouts centre buttons of unequal
-    // height on one line.
-    QList<QList<DwellButton *>> linhas;
+    std::sort(botoes.begin(), botoes.end(),
+              [&caixa](const QAbstractButton *a, const QAbstractButton *b) {
+                  const QRect ca = caixa(a), cb = caixa(b);
+                  return ca.top() != cb.top() ? ca.top() < cb.top() : ca.left() < cb.left();
+              });
+    // A control centred within the height of the row's first one joins it: the layouts centre
+    // controls of unequal height on one line. Reaching past the row's edge is not enough, or the
+    // options' two columns, whose lines do not meet, would run together into one row.
+    QList<QList<QAbstractButton *>> linhas;
     int fundo = -1;
-    for (DwellButton *b : std::as_const(botoes)) {
+    for (QAbstractButton *b : std::as_const(botoes)) {
         const QRect c = caixa(b);
-        if (linhas.isEmpty() || c.top() > fundo) {
-            linhas.append(QList<DwellButton *>());
+        if (linhas.isEmpty() || c.center().y() > fundo) {
+            linhas.append(QList<QAbstractButton *>());
             fundo = c.bottom();
         }
         linhas.last().append(b);
-        fundo = std::max(fundo, c.bottom());
     }
-    for (QList<DwellButton *> &linha : linhas)
-        std::sort(linha.begin(), linha.end(), [&caixa](const DwellButton *a, const DwellButton *b) {
-            return caixa(a).left() < caixa(b).left();
-        });
+    for (QList<QAbstractButton *> &linha : linhas)
+        std::sort(linha.begin(), linha.end(),
+                  [&caixa](const QAbstractButton *a, const QAbstractButton *b) {
+                      return caixa(a).left() < caixa(b).left();
+                  });
     return linhas;
+}
+
+void destacar_controle(QAbstractButton *controle, bool ligado) {
+    if (auto *tecla = qobject_cast<DwellButton *>(controle)) {
+        tecla->set_scan_highlight(ligado);
+        return;
+    }
+    AnelEmVolta *anel = AnelEmVolta::de(controle);
+    if (ligado && !anel && controle->parentWidget())
+        new AnelEmVolta(controle);
+    else if (!ligado)
+        delete anel;
+}
+
+bool controle_destacado(const QAbstractButton *controle) {
+    if (const auto *tecla = qobject_cast<const DwellButton *>(controle))
+        return tecla->scan_highlight();
+    return AnelEmVolta::de(controle) != nullptr;
 }

@@ -2,10 +2,12 @@
 
 #include <QList>
 #include <QObject>
+#include <QPointer>
 
 #include <functional>
 
 class DwellButton;
+class QAbstractButton;
 class QAccessibleEvent;
 class QTimer;
 class QWidget;
@@ -14,7 +16,8 @@ class QWidget;
 // the switch picks the highlighted row, whose keys are then highlighted in turn, and a second
 // press clicks the highlighted key, exactly as the pointer would. After a click, or a row gone
 // round twice with no press, scanning goes back to the first row. Disabled keys are skipped,
-// and a row with none enabled is not offered.
+// and a row with none enabled is not offered. An open dialog's rows, of buttons and check
+// boxes, come before the keyboard's.
 class Rastreamento : public QObject {
     Q_OBJECT
 
@@ -24,9 +27,14 @@ public:
 
     enum class Fase { Linhas, Teclas };
 
-    // The rows in scanning order, each with its keys in order; read at every step, so a key
-    // enabled or disabled meanwhile is offered or skipped from the next one.
+    // The keyboard's rows in scanning order, each with its keys in order; read at every step, so
+    // a key enabled or disabled meanwhile is offered or skipped from the next one.
     QList<QList<DwellButton *>> linhas;
+    // The open dialogs' controls, in rows as `linhas_de_botoes` gives them, offered first; read
+    // at every step too.
+    QList<QList<QAbstractButton *>> linhas_do_dialogo;
+    // Both, in scanning order: what `linha()` counts in.
+    QList<QList<QAbstractButton *>> todas_as_linhas() const;
 
     // A press closer than this to the one before is the switch bouncing, not a second press.
     static constexpr int REPIQUE_MS = 150;
@@ -43,10 +51,11 @@ public:
     void acionar();
 
     Fase fase() const { return fase_atual; }
-    // The highlighted row and, in the key phase, key (indices into `linhas`); -1 when none.
+    // The highlighted row and, in the key phase, key (indices into `todas_as_linhas()`); -1
+    // when none.
     int linha() const { return linha_atual; }
     int tecla() const { return tecla_atual; }
-    DwellButton *tecla_destacada() const;
+    QAbstractButton *tecla_destacada() const;
 
     // The step timer and the clock of the bounce, public so that tests drive them.
     QTimer *passo = nullptr;
@@ -63,9 +72,11 @@ signals:
 private:
     void destacar();
     void limpar_destaque();
-    // The focus screen readers hear passes to `tecla`, or to no key.
-    void mover_foco(DwellButton *tecla);
+    // The focus screen readers hear passes to `controle`, or to none.
+    void mover_foco(QAbstractButton *controle);
     void voltar_as_linhas();
+    int total_de_linhas() const;
+    QList<QAbstractButton *> botoes_da_linha(int i) const;
     bool linha_oferecida(int i) const;
     // The next enabled key of the row after `depois`, or -1.
     int proxima_tecla(int depois) const;
@@ -76,11 +87,17 @@ private:
     // Keys shown in the key phase of this row, to tell the second round's end.
     int passos_na_linha = 0;
     qint64 ultimo_acionamento = -1;
-    QList<DwellButton *> destacadas;
+    // Guarded: a dialog's controls may go before scanning hears the dialog has closed.
+    QList<QPointer<QAbstractButton>> destacadas;
     DwellButton *em_foco = nullptr;
     bool registrar_passos = false;
 };
 
-// The visible keys of a window, in rows as they stand on the screen, each from left to right: a
-// dialog's buttons, for scanning to offer while it is open.
-QList<QList<DwellButton *>> linhas_de_botoes(const QWidget *janela);
+// The visible buttons and check boxes of a window, in rows as they stand on the screen, each
+// from left to right: a dialog's controls, for scanning to offer while it is open.
+QList<QList<QAbstractButton *>> linhas_de_botoes(const QWidget *janela);
+
+// The scanning highlight on a control: a key draws its own ring; a check box, which the
+// platform style paints edge to edge, gets the same ring laid just around it.
+void destacar_controle(QAbstractButton *controle, bool ligado);
+bool controle_destacado(const QAbstractButton *controle);

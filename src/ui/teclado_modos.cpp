@@ -21,6 +21,15 @@ void TecladoAjustado::renovar_rastreio() {
     if (!rastreamento)
         return;
     rastreamento->linhas = linhas_de_rastreio();
+    // An open dialog's controls come first: its way out is never more than a row away. The
+    // options can open over the phrase manager, and then lead.
+    rastreamento->linhas_do_dialogo.clear();
+    for (const QDialog *dialogo : {static_cast<const QDialog *>(dialogo_frases),
+                                   static_cast<const QDialog *>(dialogo_opcoes)}) {
+        if (dialogo && dialogo->isVisible())
+            rastreamento->linhas_do_dialogo =
+                linhas_de_botoes(dialogo) + rastreamento->linhas_do_dialogo;
+    }
     if (rastreamento->ativo())
         rastreamento->iniciar(rastreamento->passo_ms());
 }
@@ -84,13 +93,6 @@ QList<QList<DwellButton *>> TecladoAjustado::linhas_de_rastreio() const {
     // The pointer panel is a row of its own, under the keys.
     if (painel_ponteiro && !painel_ponteiro->isHidden())
         linhas.append(teclas_ponteiro);
-    // An open dialog's buttons come first: its way out is never more than a row away. The
-    // options can open over the phrase manager, and then lead.
-    for (const QDialog *dialogo : {static_cast<const QDialog *>(dialogo_frases),
-                                   static_cast<const QDialog *>(dialogo_opcoes)}) {
-        if (dialogo && dialogo->isVisible())
-            linhas = linhas_de_botoes(dialogo) + linhas;
-    }
     return linhas;
 }
 

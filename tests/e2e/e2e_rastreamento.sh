@@ -7,9 +7,10 @@
 # reaches it again once the keyboard has quit, and that the highlight steps keep the pace of the
 # speed setting at two positions. The Dwell key chosen by scanning turns dwell on beside it and
 # off again, the mode kept; the Opções key opens the dialog, whose FECHAR E SALVAR scanning then
-# offers first. The Frases key opens the phrase manager, where a phrase is stored by scanning
-# alone (its number by +, its text by the keyboard's keys) and FECHAR closes it. Last, over AT-SPI, the lit key reports itself focused and its neighbour not. The
-# program prints its steps only because TECLADO_REGISTRAR_RASTREIO asks it to. Runs under
+# offers first, and whose check box "Inserir espaço" scanning switches off and saves. The Frases
+# key opens the phrase manager, where a phrase is stored by scanning alone (its number by +, its
+# text by the keyboard's keys) and FECHAR closes it. Last, over AT-SPI, the lit key reports
+# itself focused and its neighbour not. The program prints its steps only because TECLADO_REGISTRAR_RASTREIO asks it to. Runs under
 # dbus-run-session; exits non-zero on any failure.
 set -euo pipefail
 
@@ -105,6 +106,16 @@ choose_label() {
     fi
     press "$via"
     record "$name" "$col" PASS
+}
+# row_with LABEL: the latest step lights a row that holds a control so labelled, whose number
+# goes to $row_found. A dialog's rows follow its layout, which this test does not repeat.
+row_found=
+row_with() {
+    local last
+    last=$(grep '^rastreio ' "$log" | tail -n 1)
+    [[ $last =~ ^rastreio\ [0-9]+\ linha\ ([0-9]+)\ -1\ (.*)$ ]] || return 1
+    [[ " | ${BASH_REMATCH[2]}" == *" | $1"* ]] || return 1
+    row_found=${BASH_REMATCH[1]}
 }
 # steps_after_press: scanning went on for three steps after the latest press.
 steps_after_press() {
@@ -210,8 +221,17 @@ check "  the saved mode still as it was" "$col" config_kept
 choose_label "the Opções key chosen by scanning" 6 "Opções" key
 if open_dialog "Opções" opcoes; then
     record "  opens the dialog" "$col" PASS
+    # A check box of the dialog, found by its label as its row is lit.
+    if poll 60 row_with "Inserir espaço"; then
+        choose_label "  its check box Inserir espaço chosen by scanning" "$row_found" \
+            "Inserir espaço" key
+    else
+        record "  its check box Inserir espaço is offered" "$col" FAIL
+    fi
     choose_label "  FECHAR E SALVAR, in the first row, chosen by scanning" 0 "FECHAR E SALVAR" key
     check "  closes the dialog" "$col" poll "$TIMEOUT" dialog_gone "Opções"
+    check "  the check box, switched off by scanning, is saved" "$col" poll "$TIMEOUT" \
+        grep -q 'espaco_apos=false' "$(dirname "$settings")/sugestoes.conf"
     check "  scanning goes on" "$col" poll 20 steps_after_press
     check "  the saved mode is still rastrear" "$col" \
         grep -q '"modo": *"rastrear"' "$HOME/.teclado_config.json"

@@ -1,5 +1,6 @@
 // Scanning: the state machine on rows of plain keys, its highlight and what screen readers get,
 // the window scanning its own keys with the mouse button as the switch, and the settings file.
+#include "config/option_settings.h"
 #include "config/scan_settings.h"
 #include "engine/phrase_manager.h"
 #include "janela_teste.h"
@@ -23,6 +24,7 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <climits>
 #include <cmath>
 #include <memory>
 
@@ -91,11 +93,12 @@ QString aviso(QAccessibleEvent *event) {
 
 // The window's scanning steps until `alvo` is lit, pressing the switch with the left mouse
 // button over `sob_ponteiro`: the row first, then the key, as a switch user would.
-bool acionar_pelo_rastreio(TecladoAjustado &w, DwellButton *alvo, QWidget *sob_ponteiro) {
+bool acionar_pelo_rastreio(TecladoAjustado &w, QAbstractButton *alvo, QWidget *sob_ponteiro) {
     Rastreamento *r = w.rastreamento;
+    const QList<QList<QAbstractButton *>> linhas = r->todas_as_linhas();
     int linha = -1;
-    for (int i = 0; i < r->linhas.size(); ++i)
-        if (r->linhas[i].contains(alvo))
+    for (int i = 0; i < linhas.size(); ++i)
+        if (linhas[i].contains(alvo))
             linha = i;
     if (linha < 0)
         return false;
@@ -138,6 +141,32 @@ void entregar(const Janela &j, qsizetype &entregues, QWidget *dialogo) {
     }
 }
 
+// The options dialog opened over a window that scans, its controls offered first.
+ModalOpcoes *opcoes_em_rastreio(TecladoAjustado &w) {
+    w.rastreamento->relogio = [] { return qint64(0); };
+    w.abrir_opcoes();
+    return w.dialogo_opcoes;
+}
+
+QCheckBox *caixa_de_rotulo(const QWidget *dialogo, const QString &rotulo) {
+    for (QCheckBox *cb : dialogo->findChildren<QCheckBox *>())
+        if (cb->text() == rotulo)
+            return cb;
+    return nullptr;
+}
+
+// Whether the band just outside `controle` (where a check box's ring lies) shows the ring.
+bool anel_em_volta(QWidget *dialogo, const QWidget *controle) {
+    const QImage img = dialogo->grab().toImage();
+    const QRect caixa(controle->mapTo(dialogo, QPoint(0, 0)), controle->size());
+    const QColor fora(COR_RASTREIO), dentro(COR_RASTREIO_INTERNA);
+    const int meio = caixa.center().y();
+    return img.pixelColor(caixa.left() - RASTREIO_ANEL_INTERNO_PX - 1, meio) == fora &&
+           img.pixelColor(caixa.left() - 1, meio) == dentro &&
+           img.pixelColor(caixa.center().x(), caixa.top() - RASTREIO_ANEL_INTERNO_PX - 1) == fora &&
+           img.pixelColor(caixa.right() + RASTREIO_ANEL_INTERNO_PX + 1, meio) == fora;
+}
+
 }  // namespace
 
 class TestRastreamento : public QObject {
@@ -166,6 +195,14 @@ private slots:
     void dialogo_de_opcoes_pelo_rastreio();
     void gerenciador_de_frases_pelo_rastreio_data();
     void gerenciador_de_frases_pelo_rastreio();
+    void linhas_de_controles_data();
+    void linhas_de_controles();
+    void caixas_do_dialogo_de_opcoes();
+    void caixa_pelo_interruptor_data();
+    void caixa_pelo_interruptor();
+    void destaque_na_caixa();
+    void caixa_fora_de_alcance_data();
+    void caixa_fora_de_alcance();
     void clique_espera_a_frase_longa();
     void passo_do_slider_data();
     void passo_do_slider();
@@ -631,14 +668,19 @@ void TestRastreamento::dialogo_de_opcoes_pelo_rastreio() {
     QVERIFY(acionar_pelo_rastreio(w, w.teclas.last(), q));
     ModalOpcoes *d = w.dialogo_opcoes;
     QVERIFY(d);
-    // The dialog's buttons are scanned first, row by row as they stand, then the keyboard's.
-    const QList<QList<DwellButton *>> linhas = w.rastreamento->linhas;
-    const qsizetype do_dialogo = linhas.size() - do_teclado.size();
-    QVERIFY(do_dialogo >= 3);
-    QCOMPARE(linhas.mid(do_dialogo), do_teclado);
-    QCOMPARE(linhas[0], (QList<DwellButton *>{d->btn_tecla_acionadora, d->btn_salvar}));
-    QVERIFY(linhas.mid(0, do_dialogo)
-                .contains(QList<DwellButton *>{d->passos_vel.menos, d->passos_vel.mais}));
+    // The dialog's controls are scanned first, row by row as they stand, then the keyboard's.
+    const QList<QList<QAbstractButton *>> linhas = w.rastreamento->linhas_do_dialogo;
+    QVERIFY(linhas.size() >= 3);
+    QCOMPARE(w.rastreamento->linhas, do_teclado);
+    QCOMPARE(w.rastreamento->todas_as_linhas().size(), linhas.size() + do_teclado.size());
+    QCOMPARE(linhas[0], (QList<QAbstractButton *>{d->btn_tecla_acionadora, d->btn_salvar}));
+    const auto na_mesma_linha = [&linhas](QAbstractButton *a, QAbstractButton *b) {
+        for (const auto &linha : linhas)
+            if (linha.contains(a))
+                return linha.indexOf(b) > linha.indexOf(a);
+        return false;
+    };
+    QVERIFY(na_mesma_linha(d->passos_vel.menos, d->passos_vel.mais));
     QCOMPARE(w.rastreamento->linha(), 0);
 
     // Its buttons act as clicked: one step slower, and the next switch key.
@@ -652,6 +694,7 @@ void TestRastreamento::dialogo_de_opcoes_pelo_rastreio() {
     QVERIFY(!d->isVisible());
     // Back to the keyboard's rows, still scanning; no button of the dialog lit.
     QCOMPARE(w.rastreamento->linhas, do_teclado);
+    QCOMPARE(w.rastreamento->linhas_do_dialogo, (QList<QList<QAbstractButton *>>{}));
     QVERIFY(w.rastreamento->ativo());
     QCOMPARE(w.rastreamento->fase(), Rastreamento::Fase::Linhas);
     for (DwellButton *b : d->findChildren<DwellButton *>())
@@ -692,7 +735,7 @@ void TestRastreamento::gerenciador_de_frases_pelo_rastreio() {
     QVERIFY(d && d->isVisible());
     // Its buttons are scanned first, row by row as they stand, then the keyboard's, through
     // which the user types into its field. The list has nothing to scroll: ▲ and ▼ are skipped.
-    const QList<QList<DwellButton *>> linhas = w.rastreamento->linhas;
+    const QList<QList<QAbstractButton *>> linhas = w.rastreamento->linhas_do_dialogo;
     auto *adicionar = d->findChild<DwellButton *>(QStringLiteral("btn_adicionar"));
     auto *remover = d->findChild<DwellButton *>(QStringLiteral("btn_remover"));
     DwellButton *fechar = nullptr;
@@ -700,12 +743,11 @@ void TestRastreamento::gerenciador_de_frases_pelo_rastreio() {
         if (b->text() == u"FECHAR")
             fechar = b;
     QVERIFY(adicionar && remover && fechar);
-    QCOMPARE(linhas.mid(3), do_teclado);
-    QCOMPARE(linhas.mid(0, 3),
-             (QList<QList<DwellButton *>>{
-                 {d->btn_lista_subir, d->passos_numero.menos, d->passos_numero.mais},
-                 {adicionar, remover},
-                 {d->btn_lista_descer, fechar}}));
+    QCOMPARE(w.rastreamento->linhas, do_teclado);
+    QCOMPARE(linhas, (QList<QList<QAbstractButton *>>{
+                         {d->btn_lista_subir, d->passos_numero.menos, d->passos_numero.mais},
+                         {adicionar, remover},
+                         {d->btn_lista_descer, fechar}}));
     QCOMPARE(w.rastreamento->linha(), 0);
     QVERIFY(d->passos_numero.menos->scan_highlight() && !d->btn_lista_subir->scan_highlight());
 
@@ -732,6 +774,7 @@ void TestRastreamento::gerenciador_de_frases_pelo_rastreio() {
     QVERIFY(!d->isVisible());
     // Back to the keyboard's rows, still scanning, from the first; no button of the dialog lit.
     QCOMPARE(w.rastreamento->linhas, do_teclado);
+    QCOMPARE(w.rastreamento->linhas_do_dialogo, (QList<QList<QAbstractButton *>>{}));
     QVERIFY(w.rastreamento->ativo());
     QCOMPARE(w.rastreamento->fase(), Rastreamento::Fase::Linhas);
     QCOMPARE(w.rastreamento->linha(), primeira);
@@ -742,6 +785,251 @@ void TestRastreamento::gerenciador_de_frases_pelo_rastreio() {
     j.rec->clear();
     QVERIFY(acionar_pelo_rastreio(w, w.botoes_letras.value("x"), q));
     QCOMPARE(j.rec->events, QStringList{"type x"});
+}
+
+void TestRastreamento::linhas_de_controles_data() {
+    // Each control "kind name x y w h", kind b a dialog button, c a check box, h a hidden check
+    // box, e a line edit with its clear button; the rows by name.
+    QTest::addColumn<QStringList>("controles");
+    QTest::addColumn<QStringList>("linhas");
+    QTest::newRow("check boxes beside buttons join their row, by their left edge")
+        << QStringList{"b ok 200 0 60 36", "c som 0 0 90 36", "c teclado 100 0 90 36"}
+        << QStringList{"som teclado ok"};
+    QTest::newRow("a check box under a button starts a row of its own")
+        << QStringList{"c cb 0 40 90 36", "b ok 0 0 60 36"} << QStringList{"ok", "cb"};
+    QTest::newRow("a short check box centred on a taller button's line joins it")
+        << QStringList{"b mais 100 0 38 60", "c cb 0 20 90 20", "c baixo 0 70 90 20"}
+        << QStringList{"cb mais", "baixo"};
+    QTest::newRow("two columns whose lines do not meet are not run into one row")
+        << QStringList{"c a 0 0 90 36", "c b 0 40 90 36", "b x 100 15 38 36", "b y 100 55 38 36"}
+        << QStringList{"a x", "b y"};
+    QTest::newRow("a hidden check box is left out")
+        << QStringList{"h oculta 0 0 90 36", "c vista 100 0 90 36"} << QStringList{"vista"};
+    QTest::newRow("a line edit's own clear button is no control to scan")
+        << QStringList{"e texto 0 0 200 36", "b ok 210 0 60 36"} << QStringList{"ok"};
+}
+
+void TestRastreamento::linhas_de_controles() {
+    QFETCH(QStringList, controles);
+    QFETCH(QStringList, linhas);
+    QWidget janela;
+    janela.resize(400, 200);
+    for (const QString &c : controles) {
+        const QStringList p = c.split(u' ');
+        QWidget *controle = nullptr;
+        if (p[0] == u"b") {
+            controle = new DwellButton(p[1], &janela);
+        } else if (p[0] == u"e") {
+            auto *texto = new QLineEdit(QStringLiteral("abc"), &janela);
+            texto->setClearButtonEnabled(true);
+            controle = texto;
+        } else {
+            controle = new QCheckBox(p[1], &janela);
+            controle->setVisible(p[0] != u"h");
+        }
+        controle->setGeometry(p[2].toInt(), p[3].toInt(), p[4].toInt(), p[5].toInt());
+    }
+    QStringList vistas;
+    for (const auto &linha : linhas_de_botoes(&janela)) {
+        QStringList nomes;
+        for (const QAbstractButton *b : linha)
+            nomes << b->text();
+        vistas << nomes.join(u' ');
+    }
+    QCOMPARE(vistas, linhas);
+}
+
+void TestRastreamento::caixas_do_dialogo_de_opcoes() {
+    Janela j;
+    TecladoAjustado &w = em_rastreio(j);
+    const QList<QList<DwellButton *>> do_teclado = w.rastreamento->linhas;
+    ModalOpcoes *d = opcoes_em_rastreio(w);
+    QVERIFY(d);
+    const QList<QList<QAbstractButton *>> linhas = w.rastreamento->linhas_do_dialogo;
+    // Every check box and button of the dialog once, the keyboard's rows after them as before.
+    QList<QAbstractButton *> todos;
+    for (const auto &linha : linhas)
+        todos += linha;
+    QList<QAbstractButton *> esperados;
+    for (QCheckBox *cb : d->findChildren<QCheckBox *>())
+        esperados << cb;
+    for (DwellButton *b : d->findChildren<DwellButton *>())
+        esperados << b;
+    QCOMPARE(todos.size(), esperados.size());
+    for (QAbstractButton *b : std::as_const(esperados))
+        QVERIFY2(todos.count(b) == 1, qPrintable(b->text()));
+    QVERIFY(todos.contains(d->cb_rastrear) && todos.contains(d->cb_vocabulario_base));
+    QCOMPARE(w.rastreamento->linhas, do_teclado);
+    // In screen order: every control of a row centred below all of the row before, each row
+    // from left to right.
+    const auto caixa = [d](const QAbstractButton *b) {
+        return QRect(b->mapTo(d, QPoint(0, 0)), b->size());
+    };
+    int acima = -1;
+    for (const auto &linha : linhas) {
+        int mais_alto = INT_MAX, mais_baixo = -1;
+        for (qsizetype i = 0; i < linha.size(); ++i) {
+            if (i > 0)
+                QVERIFY2(caixa(linha[i - 1]).right() < caixa(linha[i]).left(),
+                         qPrintable(linha[i]->text()));
+            mais_alto = std::min(mais_alto, caixa(linha[i]).center().y());
+            mais_baixo = std::max(mais_baixo, caixa(linha[i]).center().y());
+        }
+        QVERIFY2(mais_alto > acima, qPrintable(linha.first()->text()));
+        acima = mais_baixo;
+    }
+    QCOMPARE(linhas[0], (QList<QAbstractButton *>{d->btn_tecla_acionadora, d->btn_salvar}));
+    const auto linha_de = [&linhas](const QAbstractButton *b) {
+        for (int i = 0; i < linhas.size(); ++i)
+            if (linhas[i].contains(b))
+                return i;
+        return -1;
+    };
+    QCOMPARE(linha_de(d->cb_som), linha_de(d->cb_teclado_numerico));
+    QVERIFY(linha_de(d->cb_clicar) < linha_de(d->cb_focalizar));
+    QVERIFY(linha_de(d->cb_focalizar) < linha_de(d->cb_rastrear));
+    QVERIFY(linha_de(d->cb_rastrear) < linha_de(d->passos_vel.menos));
+}
+
+void TestRastreamento::caixa_pelo_interruptor_data() {
+    QTest::addColumn<QString>("rotulo");
+    QTest::addColumn<bool>("marcada");
+    QTest::addColumn<bool>("rastreando");
+    QTest::addColumn<bool>("teclado_numerico");
+    QTest::newRow("Ativar teclado numérico, then saved: the keypad shows")
+        << "Ativar teclado num\u00E9rico" << true << true << true;
+    QTest::newRow("Clicar em tecla, then saved: scanning stops")
+        << "Clicar em tecla" << true << false << false;
+    QTest::newRow("Rastrear teclas again stays checked: one mode is always chosen")
+        << "Rastrear teclas" << true << true << false;
+}
+
+void TestRastreamento::caixa_pelo_interruptor() {
+    QFETCH(QString, rotulo);
+    QFETCH(bool, marcada);
+    QFETCH(bool, rastreando);
+    QFETCH(bool, teclado_numerico);
+    Janela j;
+    TecladoAjustado &w = em_rastreio(j);
+    Relogio relogio;
+    w.rastreamento->relogio = [&relogio] { return relogio.agora += 1000; };
+    DwellButton *q = w.botoes_letras.value("q");
+    // Opened by the switch, as a switch user would.
+    QVERIFY(acionar_pelo_rastreio(w, w.teclas.last(), q));
+    ModalOpcoes *d = w.dialogo_opcoes;
+    QVERIFY(d);
+    QCheckBox *cb = caixa_de_rotulo(d, rotulo);
+    QVERIFY(cb);
+    QSignalSpy cliques(cb, &QAbstractButton::clicked);
+    QVERIFY(acionar_pelo_rastreio(w, cb, q));
+    QCOMPARE(cliques.size(), 1);
+    QCOMPARE(cb->isChecked(), marcada);
+    // The dialog keeps its modes apart as for a pointer's click.
+    QCOMPARE(int(d->cb_clicar->isChecked()) + int(d->cb_focalizar->isChecked()) +
+                 int(d->cb_rastrear->isChecked()),
+             1);
+    QCOMPARE(w.rastreamento->fase(), Rastreamento::Fase::Linhas);
+    QVERIFY(acionar_pelo_rastreio(w, d->btn_salvar, q));
+    QVERIFY(!d->isVisible());
+    QCOMPARE(w.rastreamento->ativo(), rastreando);
+    QCOMPARE(w.config.modo == u"rastrear", rastreando);
+    QCOMPARE(w.painel_numerico && !w.painel_numerico->isHidden(), teclado_numerico);
+    QCOMPARE(read_option_settings(option_settings_path()).numeric_keypad, teclado_numerico);
+    if (!rastreando) {
+        for (DwellButton *b : w.findChildren<DwellButton *>())
+            QVERIFY2(!b->scan_highlight(), qPrintable(b->text()));
+        w.botoes_letras.value("o")->click();
+        QCOMPARE(j.rec->events, QStringList{"type o"});
+    }
+}
+
+void TestRastreamento::destaque_na_caixa() {
+    Janela j;
+    TecladoAjustado &w = em_rastreio(j);
+    ModalOpcoes *d = opcoes_em_rastreio(w);
+    QVERIFY(d);
+    d->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(d));
+    Rastreamento *r = w.rastreamento;
+    int linha = -1;
+    for (int i = 0; i < r->linhas_do_dialogo.size(); ++i)
+        if (r->linhas_do_dialogo[i].contains(d->cb_som))
+            linha = i;
+    QVERIFY(linha > 0);
+    const QList<QAbstractButton *> da_linha = r->linhas_do_dialogo[linha];
+    const qsizetype indice = da_linha.indexOf(d->cb_som);
+    QVERIFY(indice + 1 < da_linha.size());
+    QAbstractButton *vizinho = da_linha[indice + 1];
+    QVERIFY(!anel_em_volta(d, d->cb_som));
+    const QImage caixa_antes = d->cb_som->grab().toImage();
+    while (r->linha() != linha)
+        r->_avancar();
+    // The row lit: each of its controls carries the ring.
+    for (QAbstractButton *b : da_linha)
+        QVERIFY2(controle_destacado(b), qPrintable(b->text()));
+    QVERIFY(anel_em_volta(d, d->cb_som));
+    r->acionar();
+    while (r->tecla_destacada() != d->cb_som)
+        r->_avancar();
+    QVERIFY(controle_destacado(d->cb_som));
+    QVERIFY(!controle_destacado(vizinho));
+    QVERIFY(anel_em_volta(d, d->cb_som));
+    // Laid around it: the check box itself looks as it did before.
+    QCOMPARE(d->cb_som->grab().toImage(), caixa_antes);
+    // The real focus, which a screen reader follows in an ordinary window.
+    QTRY_VERIFY(d->cb_som->hasFocus());
+    r->_avancar();
+    QCOMPARE(r->tecla_destacada(), vizinho);
+    QVERIFY(!controle_destacado(d->cb_som));
+    QVERIFY(!anel_em_volta(d, d->cb_som));
+    QVERIFY(controle_destacado(vizinho));
+    // The keyboard's own keys never take it.
+    for (DwellButton *b : std::as_const(w.teclas))
+        QVERIFY(!b->hasFocus());
+    r->parar();
+    for (QCheckBox *cb : d->findChildren<QCheckBox *>())
+        QVERIFY2(!controle_destacado(cb), qPrintable(cb->text()));
+    QVERIFY(d->findChildren<QWidget *>(QStringLiteral("anel_de_rastreio")).isEmpty());
+}
+
+void TestRastreamento::caixa_fora_de_alcance_data() {
+    QTest::addColumn<bool>("oculta");
+    QTest::newRow("a disabled check box is skipped") << false;
+    QTest::newRow("a hidden one too") << true;
+}
+
+void TestRastreamento::caixa_fora_de_alcance() {
+    QFETCH(bool, oculta);
+    Janela j;
+    TecladoAjustado &w = em_rastreio(j);
+    ModalOpcoes *d = opcoes_em_rastreio(w);
+    QVERIFY(d);
+    Rastreamento *r = w.rastreamento;
+    // After the rows were taken, as a control that changes while the dialog is open.
+    if (oculta)
+        d->cb_teclado_numerico->hide();
+    else
+        d->cb_teclado_numerico->setEnabled(false);
+    int linha = -1;
+    for (int i = 0; i < r->linhas_do_dialogo.size(); ++i)
+        if (r->linhas_do_dialogo[i].contains(d->cb_som))
+            linha = i;
+    QVERIFY(linha >= 0);
+    QVERIFY(r->linhas_do_dialogo[linha].contains(d->cb_teclado_numerico));
+    while (r->linha() != linha)
+        r->_avancar();
+    QVERIFY(!controle_destacado(d->cb_teclado_numerico));
+    r->acionar();
+    // Round the row twice: it is never lit, and the rest are.
+    QList<QAbstractButton *> acesas;
+    while (r->fase() == Rastreamento::Fase::Teclas) {
+        acesas << r->tecla_destacada();
+        QVERIFY(!controle_destacado(d->cb_teclado_numerico));
+        r->_avancar();
+    }
+    QVERIFY(!acesas.contains(d->cb_teclado_numerico));
+    QVERIFY(acesas.contains(d->cb_som));
+    QCOMPARE(acesas.size(), 2 * (r->linhas_do_dialogo[linha].size() - 1));
 }
 
 void TestRastreamento::clique_espera_a_frase_longa() {
