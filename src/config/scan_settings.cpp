@@ -9,6 +9,7 @@
 namespace {
 constexpr QLatin1StringView SPEED{"rastreamento/velocidade"};
 constexpr QLatin1StringView KEY{"rastreamento/tecla"};
+constexpr QLatin1StringView DWELL{"rastreamento/dwell_junto"};
 
 constexpr std::array<std::pair<SwitchKey, QLatin1StringView>, 4> KEY_NAMES{{
     {SwitchKey::NoKey, QLatin1StringView("none")},
@@ -57,6 +58,8 @@ ScanSettings read_scan_settings(const QString &path) {
         else
             read.damaged = true;
     }
+    if (const std::optional<bool> dwell = read_flag(*settings, DWELL, read.damaged))
+        read.dwell = *dwell;
     return read;
 }
 
@@ -64,5 +67,6 @@ bool write_scan_settings(const QString &path, const ScanSettings &wanted) {
     return write_settings_file(path, read_scan_settings(path).damaged, [&](QSettings &settings) {
         settings.setValue(SPEED, std::clamp(wanted.speed, 0, 100));
         settings.setValue(KEY, switch_key_name(wanted.key));
+        settings.setValue(DWELL, wanted.dwell);
     });
 }

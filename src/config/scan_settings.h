@@ -22,6 +22,9 @@ QString scan_settings_path();
 struct ScanSettings {
     int speed = SCAN_SPEED_DEFAULT;
     SwitchKey key = SwitchKey::NoKey;
+    // Dwell turned on beside scanning by the Dwell key: it comes back with scanning at the next
+    // start. The mode in the state file holds only one of the two.
+    bool dwell = false;
     // The file is there but QSettings could not read it, or a value is not one the keyboard
     // writes: the defaults hold, and a save keeps the file beside first.
     bool damaged = false;

@@ -169,6 +169,7 @@ ModalOpcoes::ModalOpcoes(QWidget *parent) : QDialog(parent) {
 
     const ScanSettings rastreio = read_scan_settings(scan_settings_path());
     tecla_acionadora = rastreio.key;
+    dwell_junto = rastreio.dwell;
     label_vel = rotulo(texto_velocidade(rastreio.speed), QStringLiteral("label_comum"), this);
     modos->addLayout(modo_e_valor(cb_rastrear, label_vel));
     btn_tecla_acionadora = botao_dwell(texto_tecla(tecla_acionadora), this);
@@ -271,6 +272,8 @@ ScanSettings ModalOpcoes::obter_rastreio() const {
     ScanSettings rastreio;
     rastreio.speed = sli_vel->value();
     rastreio.key = tecla_acionadora;
+    // Dwell beside scanning ends with scanning.
+    rastreio.dwell = dwell_junto && cb_rastrear->isChecked();
     return rastreio;
 }
 

@@ -57,6 +57,8 @@ public:
     // the speed, kept in the scanning settings file.
     DwellButton *btn_tecla_acionadora = nullptr;
     SwitchKey tecla_acionadora = SwitchKey::NoKey;
+    // As the scanning file held it when the dialog opened.
+    bool dwell_junto = false;
     // Speed and key from the controls.
     ScanSettings obter_rastreio() const;
     DwellButton *btn_salvar = nullptr;

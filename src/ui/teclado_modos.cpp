@@ -53,10 +53,13 @@ void TecladoAjustado::_toggle_dwell() {
     if (dialogo_opcoes)
         return;
     // While scanning, dwell goes on or off beside it and the mode stays: a switch user who
-    // reaches this key must not lose the scanning that brought them there. Nothing is saved,
-    // as the configuration file holds one mode.
+    // reaches this key must not lose the scanning that brought them there. The configuration
+    // file holds one mode, so the choice is kept beside the scanning settings.
     if (config.modo == QLatin1String("rastrear")) {
         dwell_ativo = !dwell_ativo;
+        ajustes_rastreio.dwell = dwell_ativo;
+        config_salva = write_scan_settings(scan_settings_path(), ajustes_rastreio);
+        conferir_salvamentos();
         _aplicar_config_dwell();
         _atualizar_botao_dwell();
         return;

@@ -78,7 +78,9 @@ void TecladoAjustado::construir(Carga carga) {
     gerenciador_frases = std::make_unique<GerenciadorFrases>();
     // Before the keys: each takes the dwell settings as it is made.
     config = ModalOpcoes::carregar_config_estatica();
-    dwell_ativo = config.modo == QLatin1String("focalizar");
+    ajustes_rastreio = read_scan_settings(scan_settings_path());
+    dwell_ativo = config.modo == QLatin1String("focalizar") ||
+                  (config.modo == QLatin1String("rastrear") && ajustes_rastreio.dwell);
     dwell_duracao = config.duracao_ms;
     setWindowFlags(Qt::Window | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus);
     setWindowTitle(QStringLiteral("Teclado Virtual "));
@@ -112,7 +114,6 @@ void TecladoAjustado::construir(Carga carga) {
     rastreamento->linhas = linhas_de_rastreio();
     tecla_acionadora = make_switch_key_grab(this);
     connect(tecla_acionadora, &SwitchKeyGrab::pressed, rastreamento, &Rastreamento::acionar);
-    ajustes_rastreio = read_scan_settings(scan_settings_path());
     _aplicar_modo_rastreio();
     qApp->installEventFilter(this);
 }

@@ -1073,19 +1073,24 @@ void TestRastreamento::arquivo_de_ajustes_data() {
     QTest::addColumn<int>("velocidade");
     QTest::addColumn<int>("tecla");
     QTest::addColumn<bool>("danificado");
+    QTest::addColumn<bool>("dwell");
     const int nenhuma = int(SwitchKey::NoKey);
-    QTest::newRow("no file: the defaults") << QByteArray() << 50 << nenhuma << false;
+    QTest::newRow("no file: the defaults") << QByteArray() << 50 << nenhuma << false << false;
     QTest::newRow("both values") << QByteArray("[rastreamento]\nvelocidade=0\ntecla=enter\n") << 0
-                                 << int(SwitchKey::Enter) << false;
+                                 << int(SwitchKey::Enter) << false << false;
     QTest::newRow("only the speed")
-        << QByteArray("[rastreamento]\nvelocidade=100\n") << 100 << nenhuma << false;
+        << QByteArray("[rastreamento]\nvelocidade=100\n") << 100 << nenhuma << false << false;
     QTest::newRow("a speed out of range is damage")
         << QByteArray("[rastreamento]\nvelocidade=101\ntecla=f12\n") << 50 << int(SwitchKey::F12)
-        << true;
+        << true << false;
     QTest::newRow("a speed that is no number is damage")
-        << QByteArray("[rastreamento]\nvelocidade=depressa\n") << 50 << nenhuma << true;
+        << QByteArray("[rastreamento]\nvelocidade=depressa\n") << 50 << nenhuma << true << false;
     QTest::newRow("an unknown key is damage")
-        << QByteArray("[rastreamento]\ntecla=Escape\n") << 50 << nenhuma << true;
+        << QByteArray("[rastreamento]\ntecla=Escape\n") << 50 << nenhuma << true << false;
+    QTest::newRow("dwell beside scanning")
+        << QByteArray("[rastreamento]\ndwell_junto=true\n") << 50 << nenhuma << false << true;
+    QTest::newRow("a dwell flag that is no boolean is damage")
+        << QByteArray("[rastreamento]\ndwell_junto=talvez\n") << 50 << nenhuma << true << false;
 }
 
 void TestRastreamento::arquivo_de_ajustes() {
@@ -1093,6 +1098,7 @@ void TestRastreamento::arquivo_de_ajustes() {
     QFETCH(int, velocidade);
     QFETCH(int, tecla);
     QFETCH(bool, danificado);
+    QFETCH(bool, dwell);
     TemporaryHome home;
     QVERIFY(QDir().mkpath(QFileInfo(scan_settings_path()).path()));
     if (!conteudo.isEmpty())
@@ -1101,6 +1107,7 @@ void TestRastreamento::arquivo_de_ajustes() {
     QCOMPARE(lido.speed, velocidade);
     QCOMPARE(int(lido.key), tecla);
     QCOMPARE(lido.damaged, danificado);
+    QCOMPARE(lido.dwell, dwell);
 }
 
 void TestRastreamento::ajuste_danificado_fica_de_lado() {

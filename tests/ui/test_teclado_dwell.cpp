@@ -1,6 +1,7 @@
 #include "janela_teste.h"
 #include "ui/modal_frases.h"
 #include "ui/modal_opcoes.h"
+#include "ui/rastreamento.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -21,6 +22,8 @@ private slots:
     void dwell_na_tecla_dwell_desliga();
     void opcoes_data();
     void opcoes();
+    void dwell_ao_lado_do_rastreio_data();
+    void dwell_ao_lado_do_rastreio();
 };
 
 namespace {
@@ -58,7 +61,7 @@ void TestTecladoDwell::configuracao_data() {
         << config("focalizar", 0) << true << 300 << config("clicar", 0);
     QTest::newRow("only the mode: 1150 ms, and 50 is written")
         << QByteArray(R"({"modo": "focalizar"})") << true << 1150 << config("clicar", 50);
-    QTest::newRow("track mode starts off and the key turns dwell on beside it, writing nothing")
+    QTest::newRow("track mode starts off and the key turns dwell on beside it, the mode kept")
         << config("rastrear", 20) << false << 640 << config("rastrear", 20);
     QTest::newRow("a mode outside the three is not dwell")
         << QByteArray(R"({"modo": "voar", "duracao_slider": 10})") << false << 470
@@ -193,6 +196,53 @@ void TestTecladoDwell::opcoes() {
     QCOMPARE(w.dwell_ativo, !ativo);
     QCOMPARE(j.home.read(".teclado_config.json"),
              aceitar ? config(ativo ? "clicar" : "focalizar", slider) : config("rastrear", 30));
+}
+
+// Dwell turned on beside scanning comes back with scanning at the next start, and goes when the
+// mode leaves scanning.
+void TestTecladoDwell::dwell_ao_lado_do_rastreio_data() {
+    QTest::addColumn<int>("cliques");         // on the Dwell key while scanning
+    QTest::addColumn<QString>("salvo_como");  // the mode the dialog then saves; empty: no dialog
+    QTest::addColumn<bool>("dwell");          // after a restart
+    QTest::addColumn<bool>("rastreando");
+
+    QTest::newRow("on: on again after a restart") << 1 << QString() << true << true;
+    QTest::newRow("on and off: off after a restart") << 2 << QString() << false << true;
+    QTest::newRow("on, the dialog saved still scanning: kept") << 1 << "rastrear" << true << true;
+    QTest::newRow("on, the dialog saved with click: gone") << 1 << "clicar" << false << false;
+}
+
+void TestTecladoDwell::dwell_ao_lado_do_rastreio() {
+    QFETCH(int, cliques);
+    QFETCH(QString, salvo_como);
+    QFETCH(bool, dwell);
+    QFETCH(bool, rastreando);
+
+    Janela j;
+    QVERIFY(j.home.write(".teclado_config.json", config("rastrear", 30)));
+    j.reiniciar();
+    TecladoAjustado &w = j.atual();
+    for (int i = 0; i < cliques; ++i)
+        w.btn_dwell->click();
+    QCOMPARE(w.dwell_ativo, cliques % 2 == 1);
+    QCOMPARE(w.rastreamento->ativo(), true);
+    if (!salvo_como.isEmpty()) {
+        w.abrir_opcoes();
+        QPointer<ModalOpcoes> dialogo = w.dialogo_opcoes;
+        QVERIFY(dialogo);
+        if (salvo_como == QLatin1String("clicar"))
+            dialogo->cb_clicar->click();
+        dialogo->_salvar_e_fechar();
+        QTRY_VERIFY(!dialogo);
+    }
+    j.reiniciar();
+    TecladoAjustado &depois = j.atual();
+    QCOMPARE(depois.dwell_ativo, dwell);
+    QCOMPARE(depois.rastreamento->ativo(), rastreando);
+    for (DwellButton *b : depois.dwell_buttons)
+        QCOMPARE(b->dwell_enabled, dwell);
+    QCOMPARE(depois.btn_dwell->objectName(),
+             dwell ? QStringLiteral("dwell_on") : QStringLiteral("extra_btn"));
 }
 
 QTEST_MAIN(TestTecladoDwell)
