@@ -72,6 +72,10 @@ fresh_home() {
     mkdir -p "$home/.config" "$home/runtime"
     chmod 700 "$home/runtime"
     if (($1 > 0)); then cp "$tmp/words_$1.json" "$home/.teclado_palavras.json"; fi
+    # The copy's writeback and the last keyboard's exit are over before the next start: either
+    # took tens of milliseconds from whichever start came next.
+    sync
+    sleep 1
 }
 
 # ---- The target ---------------------------------------------------------------------------------
