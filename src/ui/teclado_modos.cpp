@@ -52,27 +52,25 @@ void TecladoAjustado::_toggle_dwell() {
     // Nothing changes under the open options dialog, which shows the mode to save.
     if (dialogo_opcoes)
         return;
+    dwell_ativo = !dwell_ativo;
     // While scanning, dwell goes on or off beside it and the mode stays: a switch user who
     // reaches this key must not lose the scanning that brought them there. The configuration
     // file holds one mode, so the choice is kept beside the scanning settings.
-    if (config.modo == QLatin1String("rastrear")) {
-        dwell_ativo = !dwell_ativo;
+    const bool rastreando = config.modo == QLatin1String("rastrear");
+    // A failed write is shown; the switch holds for this run all the same.
+    if (rastreando) {
         ajustes_rastreio.dwell = dwell_ativo;
         config_salva = write_scan_settings(scan_settings_path(), ajustes_rastreio);
-        conferir_salvamentos();
-        _aplicar_config_dwell();
-        _atualizar_botao_dwell();
-        return;
+    } else {
+        config.modo = dwell_ativo ? QStringLiteral("focalizar") : QStringLiteral("clicar");
+        config_salva =
+            salvar_config_json(CONFIG_PATH(), config.modo, config.duracao_slider.value_or(50));
     }
-    dwell_ativo = !dwell_ativo;
-    config.modo = dwell_ativo ? QStringLiteral("focalizar") : QStringLiteral("clicar");
-    // A failed write is shown; the switch holds for this run all the same.
-    config_salva =
-        salvar_config_json(CONFIG_PATH(), config.modo, config.duracao_slider.value_or(50));
     conferir_salvamentos();
     _aplicar_config_dwell();
     _atualizar_botao_dwell();
-    _aplicar_modo_rastreio();
+    if (!rastreando)
+        _aplicar_modo_rastreio();
 }
 
 QList<QList<DwellButton *>> TecladoAjustado::linhas_de_rastreio() const {
