@@ -7,6 +7,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <variant>
 
 // A key request: one character (a Unicode code point) or one special key.
@@ -42,6 +43,19 @@ public:
     // key_down, the action, key_up; the key is released even when the action fails, and then
     // the failure is returned.
     [[nodiscard]] bool hold_key(const Key &key, const std::function<bool()> &action);
+
+    // Told of each character that this desktop gives the facility no way to enter (the window
+    // says so): a failure the user can do something about, unlike a lost connection.
+    void on_untypeable(std::function<void(char32_t)> handler) { untypeable = std::move(handler); }
+
+protected:
+    void report_untypeable(char32_t c) const {
+        if (untypeable)
+            untypeable(c);
+    }
+
+private:
+    std::function<void(char32_t)> untypeable;
 };
 
 class MouseSide {
