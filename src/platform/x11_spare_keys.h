@@ -81,8 +81,8 @@ public:
     bool has_bindings() const;
 
     // Bindings go out as core keyboard-mapping requests, one keycode and one character each,
-    // for a server that refuses XKB map changes: KWin's XWayland fails every XkbSetMap with
-    // BadValue, while the core request, which xdotool uses, works there.
+    // for a server that refuses XKB map changes: XWayland 22 (under KWin and mutter alike)
+    // fails every XkbSetMap with BadValue, while the core request, which xdotool uses, works.
     bool core_requests = false;
 
 private:
