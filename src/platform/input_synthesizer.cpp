@@ -1,5 +1,6 @@
 #include "platform/input_synthesizer.h"
 
+#include "platform/mutter_remote_desktop.h"
 #include "platform/wayland_input_synthesizer.h"
 #include "platform/x11_input_synthesizer.h"
 
@@ -41,6 +42,9 @@ std::unique_ptr<InputSynthesizer> create_input_synthesizer() {
         !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
         if (auto wayland = WaylandInputSynthesizer::connect())
             return wayland;
+        // GNOME has no virtual keyboard; its remote desktop session types into every window.
+        if (auto mutter = MutterRemoteDesktop::connect())
+            return mutter;
     }
     if (xcb) {
         if (auto x11 = X11InputSynthesizer::connect())
