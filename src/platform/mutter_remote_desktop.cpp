@@ -19,6 +19,7 @@
 #include <chrono>
 #include <cstring>
 #include <optional>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -29,6 +30,9 @@ const QString SESSION_INTERFACE = QStringLiteral("org.gnome.Mutter.RemoteDesktop
 // Long enough for a busy compositor at start; key sends never wait.
 constexpr int SETUP_TIMEOUT_MS = 2000;
 constexpr auto KEYMAP_TIMEOUT = std::chrono::milliseconds(2000);
+// A Qt 6 window composes a dead key at once but queues its plain keys, so a letter composed
+// right behind plain keys overtakes them ("Kó" became "óK"): it waits this long after them.
+constexpr auto COMPOSE_PAUSE = std::chrono::milliseconds(40);
 
 constexpr std::pair<SpecialKey, uint32_t> SPECIAL_KEYSYMS[] = {
 #define TECLADO_KEYSYM(name, keysym) {SpecialKey::name, XKB_KEY_##keysym},
@@ -157,6 +161,13 @@ struct MutterRemoteDesktop::Impl {
              ++modifier)
             send_keysym(*modifier, false);
     }
+    // How long a composed letter must still wait for the plain keys sent before it.
+    std::chrono::steady_clock::duration pause_left() const {
+        return std::max(std::chrono::steady_clock::duration::zero(),
+                        plain_sent + COMPOSE_PAUSE - std::chrono::steady_clock::now());
+    }
+    std::chrono::steady_clock::time_point plain_sent{};
+
     void tap(const std::vector<Chord> &chords) {
         for (const Chord &chord : chords) {
             press(chord);
@@ -275,6 +286,13 @@ struct MutterRemoteDesktop::Impl {
         for (const auto &chords : planned) {
             if (part.typed >= most)
                 break;
+            if (chords.size() > 1) {
+                part.wait = std::chrono::ceil<std::chrono::milliseconds>(pause_left());
+                if (part.wait.count() > 0)
+                    break;
+            } else {
+                plain_sent = std::chrono::steady_clock::now();
+            }
             tap(chords);
             ++part.typed;
         }
@@ -424,7 +442,12 @@ bool MutterRemoteDesktop::key_down(const Key &key) {
             return false;
         chords.push_back({{}, keysym});
     }
-    // A dead key ahead of the letter is tapped whole; the letter is what stays down.
+    // A dead key ahead of the letter is tapped whole; the letter is what stays down. Keys
+    // clicked apart never wait here; only keys sent one right behind the other do.
+    if (chords.size() > 1)
+        std::this_thread::sleep_for(d->pause_left());
+    else
+        d->plain_sent = std::chrono::steady_clock::now();
     const Chord last = chords.back();
     chords.pop_back();
     d->tap(chords);
@@ -446,9 +469,17 @@ bool MutterRemoteDesktop::key_up(const Key &key) {
 }
 
 bool MutterRemoteDesktop::type_text(const QString &text) {
-    const QList<uint> characters = text.toUcs4();
-    const TypedPart part = type_some(text, characters.size());
-    return part.ok && part.typed == characters.size();
+    QList<uint> rest = text.toUcs4();
+    while (!rest.isEmpty()) {
+        const QString part_text =
+            QString::fromUcs4(reinterpret_cast<const char32_t *>(rest.constData()), rest.size());
+        const TypedPart part = type_some(part_text, rest.size());
+        if (!part.ok || (part.typed == 0 && part.wait.count() == 0))
+            return false;
+        rest.remove(0, part.typed);
+        std::this_thread::sleep_for(part.wait);
+    }
+    return true;
 }
 
 TypedPart MutterRemoteDesktop::type_some(const QString &text, qsizetype most) {

@@ -171,9 +171,8 @@ poll '[[ -s $tmp/qt.txt ]]'
     od -c "$tmp/qt.txt" | head -3 >&2
     od -c "$tmp/qt.txt.live" | head -3 >&2
 }
-# The message comes with the window's part for it; until then the click must only send nothing.
-if grep -q "não consegue digitar «ç»" "$tmp/program.err" ||
-    ! grep -q "consegue digitar" "$tmp/program.err"; then
+# ç sent nothing above (the line edit has a1b), and the window said why.
+if grep -q "não consegue digitar «ç»" "$tmp/program.err"; then
     record "ç under us: reported, nothing sent" PASS
 else
     record "ç under us: reported, nothing sent" FAIL
