@@ -403,6 +403,8 @@ std::unique_ptr<MutterRemoteDesktop> MutterRemoteDesktop::connect() {
     }
     if (!d->keymap)
         return nullptr;
+    // The Shift tap is a plain key too.
+    d->plain_sent = std::chrono::steady_clock::now();
 
     d->watcher =
         new QDBusServiceWatcher(SERVICE, d->bus, QDBusServiceWatcher::WatchForUnregistration);

@@ -15,10 +15,13 @@ mkdir -p "$(dirname "$table")"
 mkdir -m 0700 "$tmp/run" "$tmp/home"
 pids=()
 mutter_pid=""
+locale1_pid=""
 stop_mutter() {
     [[ -n $mutter_pid ]] || return 0
     kill "$mutter_pid" 2>/dev/null
     wait "$mutter_pid" 2>/dev/null
+    kill "$locale1_pid" 2>/dev/null
+    wait "$locale1_pid" 2>/dev/null
     # A mutter that crashed leaves its X display's lock behind.
     for lock in /tmp/.X*-lock; do
         [[ -f $lock && $(tr -d ' ' <"$lock") == "$mutter_pid" ]] || continue
@@ -58,7 +61,8 @@ session=(env -i PATH="$PATH" HOME="$tmp/home" XDG_RUNTIME_DIR="$tmp/run" LANG=C.
 # start_mutter LAYOUT: mutter on that layout; sets wayland, display and xauthority.
 start_mutter() {
     "${session[@]}" "$fake_locale1" "$1" >"$tmp/locale1.out" 2>&1 &
-    local locale1=$!
+    # Up as long as mutter: it asks for the layout on its own time during its start.
+    locale1_pid=$!
     poll 'grep -q ready "$tmp/locale1.out"'
     wayland=teclado-mutter-$$
     "${session[@]}" mutter --headless --wayland --virtual-monitor 1280x800 \
@@ -69,8 +73,6 @@ start_mutter() {
         cat "$tmp/mutter.log" >&2
         exit 1
     }
-    # mutter has read the layout once at start.
-    kill "$locale1"
     display=$(sed -n 's/.*Using public X11 display \(:[0-9]*\).*/\1/p' "$tmp/mutter.log")
     poll 'compgen -G "$tmp/run/.mutter-Xwaylandauth.*" >/dev/null'
     xauthority=$(compgen -G "$tmp/run/.mutter-Xwaylandauth.*" | head -n1)
