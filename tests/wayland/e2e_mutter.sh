@@ -73,6 +73,10 @@ start_mutter() {
         cat "$tmp/mutter.log" >&2
         exit 1
     }
+    # Its remote desktop comes on the bus a moment after XWayland.
+    poll '"${session[@]}" dbus-send --session --print-reply --dest=org.freedesktop.DBus / \
+        org.freedesktop.DBus.NameHasOwner string:org.gnome.Mutter.RemoteDesktop 2>/dev/null |
+        grep -q true' || echo "mutter's remote desktop is not on the bus" >&2
     display=$(sed -n 's/.*Using public X11 display \(:[0-9]*\).*/\1/p' "$tmp/mutter.log")
     poll 'compgen -G "$tmp/run/.mutter-Xwaylandauth.*" >/dev/null'
     xauthority=$(compgen -G "$tmp/run/.mutter-Xwaylandauth.*" | head -n1)
