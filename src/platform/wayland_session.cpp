@@ -67,8 +67,9 @@ SessionPlan plan_session(const QByteArray &forced_platform, bool has_x11_display
         plan.qt_platform = forced_platform;
         return plan;
     }
+    // The input method's connection is KWin's own gift, whatever the probe found.
     plan.native_typing =
-        offer.connected && (offer.virtual_keyboard || offer.input_method || offer.fake_input);
+        offer.input_method || (offer.connected && (offer.virtual_keyboard || offer.fake_input));
     const bool layer_window = offer.connected && offer.layer_shell;
     // XTest types only into XWayland's windows, so a keyboard that needs it stays there too.
     const bool wayland_window =
