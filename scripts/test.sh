@@ -21,11 +21,13 @@ if ((quick)); then
     cd "$root/build" && exec ctest --output-on-failure -j"$(nproc)" -LE 'e2e|x11|packaging'
 fi
 (cd "$root/build" && ctest --output-on-failure -j"$(nproc)" --timeout 900 -LE e2e)
-rm -f "$root/artifacts/matrix.txt"
+rm -f "$root/artifacts/"{matrix,wayland,kwin,mutter}.txt
 (cd "$root/build" && ctest --output-on-failure -j"$(nproc)" --timeout 900 -L e2e)
 # ctest shows only a failed test's output: the table of the matrix's cells, from its last run.
 cat "$root/artifacts/matrix.txt"
-[[ -f "$root/artifacts/wayland.txt" ]] && cat "$root/artifacts/wayland.txt"
+for table in wayland kwin mutter; do
+    [[ -f "$root/artifacts/$table.txt" ]] && cat "$root/artifacts/$table.txt"
+done
 
 # Second stage: the whole suite again, built with AddressSanitizer and UndefinedBehaviorSanitizer
 # by clang, whose build also holds the fuzz targets. Every report, also from a child process

@@ -8,7 +8,19 @@ bool RecordingInputSynthesizer::record(const QString &event) {
     return true;
 }
 
+bool RecordingInputSynthesizer::lacks(const QString &text) const {
+    for (const char32_t c : text.toUcs4()) {
+        if (untypeable.contains(QString::fromUcs4(&c, 1))) {
+            report_untypeable(c);
+            return true;
+        }
+    }
+    return false;
+}
+
 bool RecordingInputSynthesizer::key_down(const Key &key) {
+    if (std::holds_alternative<char32_t>(key) && lacks(describe_key(key)))
+        return false;
     return record(QStringLiteral("down ") + describe_key(key));
 }
 
@@ -17,6 +29,8 @@ bool RecordingInputSynthesizer::key_up(const Key &key) {
 }
 
 bool RecordingInputSynthesizer::type_text(const QString &text) {
+    if (lacks(text))
+        return false;
     if (text.isEmpty())
         return record(QStringLiteral("type "));
     return record(QStringLiteral("type ") + text);

@@ -26,6 +26,10 @@ public:
     // When true, every call from fail_call on fails.
     bool fail_after = false;
 
+    // Characters it stands in for a desktop without: a call that would enter one reports it,
+    // records nothing and fails.
+    QString untypeable;
+
     void fail_at(int call_index, bool and_after = false) {
         fail_call = call_index;
         fail_after = and_after;
@@ -35,8 +39,11 @@ public:
         calls = 0;
         fail_call = -1;
         fail_after = false;
+        untypeable.clear();
     }
 
 private:
+    // Reports the first character of text it cannot enter.
+    bool lacks(const QString &text) const;
     bool record(const QString &event);
 };

@@ -47,7 +47,7 @@ constexpr std::pair<SpecialKey, X11KeySym> SPECIAL_KEYSYMS[] = {
 // What a keyboard that died left changed, by its record on the root window: the spare keycodes
 // it bound are emptied (later starts would take them for keys of the layout), the user's Caps
 // Lock and group locked again; then the record goes.
-void undo_record_left_behind(Display *display) {
+void undo_record_left_behind(Display *display, ErrorScope &scope) {
     const Window root = DefaultRootWindow(display);
     const Atom atom = XInternAtom(display, X11InputSynthesizer::RECORD_PROPERTY, False);
     Atom type = None;
@@ -66,6 +66,10 @@ void undo_record_left_behind(Display *display) {
                 keycodes.push_back(X11KeyCode(data[i]));
         }
         X11SpareKeys::empty(display, keycodes);
+        if (!scope.sync() && !scope.lost) {
+            scope.error = false;
+            X11SpareKeys::empty(display, keycodes, true);
+        }
         if (data[0] == 1)
             XkbLockModifiers(display, XkbUseCoreKbd, LockMask, LockMask);
         if (data[1] > 0)
@@ -226,6 +230,8 @@ struct X11InputSynthesizer::Impl {
     X11SpareKeys::Levels levels() const {
         X11SpareKeys::Levels levels{
             1, [this](int width, int level) { return spare_level_keys(width, level).has_value(); }};
+        if (spare.core_requests)
+            return levels;
         for (const int width : {4, 2}) {
             bool all = true;
             for (int level = 0; all && level < width; ++level)
@@ -261,13 +267,20 @@ struct X11InputSynthesizer::Impl {
             // Recorded before the change goes out, so that it is there once the change is.
             pending.bindings = true;
             write_record(true);
-            const X11SpareKeys::Bound bound = spare.bind(display, wanted, is_down_check(), reach);
+            X11SpareKeys::Bound bound = spare.bind(display, wanted, is_down_check(), reach);
+            if (bound.ok && !scope.sync() && !scope.lost && !spare.core_requests) {
+                // Refused: the same characters once more, by core requests from now on.
+                scope.error = false;
+                spare.core_requests = true;
+                spare.adopt(keymap);
+                bound = spare.bind(display, wanted, is_down_check(), levels());
+            }
             write_record();
             if (retry_at)
                 *retry_at = bound.retry_at;
             if (!bound.ok || !scope.sync())
                 return std::nullopt;
-            slot = spare.find(keysym, reach);
+            slot = spare.find(keysym, levels());
             if (!slot)
                 return std::nullopt;
         }
@@ -505,7 +518,7 @@ std::unique_ptr<X11InputSynthesizer> X11InputSynthesizer::connect() {
             int xi_opcode = 0;
             if (XQueryExtension(display, "XInputExtension", &xi_opcode, &event, &error))
                 release_keys_left_down(display);
-            undo_record_left_behind(display);
+            undo_record_left_behind(display, scope);
             // A failure here is no reason to type nothing.
             scope.sync();
             scope.error = false;

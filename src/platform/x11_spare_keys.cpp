@@ -180,16 +180,27 @@ bool X11SpareKeys::has_bindings() const {
 
 // One request over the keycodes from the lowest to the highest changed, so that clients read the
 // map once. The layout's keys in between are sent back as the server has them.
-bool X11SpareKeys::empty(_XDisplay *display, const std::vector<X11KeyCode> &keycodes) {
+bool X11SpareKeys::empty(_XDisplay *display, const std::vector<X11KeyCode> &keycodes, bool core) {
     std::vector<Change> changes;
     for (const X11KeyCode keycode : keycodes)
         changes.push_back({keycode, {}, 1});
-    return X11SpareKeys().write(display, changes);
+    X11SpareKeys keys;
+    keys.core_requests = core;
+    return keys.write(display, changes);
 }
 
 bool X11SpareKeys::write(_XDisplay *display, const std::vector<Change> &changes) const {
     if (changes.empty())
         return true;
+    if (core_requests) {
+        // The same keysym on both levels: the server gives a key of one core keysym the other
+        // case on its second level, and Shift would then change the character.
+        for (const Change &change : changes) {
+            KeySym both[2] = {change.keysyms[0], change.keysyms[0]};
+            XChangeKeyboardMapping(display, change.keycode, 2, both, 1);
+        }
+        return true;
+    }
     const auto [low, high] = std::ranges::minmax(changes, {}, &Change::keycode);
     const unsigned first = low.keycode, count = high.keycode - low.keycode + 1u;
     XkbDescPtr xkb = XkbGetMap(display, XkbKeySymsMask, XkbUseCoreKbd);

@@ -71,13 +71,19 @@ public:
     // keysym finds no room until a binding settles, says when to try again.
     Bound bind(_XDisplay *display, std::span<const X11KeySym> wanted, const IsDown &is_down,
                const Levels &levels);
-    // Empties the keycodes, in one change.
-    static bool empty(_XDisplay *display, const std::vector<X11KeyCode> &keycodes);
+    // Empties the keycodes, in one change (one per keycode with `core`).
+    static bool empty(_XDisplay *display, const std::vector<X11KeyCode> &keycodes,
+                      bool core = false);
     // Empties every bound keycode that is not down, in one change; false while some stay bound.
     bool restore(_XDisplay *display, const IsDown &is_down);
     // How long until the last binding used has settled.
     Clock::duration time_to_settle() const;
     bool has_bindings() const;
+
+    // Bindings go out as core keyboard-mapping requests, one keycode and one character each,
+    // for a server that refuses XKB map changes: XWayland 22 (under KWin and mutter alike)
+    // fails every XkbSetMap with BadValue, while the core request, which xdotool uses, works.
+    bool core_requests = false;
 
 private:
     static constexpr int MOST_LEVELS = 4;

@@ -62,12 +62,17 @@ void TecladoAjustado::escrever(const QString &tecla) {
             texto = composta;
         }
     }
+    const QString palavra_antes = palavra_atual;
     if (pertence(texto, FINALIZADORES))
         acompanhar_separador(texto);
     else
         palavra_atual += engine->caps_lock_active ? texto.toUpper() : texto.toLower();
     // At a word end the word file is already written before the key goes out.
+    const int vistos = indigitaveis;
     engine->escrever(texto);
+    // A letter this desktop could not enter is not in the text, so not in the word either.
+    if (indigitaveis != vistos && !pertence(texto, FINALIZADORES))
+        palavra_atual = palavra_antes;
     atualizar_barras();
 }
 

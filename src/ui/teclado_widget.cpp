@@ -104,6 +104,7 @@ void TecladoAjustado::construir(Carga carga) {
     aviso_salvar->setText(QStringLiteral("\u26A0 n\u00e3o salvo"));
     aviso_salvar->setAccessibleName(QStringLiteral("N\u00e3o foi poss\u00edvel salvar"));
     aviso_salvar->hide();
+    engine->keyboard->on_untypeable([this](char32_t c) { avisar_indigitavel(c); });
     new EscalaRotulos(this);
     auto *lugar = new LugarJanela(this);
     lugar->tamanho_base = [this] { return tamanho_sem_paineis(); };
@@ -228,6 +229,34 @@ void TecladoAjustado::avisar_sem_digitacao() {
     aviso_digitacao->move(4, 4);
     aviso_digitacao->show();
     aviso_digitacao->raise();
+}
+
+void TecladoAjustado::avisar_indigitavel(char32_t c) {
+    ++indigitaveis;
+    const QString texto = QStringLiteral("Este desktop n\u00e3o consegue digitar \u00ab%1\u00bb")
+                              .arg(QString::fromUcs4(&c, 1));
+    std::fprintf(stderr, "Teclado Virtual: este desktop n\u00e3o consegue digitar \u00ab%s\u00bb\n",
+                 QString::fromUcs4(&c, 1).toUtf8().constData());
+    if (!aviso_indigitavel) {
+        aviso_indigitavel = new QLabel(this);
+        aviso_indigitavel->setObjectName(QStringLiteral("aviso_indigitavel"));
+        aviso_indigitavel->setStyleSheet(
+            QStringLiteral("QLabel { background-color: %1; color: %2; font-weight: bold; "
+                           "padding: 2px 6px; }")
+                .arg(COR_VERMELHO, COR_FUNDO));
+        aviso_indigitavel->setAccessibleName(
+            QStringLiteral("O teclado n\u00e3o pode digitar este caractere"));
+        esconder_indigitavel.setSingleShot(true);
+        esconder_indigitavel.setInterval(std::chrono::seconds(6));
+        connect(&esconder_indigitavel, &QTimer::timeout, aviso_indigitavel, &QWidget::hide);
+    }
+    aviso_indigitavel->setText(QStringLiteral("\u26A0 ") + texto);
+    aviso_indigitavel->setAccessibleDescription(texto);
+    aviso_indigitavel->adjustSize();
+    aviso_indigitavel->move((width() - aviso_indigitavel->width()) / 2, 4);
+    aviso_indigitavel->show();
+    aviso_indigitavel->raise();
+    esconder_indigitavel.start();
 }
 
 void TecladoAjustado::resizeEvent(QResizeEvent *event) {

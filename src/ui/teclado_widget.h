@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QSize>
 #include <QString>
+#include <QTimer>
 #include <QWidget>
 
 #include <functional>
@@ -179,6 +180,13 @@ public:
     // Over the keys, and on stderr, when this desktop gives the keyboard no way to type.
     QLabel *aviso_digitacao = nullptr;
     void avisar_sem_digitacao();
+    // Over the keys for a few seconds, and on stderr, for a character this desktop cannot
+    // enter (a layout without it, where the facility can only press the layout's keys).
+    QLabel *aviso_indigitavel = nullptr;
+    void avisar_indigitavel(char32_t c);
+    // Counts those characters, so that a key can tell its own went out or not.
+    int indigitaveis = 0;
+    QTimer esconder_indigitavel;
     // The open dialogs, null when closed; neither blocks the keyboard.
     QPointer<ModalOpcoes> dialogo_opcoes;
     QPointer<ModalFrases> dialogo_frases;

@@ -40,6 +40,7 @@ private slots:
     void aviso_enquanto_nao_salva_data();
     void aviso_enquanto_nao_salva();
     void sem_digitacao_nada_finge_digitar();
+    void caractere_indigitavel_avisado();
     void rotulos_crescem_com_a_janela_data();
     void rotulos_crescem_com_a_janela();
 };
@@ -510,6 +511,26 @@ void TestTecladoWidget::aviso_enquanto_nao_salva() {
     salvar(QStringLiteral("bola "));
     QTRY_VERIFY_WITH_TIMEOUT(!w.aviso_salvar->isVisible(), 10000);
     QVERIFY(QFileInfo(pasta).isFile());
+}
+
+// A character this desktop cannot enter is told over the keys, not dropped in silence; it is
+// not in the word the bar learns, and the keys around it still type.
+void TestTecladoWidget::caractere_indigitavel_avisado() {
+    Janela j;
+    TecladoAjustado &w = j.atual();
+    w.show();
+    j.rec->untypeable = QStringLiteral("\u00e7");
+    j.digitar(QStringLiteral("ca\u00e7a"));
+    QVERIFY(w.aviso_indigitavel && w.aviso_indigitavel->isVisible());
+    QVERIFY(w.aviso_indigitavel->text().contains(QStringLiteral("\u00ab\u00e7\u00bb")));
+    QVERIFY(w.rect().contains(w.aviso_indigitavel->geometry()));
+    QCOMPARE(w.palavra_atual, QStringLiteral("caa"));
+    QCOMPARE(j.rec->events, QStringList({QStringLiteral("type c"), QStringLiteral("type a"),
+                                         QStringLiteral("type a")}));
+    // The sign goes once its time is up.
+    w.esconder_indigitavel.setInterval(0);
+    w.esconder_indigitavel.start();
+    QTRY_VERIFY(!w.aviso_indigitavel->isVisible());
 }
 
 // Where no input facility can type, the window says so and its keys do nothing: no key pretends
