@@ -229,11 +229,8 @@ KwinFakeInput::KwinFakeInput(std::unique_ptr<Impl> impl) : d(std::move(impl)) {}
 
 KwinFakeInput::~KwinFakeInput() = default;
 
-bool KwinFakeInput::has_key_for(char32_t c) {
-    if (!d->usable())
-        return false;
-    d->pump();
-    return d->stroke(wayland_keysym_of_character(c)).has_value();
+bool KwinFakeInput::settle() {
+    return d->usable() && wl_display_roundtrip(d->display) >= 0;
 }
 
 bool KwinFakeInput::key_down(const Key &key) {

@@ -24,8 +24,8 @@ public:
     bool press_mouse(MouseButton button) override;
     bool release_mouse(MouseButton button) override;
 
-    // Whether a key of the layout enters c (line feed and tab as Return and Tab).
-    bool has_key_for(char32_t c);
+    // Waits until KWin has handled everything sent so far.
+    bool settle();
 
     struct Impl;
 

@@ -1,5 +1,7 @@
 #include "platform/kwin_input_method.h"
 
+#include "platform/kwin_fake_input.h"
+
 #include "platform/wayland_keymap.h"
 
 #include "input-method-unstable-v1-client-protocol.h"
@@ -37,6 +39,25 @@ uint32_t modifier_bit(const Key &key) {
             return WIN_BIT;
         default:
             return 0;
+    }
+}
+
+// The keys KWin passes on as keysyms to a text-input-v3 field (GTK) too, where they go as bare
+// key presses; any other keysym reaches only a text-input-v2 field (Qt).
+bool keysym_reaches_every_field(const Key &key) {
+    const auto *special = std::get_if<SpecialKey>(&key);
+    if (!special)
+        return std::get<char32_t>(key) == U'\n';
+    switch (*special) {
+        case SpecialKey::Enter:
+        case SpecialKey::Backspace:
+        case SpecialKey::Left:
+        case SpecialKey::Right:
+        case SpecialKey::Up:
+        case SpecialKey::Down:
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -84,6 +105,26 @@ struct KwinInputMethod::Impl {
     }
 
     bool finish() { return wl_display_flush(display) >= 0 && wl_display_get_error(display) == 0; }
+
+    // Through fake input where a keysym could be lost: a shortcut, a modifier, a key KWin passes
+    // on to Qt's fields only. Characters without modifiers are committed strings.
+    bool through_fallback(const Key &key) const {
+        if (!fallback)
+            return false;
+        if (modifier_bit(key) != 0 || modifiers != 0)
+            return true;
+        const auto *c = std::get_if<char32_t>(&key);
+        return (!c || *c == U'\t') && !keysym_reaches_every_field(key);
+    }
+    // The two connections are read by KWin in no set order: what went out on one is handled
+    // before anything goes out on the other.
+    bool settle() { return wl_display_roundtrip(display) >= 0; }
+    bool fallback_key(const Key &key, bool down) {
+        if (context && !settle())
+            return false;
+        const bool ok = down ? fallback->key_down(key) : fallback->key_up(key);
+        return fallback->settle() && ok;
+    }
 
     void commit(const QString &text) {
         zwp_input_method_context_v1_commit_string(context, serial, text.toUtf8().constData());
@@ -155,7 +196,7 @@ struct KwinInputMethod::Impl {
     std::vector<Key> keysyms_down;
     // Keys that went down through the fallback, to come up there too.
     std::vector<Key> fallback_down;
-    std::unique_ptr<InputSynthesizer> fallback;
+    std::unique_ptr<KwinFakeInput> fallback;
     QSocketNotifier *notifier = nullptr;
 };
 
@@ -184,8 +225,7 @@ bool KwinInputMethod::adopt_connection() {
     return true;
 }
 
-std::unique_ptr<KwinInputMethod> KwinInputMethod::connect(
-    std::unique_ptr<InputSynthesizer> fallback) {
+std::unique_ptr<KwinInputMethod> KwinInputMethod::connect(std::unique_ptr<KwinFakeInput> fallback) {
     if (!adopted)
         return nullptr;
     auto d = std::make_unique<Impl>();
@@ -221,13 +261,15 @@ bool KwinInputMethod::key_down(const Key &key) {
     if (!d->usable())
         return false;
     d->pump();
-    if (!d->context) {
-        if (!d->fallback || !d->fallback->key_down(key))
+    const uint32_t bit = modifier_bit(key);
+    if (!d->context || d->through_fallback(key)) {
+        if (!d->fallback || !d->fallback_key(key, true))
             return false;
         d->fallback_down.push_back(key);
+        d->modifiers |= bit;
         return true;
     }
-    if (const uint32_t bit = modifier_bit(key)) {
+    if (bit != 0) {
         // The protocol has no modifier keys of its own: the next keysyms carry it.
         d->modifiers |= bit;
         return true;
@@ -251,14 +293,11 @@ bool KwinInputMethod::key_up(const Key &key) {
     if (!d->usable())
         return false;
     d->pump();
+    d->modifiers &= ~modifier_bit(key);
     const auto through_fallback = std::ranges::find(d->fallback_down, key);
     if (through_fallback != d->fallback_down.end()) {
         d->fallback_down.erase(through_fallback);
-        return d->fallback->key_up(key);
-    }
-    if (const uint32_t bit = modifier_bit(key)) {
-        d->modifiers &= ~bit;
-        return true;
+        return d->fallback_key(key, false);
     }
     const auto down = std::ranges::find(d->keysyms_down, key);
     if (down == d->keysyms_down.end() || !d->context)
@@ -280,8 +319,12 @@ TypedPart KwinInputMethod::type_some(const QString &text, qsizetype most) {
     if (!d->usable())
         return {0, false};
     d->pump();
-    if (!d->context)
-        return d->fallback ? d->fallback->type_some(text, most) : TypedPart{0, false};
+    if (!d->context || (d->fallback && d->modifiers != 0)) {
+        if (!d->fallback || (d->context && !d->settle()))
+            return {0, false};
+        const TypedPart part = d->fallback->type_some(text, most);
+        return d->fallback->settle() ? part : TypedPart{part.typed, false};
+    }
     const QList<uint> characters = text.toUcs4();
     if (std::ranges::any_of(
             characters, [](uint c) { return wayland_keysym_of_character(c) == XKB_KEY_NoSymbol; }))
@@ -297,7 +340,14 @@ TypedPart KwinInputMethod::type_some(const QString &text, qsizetype most) {
         if (part.typed >= most)
             break;
         const char32_t character = c;
-        if (c == U'\n' || c == U'\t' || d->modifiers != 0) {
+        const Key key(character);
+        if (d->through_fallback(key)) {
+            flush();
+            if (!d->fallback_key(key, true) || !d->fallback_key(key, false)) {
+                part.ok = false;
+                break;
+            }
+        } else if (c == U'\n' || c == U'\t' || d->modifiers != 0) {
             flush();
             const uint32_t keysym = wayland_keysym_of_character(c);
             d->send_keysym(keysym, true);

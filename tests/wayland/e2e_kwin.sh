@@ -1,7 +1,7 @@
 #!/bin/bash
 # e2e_kwin.sh PROGRAM KWIN_TYPE LINE_EDIT TABLE KEY_MAP
 # Under headless KWin 5.27 started here (a copy without its file capability, a private runtime
-# dir, session bus, config, data and cache), three times over:
+# dir, session bus, config, data and cache; KWin's defaults need no config), three times over:
 #  1. kwin_type as KWin's input method types each case into a Qt 6 line edit and a GTK 3 entry
 #     (zenity), checked byte for byte; where no field is active (an X11 xterm), it falls back to
 #     fake input, which types the layout's keys and reports a character the layout lacks.
@@ -42,7 +42,6 @@ poll() {
 # The file capability of /usr/bin/kwin_wayland makes exec fail where it is refused; a copy has
 # none. KWin checks its own name, so the copy keeps it.
 cp /usr/bin/kwin_wayland "$tmp/bin/kwin_wayland"
-cp "$here/kwinrc" "$tmp/config/kwinrc"
 # KWin grants fake input to the program an entry's Exec names by its full path.
 for tool in "$kwin_type" "$program"; do
     cat >"$tmp/share/applications/e2e-$(basename "$tool").desktop" <<ENTRY
@@ -127,14 +126,14 @@ command "keys Áç€🙂K\\n" >/dev/null
 poll '[[ -s $tmp/qt.txt ]]'
 [[ $(cat "$tmp/qt.txt") == "Áç€🙂K" ]] && record "im: qt key_down/key_up" PASS ||
     record "im: qt key_down/key_up" FAIL
-# A shortcut as a keysym with the held Ctrl: Ctrl+A selects what the next text replaces.
+# A shortcut with the sticky Ctrl: Ctrl+A selects what the next text replaces.
 : >"$tmp/qt.txt"
 command "type abc" >/dev/null
 command ctrl-a >/dev/null
 command "type X\\n" >/dev/null
 poll '[[ -s $tmp/qt.txt ]]'
-[[ $(cat "$tmp/qt.txt") == X ]] && record "im: qt Ctrl+A as keysym with modifier" PASS || {
-    record "im: qt Ctrl+A as keysym with modifier" FAIL
+[[ $(cat "$tmp/qt.txt") == X ]] && record "im: qt Ctrl+A" PASS || {
+    record "im: qt Ctrl+A" FAIL
     od -c "$tmp/qt.txt" | head -3 >&2
 }
 kill "${pids[-1]}"
@@ -151,6 +150,19 @@ for i in "${!names[@]}"; do
         od -c "$tmp/gtk.txt" | head -5 >&2
     }
 done
+# A shortcut into GTK, which KWin gives no keysym with modifiers: through fake input.
+spawn env GDK_BACKEND=wayland zenity --entry --title alvo-gtk >"$tmp/gtk.txt" 2>/dev/null
+pid=${pids[-1]}
+poll field_active || echo "no field active in zenity" >&2
+command "type abc" >/dev/null
+command ctrl-a >/dev/null
+command "type X\\n" >/dev/null
+poll '! kill -0 $pid 2>/dev/null'
+[[ $(cat "$tmp/gtk.txt") == X ]] && record "im: gtk Ctrl+A through fake input" PASS || {
+    record "im: gtk Ctrl+A through fake input" FAIL
+    kill "$pid" 2>/dev/null
+    od -c "$tmp/gtk.txt" | head -3 >&2
+}
 # No field: an X11 xterm on KWin's XWayland gets the layout's keys through fake input, and 日,
 # which no key of the layout enters, is reported with nothing typed.
 x_display=$(sed -n 's/^display //p' "$tmp/im.log")
@@ -176,6 +188,23 @@ else
         echo "reply: $reply" >&2
     fi
 fi
+kill "${pids[-1]}"
+# The key engine's right click, through fake input's button, reaches an xterm that reports the
+# mouse (SGR) to its cat: a right press and release in its top left cell.
+: >"$tmp/mouse.txt"
+spawn env DISPLAY="$x_display" xterm -xrm 'XTerm*allowMouseOps: true' -e sh -c \
+    "printf '\033[?1000h\033[?1006h'; stty raw -echo; cat >$tmp/mouse.txt"
+window=$(DISPLAY=$x_display timeout 10 xdotool search --sync --pid "${pids[-1]}" | head -n1)
+read -r mouse_x mouse_y < <(DISPLAY=$x_display xwininfo -id "$window" |
+    awk '/Absolute upper-left X/ { x = $4 } /Absolute upper-left Y/ { y = $4 } END { print x, y }')
+sleep 1
+"$kwin_type" --move $((mouse_x + 6)) $((mouse_y + 6))
+"$kwin_type" --right-click || echo "kwin_type --right-click failed" >&2
+right=$'\e[<2;1;1M\e[<2;1;1m'
+poll '[[ $(cat "$tmp/mouse.txt") == "$right" ]]' && record "fake input: right click reaches xterm" PASS || {
+    record "fake input: right click reaches xterm" FAIL
+    od -c "$tmp/mouse.txt" | head -3 >&2
+}
 kill "${pids[-1]}"
 stop_kwin
 
@@ -243,14 +272,13 @@ for key in ç Enter; do
     sleep 0.3
 done
 poll '[[ -s $tmp/qt.txt ]]'
-# The window's own line for it comes with the message the window shows; until then, nothing
-# typed is what shows the report.
 if [[ $(cat "$tmp/qt.txt"; echo x) == $'\nx' ]] &&
-    { ! grep -q "consegue digitar" "$tmp/program.err" || grep -q "não consegue digitar «ç»" "$tmp/program.err"; }; then
-    record "program with fake input: ç not typed" PASS
+    grep -q "não consegue digitar «ç»" "$tmp/program.err"; then
+    record "program with fake input: ç reported, not typed" PASS
 else
-    record "program with fake input: ç not typed" FAIL
+    record "program with fake input: ç reported, not typed" FAIL
     od -c "$tmp/qt.txt" | head -3 >&2
+    cat "$tmp/program.err" >&2
 fi
 stop_kwin
 

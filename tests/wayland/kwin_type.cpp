@@ -8,6 +8,7 @@
 // character. kwin_type --click X Y moves the pointer there through fake input and clicks the left
 // button.
 
+#include "engine/keyboard_engine.h"
 #include "platform/kwin_fake_input.h"
 #include "platform/kwin_input_method.h"
 
@@ -36,7 +37,7 @@ QString unescaped(QString text) {
 }
 
 // A click as a pointer device makes it, so that KWin decides the focus as for a user's click.
-int click(double x, double y) {
+int click(double x, double y, bool press) {
     wl_display *display = wl_display_connect(nullptr);
     if (!display)
         return 1;
@@ -61,6 +62,10 @@ int click(double x, double y) {
                                                     wl_fixed_from_double(y));
     wl_display_roundtrip(display);
     usleep(200 * 1000);
+    if (!press) {
+        wl_display_disconnect(display);
+        return 0;
+    }
     org_kde_kwin_fake_input_button(fake, BTN_LEFT, WL_POINTER_BUTTON_STATE_PRESSED);
     wl_display_roundtrip(display);
     usleep(50 * 1000);
@@ -74,10 +79,20 @@ int click(double x, double y) {
 
 int main(int argc, char *argv[]) {
     const bool adopted = KwinInputMethod::adopt_connection();
-    if (argc == 4 && std::strcmp(argv[1], "--click") == 0)
-        return click(std::atof(argv[2]), std::atof(argv[3]));
+    const bool move = argc == 4 && std::strcmp(argv[1], "--move") == 0;
+    if (move || (argc == 4 && std::strcmp(argv[1], "--click") == 0))
+        return click(std::atof(argv[2]), std::atof(argv[3]), !move);
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
+    if (argc == 2 && std::strcmp(argv[1], "--right-click") == 0) {
+        auto input = KwinFakeInput::connect();
+        if (!input)
+            return 1;
+        KeyboardEngine engine(std::move(input));
+        const bool ok = engine.clique_direito();
+        QThread::msleep(100);
+        return ok ? 0 : 1;
+    }
     if (argc == 2) {
         auto input = KwinFakeInput::connect();
         if (!input) {
@@ -95,7 +110,7 @@ int main(int argc, char *argv[]) {
     if (argc != 4 || std::strcmp(argv[1], "--serve") != 0 || !adopted) {
         std::fprintf(stderr,
                      "usage: kwin_type --serve FIFO LOG (as KWin's input method) | "
-                     "kwin_type TEXT | kwin_type --click X Y\n");
+                     "kwin_type TEXT | kwin_type --click|--move X Y | kwin_type --right-click\n");
         return 2;
     }
     auto input = KwinInputMethod::connect(KwinFakeInput::connect());
