@@ -136,6 +136,13 @@ poll '[[ -s $tmp/qt.txt ]]'
     record "im: qt Ctrl+A" FAIL
     od -c "$tmp/qt.txt" | head -3 >&2
 }
+# ⌫, which KWin passes to every field as a key.
+: >"$tmp/qt.txt"
+command "type abd" >/dev/null
+command "key Backspace" >/dev/null
+command "type c\\n" >/dev/null
+poll '[[ -s $tmp/qt.txt ]]'
+[[ $(cat "$tmp/qt.txt") == abc ]] && record "im: qt ⌫ as keysym" PASS || record "im: qt ⌫ as keysym" FAIL
 kill "${pids[-1]}"
 poll '! field_active'
 for i in "${!names[@]}"; do
@@ -150,6 +157,17 @@ for i in "${!names[@]}"; do
         od -c "$tmp/gtk.txt" | head -5 >&2
     }
 done
+spawn env GDK_BACKEND=wayland zenity --entry --title alvo-gtk >"$tmp/gtk.txt" 2>/dev/null
+pid=${pids[-1]}
+poll field_active || echo "no field active in zenity" >&2
+command "type abd" >/dev/null
+command "key Backspace" >/dev/null
+command "type c\\n" >/dev/null
+poll '! kill -0 $pid 2>/dev/null'
+[[ $(cat "$tmp/gtk.txt") == abc ]] && record "im: gtk ⌫ as keysym" PASS || {
+    record "im: gtk ⌫ as keysym" FAIL
+    kill "$pid" 2>/dev/null
+}
 # A shortcut into GTK, which KWin gives no keysym with modifiers: through fake input.
 spawn env GDK_BACKEND=wayland zenity --entry --title alvo-gtk >"$tmp/gtk.txt" 2>/dev/null
 pid=${pids[-1]}
@@ -204,6 +222,27 @@ right=$'\e[<2;1;1M\e[<2;1;1m'
 poll '[[ $(cat "$tmp/mouse.txt") == "$right" ]]' && record "fake input: right click reaches xterm" PASS || {
     record "fake input: right click reaches xterm" FAIL
     od -c "$tmp/mouse.txt" | head -3 >&2
+}
+kill "${pids[-1]}"
+stop_kwin
+
+# The input method alone, without fake input: the held Ctrl goes with the keysym, which KWin
+# passes to a Qt field, and where no field is active nothing can type.
+: >"$tmp/im.log"
+start_kwin alone --inputmethod "$kwin_type --serve $tmp/commands $tmp/im.log --alone"
+poll 'grep -q "^display" "$tmp/im.log"' || echo "kwin_type --alone did not start" >&2
+[[ $(command "type abc") == "fail inactive" ]] && record "im alone, no field: fails" PASS ||
+    record "im alone, no field: fails" FAIL
+spawn env QT_QPA_PLATFORM=wayland "$line_edit" "$tmp/qt.txt" 2>/dev/null
+poll field_active || echo "no field active in the line edit" >&2
+: >"$tmp/qt.txt"
+command "type abc" >/dev/null
+command ctrl-a >/dev/null
+command "type X\\n" >/dev/null
+poll '[[ -s $tmp/qt.txt ]]'
+[[ $(cat "$tmp/qt.txt") == X ]] && record "im alone: qt Ctrl+A as keysym with modifier" PASS || {
+    record "im alone: qt Ctrl+A as keysym with modifier" FAIL
+    od -c "$tmp/qt.txt" | head -3 >&2
 }
 kill "${pids[-1]}"
 stop_kwin

@@ -1,9 +1,11 @@
 // Types through the KWin backends as the keyboard would. Started by KWin as its input method
 // (kwin_type --serve FIFO LOG), it takes KWin's connection and, for each line written to FIFO,
 // "type TEXT" or "keys TEXT" (C escapes \n and \t understood; keys: each character by key_down
-// and key_up) or "ctrl-a" (a held Ctrl around a), types it and appends to LOG "ok" or "fail"
+// and key_up), "key NAME" (a special key by its name: Backspace, Tab) or "ctrl-a" (a held Ctrl
+// around a), types it and appends to LOG "ok" or "fail"
 // and whether a field was active, and "untypeable X" for each character reported; "probe"
-// appends only whether a field is active. LOG starts with the X display KWin gave it. Started
+// appends only whether a field is active. LOG starts with the X display KWin gave it. With
+// --alone it types without the fake input fallback. Started
 // otherwise (kwin_type TEXT), it types TEXT once through fake input and prints each untypeable
 // character. kwin_type --click X Y moves the pointer there through fake input and clicks the left
 // button.
@@ -27,8 +29,18 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 
 namespace {
+
+std::optional<SpecialKey> special_named(const QString &name) {
+#define TECLADO_NAMED(key, keysym)                 \
+    if (name == special_key_name(SpecialKey::key)) \
+        return SpecialKey::key;
+    TECLADO_SPECIAL_KEYS(TECLADO_NAMED)
+#undef TECLADO_NAMED
+    return std::nullopt;
+}
 
 QString unescaped(QString text) {
     text.replace(QStringLiteral("\\n"), QStringLiteral("\n"));
@@ -107,13 +119,14 @@ int main(int argc, char *argv[]) {
         QThread::msleep(100);
         return ok ? 0 : 1;
     }
-    if (argc != 4 || std::strcmp(argv[1], "--serve") != 0 || !adopted) {
+    const bool alone = argc == 5 && std::strcmp(argv[4], "--alone") == 0;
+    if ((argc != 4 && !alone) || std::strcmp(argv[1], "--serve") != 0 || !adopted) {
         std::fprintf(stderr,
-                     "usage: kwin_type --serve FIFO LOG (as KWin's input method) | "
+                     "usage: kwin_type --serve FIFO LOG [--alone] (as KWin's input method) | "
                      "kwin_type TEXT | kwin_type --click|--move X Y | kwin_type --right-click\n");
         return 2;
     }
-    auto input = KwinInputMethod::connect(KwinFakeInput::connect());
+    auto input = KwinInputMethod::connect(alone ? nullptr : KwinFakeInput::connect());
     if (!input)
         return 1;
     QFile log(QString::fromLocal8Bit(argv[3]));
@@ -149,6 +162,9 @@ int main(int argc, char *argv[]) {
                 ok = true;
                 for (const uint c : unescaped(line.mid(5)).toUcs4())
                     ok = ok && input->hold_key(Key(char32_t(c)), [] { return true; });
+            } else if (line.startsWith(QLatin1String("key "))) {
+                const auto special = special_named(line.mid(4));
+                ok = special && input->hold_key(Key(*special), [] { return true; });
             } else if (line == QLatin1String("ctrl-a"))
                 ok = input->hold_key(Key(SpecialKey::Ctrl), [&] {
                     return input->hold_key(Key(U'a'), [] { return true; });
