@@ -15,15 +15,10 @@
 
 #include <algorithm>
 #include <cstring>
-#include <optional>
 #include <string>
 #include <vector>
 
 namespace {
-
-// The keys whose modifiers a level of the layout may need, in the order they go down.
-constexpr uint32_t MODIFIER_KEYSYMS[] = {XKB_KEY_Shift_L, XKB_KEY_ISO_Level3_Shift,
-                                         XKB_KEY_ISO_Level5_Shift};
 
 uint32_t button_code(MouseButton button) {
     return button == MouseButton::Left     ? BTN_LEFT
@@ -81,53 +76,16 @@ struct KwinFakeInput::Impl {
             pressed ? WL_KEYBOARD_KEY_STATE_PRESSED : WL_KEYBOARD_KEY_STATE_RELEASED);
     }
 
-    // The keys to hold for a level's modifiers; none when the layout has no such keys.
-    std::optional<std::vector<uint32_t>> modifier_keys(uint32_t mods) const {
-        std::vector<uint32_t> keys;
-        uint32_t covered = 0;
-        for (const uint32_t keysym : MODIFIER_KEYSYMS) {
-            if (covered == mods)
-                break;
-            const auto key = keymap.find(keysym);
-            if (!key || key->mods != 0)
-                continue;
-            const uint32_t sets = keymap.modifiers_set_by(key->keycode);
-            if (sets != 0 && (sets & ~mods) == 0 && (sets & ~covered) != 0) {
-                keys.push_back(key->keycode);
-                covered |= sets;
-            }
-        }
-        if (covered != mods)
-            return std::nullopt;
-        return keys;
-    }
-
-    struct Stroke {
-        uint32_t keycode = 0;
-        std::vector<uint32_t> modifiers;
-    };
-    std::optional<Stroke> stroke(uint32_t keysym) const {
-        if (keysym == XKB_KEY_NoSymbol)
-            return std::nullopt;
-        const auto found = keymap.find(keysym);
-        if (!found)
-            return std::nullopt;
-        auto modifiers = modifier_keys(found->mods);
-        if (!modifiers)
-            return std::nullopt;
-        return Stroke{found->keycode, std::move(*modifiers)};
-    }
-
+    // The layout's modifier keys a level needs, then the key: down in that order, up in the
+    // other.
+    using Stroke = std::vector<uint32_t>;
     void press(const Stroke &stroke) {
-        for (const uint32_t modifier : stroke.modifiers)
-            send_key(modifier, true);
-        send_key(stroke.keycode, true);
+        for (const uint32_t keycode : stroke)
+            send_key(keycode, true);
     }
     void release(const Stroke &stroke) {
-        send_key(stroke.keycode, false);
-        for (auto modifier = stroke.modifiers.rbegin(); modifier != stroke.modifiers.rend();
-             ++modifier)
-            send_key(*modifier, false);
+        for (auto keycode = stroke.rbegin(); keycode != stroke.rend(); ++keycode)
+            send_key(*keycode, false);
     }
 
     struct Held {
@@ -240,21 +198,22 @@ bool KwinFakeInput::key_down(const Key &key) {
     for (const Impl::Held &held : d->held) {
         if (held.key == key) {
             // Held already: another press enters it again, as a held key repeats.
-            d->send_key(held.stroke.keycode, true);
+            d->send_key(held.stroke.back(), true);
             return d->finish();
         }
     }
     const auto *c = std::get_if<char32_t>(&key);
     const uint32_t keysym =
         c ? wayland_keysym_of_character(*c) : wayland_keysym_of(std::get<SpecialKey>(key));
-    const auto stroke = d->stroke(keysym);
-    if (!stroke) {
+    const Impl::Stroke stroke =
+        keysym == XKB_KEY_NoSymbol ? Impl::Stroke{} : d->keymap.presses_for(keysym);
+    if (stroke.empty()) {
         if (c && keysym != XKB_KEY_NoSymbol)
             report_untypeable(*c);
         return false;
     }
-    d->held.push_back({key, *stroke});
-    d->press(*stroke);
+    d->held.push_back({key, stroke});
+    d->press(stroke);
     if (!d->finish()) {
         d->held.pop_back();
         return false;
@@ -292,9 +251,10 @@ TypedPart KwinFakeInput::type_some(const QString &text, qsizetype most) {
     bool control = false;
     for (const uint c : characters) {
         const uint32_t keysym = wayland_keysym_of_character(c);
-        auto stroke = d->stroke(keysym);
-        if (stroke)
-            strokes.push_back(std::move(*stroke));
+        Impl::Stroke stroke =
+            keysym == XKB_KEY_NoSymbol ? Impl::Stroke{} : d->keymap.presses_for(keysym);
+        if (!stroke.empty())
+            strokes.push_back(std::move(stroke));
         else if (keysym == XKB_KEY_NoSymbol)
             control = true;
         else if (std::ranges::find(missing, char32_t(c)) == missing.end())

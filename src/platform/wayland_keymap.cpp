@@ -251,6 +251,32 @@ uint32_t WaylandKeymap::modifier_mask(const char *name) const {
     return index == XKB_MOD_INVALID ? 0 : 1u << index;
 }
 
+std::vector<uint32_t> WaylandKeymap::presses_for(uint32_t keysym) const {
+    const auto stroke = find(keysym);
+    if (!stroke)
+        return {};
+    std::vector<uint32_t> presses;
+    uint32_t covered = 0;
+    // The modifiers a level may need, by the keys that set them, in the order they go down.
+    for (const uint32_t modifier :
+         {XKB_KEY_Shift_L, XKB_KEY_ISO_Level3_Shift, XKB_KEY_ISO_Level5_Shift}) {
+        if (covered == stroke->mods)
+            break;
+        const auto key = find(modifier);
+        if (!key || key->mods != 0)
+            continue;
+        const uint32_t sets = modifiers_set_by(key->keycode);
+        if (sets != 0 && (sets & ~stroke->mods) == 0 && (sets & ~covered) != 0) {
+            presses.push_back(key->keycode);
+            covered |= sets;
+        }
+    }
+    if (covered != stroke->mods)
+        return {};
+    presses.push_back(stroke->keycode);
+    return presses;
+}
+
 uint32_t WaylandKeymap::modifiers_set_by(uint32_t keycode) const {
     if (!keymap_)
         return 0;

@@ -54,8 +54,10 @@ public:
     bool add_spares(std::span<const uint32_t> keysyms, bool *changed = nullptr);
     // The mask of a modifier by its XKB name ("Control", "Mod1"), 0 when the layout has none.
     uint32_t modifier_mask(const char *name) const;
-    // The modifiers a key sets while held (Shift's, AltGr's), 0 for other keys.
-    uint32_t modifiers_set_by(uint32_t keycode) const;
+    // The keys to press in turn and hold to enter keysym in the current group on a keyboard
+    // with no modifier state of its own (KWin's fake input): the layout's Shift, AltGr or both,
+    // then the key. Empty when the layout lacks the key or the modifiers its level needs.
+    std::vector<uint32_t> presses_for(uint32_t keysym) const;
 
     bool valid() const { return keymap_ != nullptr; }
     const std::string &text() const { return text_; }
@@ -65,6 +67,7 @@ public:
 private:
     bool rebuild();
     void index();
+    uint32_t modifiers_set_by(uint32_t keycode) const;
 
     xkb_context *context_ = nullptr;
     xkb_keymap *keymap_ = nullptr;
