@@ -41,10 +41,13 @@ std::unique_ptr<InputSynthesizer> create_input_synthesizer() {
     // XWayland too, where XTest reaches X11 windows only: first, also for a window on xcb.
     const bool wayland_session = (xcb || platform.startsWith(QLatin1String("wayland"))) &&
                                  !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
-    // KWin's fake input types, with the layout's keys only, where no field has the input method.
-    if (auto input_method =
-            KwinInputMethod::connect(wayland_session ? KwinFakeInput::connect() : nullptr))
-        return input_method;
+    if (KwinInputMethod::adopt_connection()) {
+        // KWin's fake input types, with the layout's keys only, where no field has the input
+        // method.
+        if (auto input_method =
+                KwinInputMethod::connect(wayland_session ? KwinFakeInput::connect() : nullptr))
+            return input_method;
+    }
     if (wayland_session) {
         if (auto wayland = WaylandInputSynthesizer::connect())
             return wayland;

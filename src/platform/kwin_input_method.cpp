@@ -1,7 +1,6 @@
 #include "platform/kwin_input_method.h"
 
 #include "platform/kwin_fake_input.h"
-
 #include "platform/wayland_keymap.h"
 
 #include "input-method-unstable-v1-client-protocol.h"

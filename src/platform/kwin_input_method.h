@@ -21,7 +21,8 @@ class KwinInputMethod final : public InputSynthesizer {
 public:
     // Takes the connection KWin hands its input method in WAYLAND_SOCKET. To be called before
     // anything else connects: libwayland gives that socket to the first connection and unsets
-    // it, and Qt's would then be the input method's. True when it offers an input method.
+    // it, and Qt's would then be the input method's. True while there is one, taken and not yet
+    // given to connect(), that offers an input method.
     static bool adopt_connection();
     // Null without an adopted connection. `fallback` (may be null) types where no field is.
     static std::unique_ptr<KwinInputMethod> connect(std::unique_ptr<KwinFakeInput> fallback);
