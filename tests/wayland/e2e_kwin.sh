@@ -28,7 +28,7 @@ trap cleanup EXIT
 failed=0
 declare -a cells
 record() {
-    cells+=("$(printf '%-44s %s' "$1" "$2")")
+    cells+=("$(printf '%-50s %s' "$1" "$2")")
     [[ $2 == PASS ]] || failed=1
 }
 poll() {
@@ -289,10 +289,15 @@ kill "${pids[-1]}"
 stop_kwin
 
 # 3. The program as an ordinary client, granted fake input.
-start_kwin client
+# With KWin's XWayland in DISPLAY, as in a Plasma session: the plan still takes fake input and
+# the layer surface. KWin gives the programs it starts itself that DISPLAY.
+printf '#!/bin/sh\necho "$DISPLAY" >%s\n' "$tmp/display" >"$tmp/display.sh"
+chmod +x "$tmp/display.sh"
+start_kwin client "$tmp/display.sh"
+poll '[[ -s $tmp/display ]]' || echo "KWin started no program" >&2
 spawn env QT_QPA_PLATFORM=wayland "$line_edit" "$tmp/qt.txt" 2>/dev/null
 sleep 2
-spawn "$program" 2>"$tmp/program.err"
+spawn env DISPLAY="$(cat "$tmp/display")" "$program" 2>"$tmp/program.err"
 sleep 3
 : >"$tmp/qt.txt"
 for key in a s Enter; do
@@ -300,8 +305,10 @@ for key in a s Enter; do
     sleep 0.3
 done
 poll '[[ -s $tmp/qt.txt ]]'
-[[ $(cat "$tmp/qt.txt") == as ]] && record "program with fake input: clicks type" PASS || {
-    record "program with fake input: clicks type" FAIL
+[[ $(cat "$tmp/display") == :* && $(cat "$tmp/qt.txt") == as ]] &&
+    record "program with fake input, DISPLAY set: clicks type" PASS || {
+    record "program with fake input, DISPLAY set: clicks type" FAIL
+    echo "DISPLAY=$(cat "$tmp/display")" >&2
     od -c "$tmp/qt.txt" | head -3 >&2
     cat "$tmp/program.err" >&2
 }
