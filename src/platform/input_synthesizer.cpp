@@ -2,6 +2,7 @@
 
 #include "platform/kwin_fake_input.h"
 #include "platform/kwin_input_method.h"
+#include "platform/mutter_remote_desktop.h"
 #include "platform/wayland_input_synthesizer.h"
 #include "platform/x11_input_synthesizer.h"
 
@@ -53,6 +54,9 @@ std::unique_ptr<InputSynthesizer> create_input_synthesizer() {
             return wayland;
         if (auto fake_input = KwinFakeInput::connect())
             return fake_input;
+        // GNOME has no virtual keyboard; its remote desktop session types into every window.
+        if (auto mutter = MutterRemoteDesktop::connect())
+            return mutter;
     }
     if (xcb) {
         if (auto x11 = X11InputSynthesizer::connect())

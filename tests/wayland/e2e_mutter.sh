@@ -1,0 +1,194 @@
+#!/bin/bash
+# e2e_mutter.sh PROGRAM MUTTER_TYPE LINE_EDIT FAKE_LOCALE1 TABLE KEY_MAP
+# Under a headless mutter 43 started here with XWayland, on private session and system buses
+# (the system one holds a stand-in for localed, from which mutter takes the layout): with the
+# br layout, the RemoteDesktop backend types each case into a Qt 6 line edit and a GTK 3 entry
+# (zenity prints its text when Enter activates it), checked byte for byte, and a text with a
+# character the layout lacks is reported and sends nothing. Then, with the us layout, the
+# program's window opens on XWayland without taking the focus, clicks on its keys (XTest on
+# mutter's X display) type into the Wayland line edit, and ç, which the layout lacks, is
+# reported with nothing else arriving. Cells go to TABLE.
+set -uo pipefail
+program=$1 mutter_type=$2 line_edit=$3 fake_locale1=$4 table=$5 key_map=$6
+tmp=$(mktemp -d)
+mkdir -p "$(dirname "$table")"
+mkdir -m 0700 "$tmp/run" "$tmp/home"
+pids=()
+mutter_pid=""
+locale1_pid=""
+stop_mutter() {
+    [[ -n $mutter_pid ]] || return 0
+    kill "$mutter_pid" 2>/dev/null
+    wait "$mutter_pid" 2>/dev/null
+    kill "$locale1_pid" 2>/dev/null
+    wait "$locale1_pid" 2>/dev/null
+    # A mutter that crashed leaves its X display's lock behind.
+    for lock in /tmp/.X*-lock; do
+        [[ -f $lock && $(tr -d ' ' <"$lock") == "$mutter_pid" ]] || continue
+        n=${lock#/tmp/.X}
+        rm -f "$lock" "/tmp/.X11-unix/X${n%-lock}"
+    done
+    mutter_pid=""
+}
+cleanup() {
+    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
+    stop_mutter
+    wait 2>/dev/null
+    for bus in "$tmp"/*.pid; do [[ -s $bus ]] && kill "$(cat "$bus")" 2>/dev/null; done
+    rm -rf "$tmp"
+}
+trap cleanup EXIT
+failed=0
+declare -a cells
+record() {
+    cells+=("$(printf '%-40s %s' "$1" "$2")")
+    [[ $2 == PASS ]] || failed=1
+}
+poll() {
+    for _ in $(seq 1 100); do
+        eval "$1" && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+dbus-daemon --session --fork --address="unix:path=$tmp/session_bus" --print-pid >"$tmp/session.pid"
+dbus-daemon --session --fork --address="unix:path=$tmp/system_bus" --print-pid >"$tmp/system.pid"
+session=(env -i PATH="$PATH" HOME="$tmp/home" XDG_RUNTIME_DIR="$tmp/run" LANG=C.UTF-8
+    DBUS_SESSION_BUS_ADDRESS="unix:path=$tmp/session_bus"
+    DBUS_SYSTEM_BUS_ADDRESS="unix:path=$tmp/system_bus" GSETTINGS_BACKEND=memory)
+
+# start_mutter LAYOUT: mutter on that layout; sets wayland, display and xauthority.
+start_mutter() {
+    "${session[@]}" "$fake_locale1" "$1" >"$tmp/locale1.out" 2>&1 &
+    # Up as long as mutter: it asks for the layout on its own time during its start.
+    locale1_pid=$!
+    poll 'grep -q ready "$tmp/locale1.out"'
+    wayland=teclado-mutter-$$
+    "${session[@]}" mutter --headless --wayland --virtual-monitor 1280x800 \
+        --wayland-display="$wayland" --sm-disable >"$tmp/mutter.log" 2>&1 &
+    mutter_pid=$!
+    poll 'grep -q "Using public X11 display" "$tmp/mutter.log"' || {
+        echo "mutter did not start" >&2
+        cat "$tmp/mutter.log" >&2
+        exit 1
+    }
+    display=$(sed -n 's/.*Using public X11 display \(:[0-9]*\).*/\1/p' "$tmp/mutter.log")
+    poll 'compgen -G "$tmp/run/.mutter-Xwaylandauth.*" >/dev/null'
+    xauthority=$(compgen -G "$tmp/run/.mutter-Xwaylandauth.*" | head -n1)
+    client=("${session[@]}" WAYLAND_DISPLAY="$wayland")
+}
+
+start_mutter br
+texts=(
+    "abcdefghijklmnopqrstuvwxyzçABCDEFGHIJKLMNOPQRSTUVWXYZÇ 0123456789 ,.;/?!"
+    "áàãâéêíóõôúüÁÀÃÂÉÊÍÓÕÔÚÜ ª º ° ¿ | } \\ \""
+)
+names=(letters accents)
+
+# A Qt 6 line edit: each case ends with Enter, which writes it as one line.
+"${client[@]}" QT_QPA_PLATFORM=wayland "$line_edit" "$tmp/qt.txt" >/dev/null 2>&1 &
+pids+=($!)
+poll '[[ -f $tmp/qt.txt ]]'
+sleep 1
+for i in "${!names[@]}"; do
+    : >"$tmp/qt.txt"
+    "${client[@]}" "$mutter_type" "${texts[$i]}\\n" || true
+    poll '[[ -s $tmp/qt.txt ]]'
+    [[ $(cat "$tmp/qt.txt") == "${texts[$i]}" ]] && record "qt ${names[$i]}" PASS || {
+        record "qt ${names[$i]}" FAIL
+        od -c "$tmp/qt.txt" | head -8 >&2
+    }
+done
+: >"$tmp/qt.txt"
+"${client[@]}" "$mutter_type" --keys "Kó°ç" || true
+"${client[@]}" "$mutter_type" "\\n" || true
+poll '[[ -s $tmp/qt.txt ]]'
+[[ $(cat "$tmp/qt.txt") == "Kó°ç" ]] && record "qt key_down/key_up" PASS ||
+    record "qt key_down/key_up" FAIL
+# 🙂 has no key on br: the text fails whole and names it.
+: >"$tmp/qt.txt"
+"${client[@]}" "$mutter_type" "ab🙂cd" 2>"$tmp/untypeable.err" && record "untypeable text fails" FAIL ||
+    record "untypeable text fails" PASS
+"${client[@]}" "$mutter_type" "x\\n" || true
+poll '[[ -s $tmp/qt.txt ]]'
+if [[ $(cat "$tmp/qt.txt") == x ]] && grep -qx "untypeable 🙂" "$tmp/untypeable.err"; then
+    record "untypeable: reported, nothing sent" PASS
+else
+    record "untypeable: reported, nothing sent" FAIL
+    od -c "$tmp/qt.txt" | head -3 >&2
+    cat "$tmp/untypeable.err" >&2
+fi
+kill "${pids[-1]}"
+
+# A GTK 3 entry: zenity prints the entry's text once Enter activates it.
+for i in "${!names[@]}"; do
+    "${client[@]}" GDK_BACKEND=wayland zenity --entry --title alvo-gtk >"$tmp/gtk.txt" 2>/dev/null &
+    pid=$!
+    pids+=("$pid")
+    sleep 2
+    "${client[@]}" "$mutter_type" "${texts[$i]}\\n" || true
+    poll '! kill -0 $pid 2>/dev/null'
+    [[ $(cat "$tmp/gtk.txt") == "${texts[$i]}" ]] && record "gtk ${names[$i]}" PASS || {
+        record "gtk ${names[$i]}" FAIL
+        od -c "$tmp/gtk.txt" | head -8 >&2
+    }
+    kill "$pid" 2>/dev/null
+done
+stop_mutter
+
+# The program under the us layout, beside a Wayland line edit that has the focus.
+start_mutter us
+: >"$tmp/qt.txt"
+rm -f "$tmp/qt.txt"
+"${client[@]}" QT_QPA_PLATFORM=wayland "$line_edit" "$tmp/qt.txt" >/dev/null 2>&1 &
+pids+=($!)
+poll '[[ -f $tmp/qt.txt ]]'
+sleep 1
+"${client[@]}" DISPLAY="$display" XAUTHORITY="$xauthority" XDG_SESSION_TYPE=wayland "$program" \
+    2>"$tmp/program.err" &
+program_pid=$!
+pids+=("$program_pid")
+x11=("${session[@]}" DISPLAY="$display" XAUTHORITY="$xauthority")
+window=""
+poll 'window=$("${x11[@]}" xdotool search --onlyvisible --class teclado-virtual 2>/dev/null | head -n1); [[ -n $window ]]'
+sleep 1
+[[ -n $window ]] && record "window on XWayland" PASS || record "window on XWayland" FAIL
+eval "$("${x11[@]}" xdotool getwindowgeometry --shell "${window:-0}" 2>/dev/null)"
+QT_QPA_PLATFORM=offscreen HOME=$tmp/home "$key_map" keys "${WIDTH:-680}" "${HEIGHT:-256}" \
+    >"$tmp/map" 2>/dev/null || true
+click_key() {
+    local at
+    at=$(KEY="$1" awk -F '\t' '$1 == ENVIRON["KEY"] { print $2, $3; exit }' "$tmp/map")
+    [[ -n $at ]] || { echo "no key $1 in the map" >&2; return 1; }
+    read -r x y <<<"$at"
+    # Relative to the window itself: its frame's place is not the window's.
+    "${x11[@]}" xdotool mousemove --window "$window" "$x" "$y" click 1
+    sleep 0.3
+}
+for key in a '!\n1' ç b Enter; do click_key "$key"; done
+poll '[[ -s $tmp/qt.txt ]]'
+[[ $(cat "$tmp/qt.txt") == "a1b" ]] && record "clicks type into Wayland, focus kept" PASS || {
+    record "clicks type into Wayland, focus kept" FAIL
+    od -c "$tmp/qt.txt" | head -3 >&2
+    od -c "$tmp/qt.txt.live" | head -3 >&2
+}
+# ç sent nothing above (the line edit has a1b), and the window said why.
+if grep -q "não consegue digitar «ç»" "$tmp/program.err"; then
+    record "ç under us: reported, nothing sent" PASS
+else
+    record "ç under us: reported, nothing sent" FAIL
+fi
+if kill -0 "$program_pid" 2>/dev/null && ! grep -q "deixa o teclado digitar" "$tmp/program.err"; then
+    record "program picks RemoteDesktop" PASS
+else
+    record "program picks RemoteDesktop" FAIL
+    cat "$tmp/program.err" >&2
+fi
+
+{
+    echo "GNOME (headless mutter 43, RemoteDesktop; br, then us)"
+    printf '%s\n' "${cells[@]}"
+} >"$table"
+cat "$table"
+exit "$failed"
