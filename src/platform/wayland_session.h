@@ -27,11 +27,10 @@ struct SessionPlan {
 };
 
 // Typing through the compositor's virtual keyboard, KWin's input method or KWin's fake input
-// first, else XTest through XWayland, else a
-// window that says it cannot type. A Wayland window of Qt's own keeps neither above nor away
-// from the focus, and one that takes the focus gets the keys it types itself: the window is a
-// Wayland layer surface where the compositor has a layer shell and nothing needs XTest, else it
-// goes to XWayland (xcb) wherever there is one. A platform the user named in QT_QPA_PLATFORM is
-// kept.
+// first, else XTest through XWayland, else a window that says it cannot type. A Wayland window
+// of Qt's own keeps neither above nor away from the focus, and one that takes the focus gets the
+// keys it types itself: the window is a Wayland layer surface where the compositor has a layer
+// shell and nothing needs XTest, else it goes to XWayland (xcb) wherever there is one. A
+// platform the user named in QT_QPA_PLATFORM is kept.
 SessionPlan plan_session(const QByteArray &forced_platform, bool has_x11_display,
                          const WaylandOffer &offer);
