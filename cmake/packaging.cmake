@@ -8,7 +8,17 @@ set(TECLADO_DATA_DIR ${PROJECT_SOURCE_DIR}/data)
 # qt_standard_project_setup gives installed binaries has no use in a system package.
 set_target_properties(teclado-virtual PROPERTIES INSTALL_RPATH "")
 
-install(FILES ${TECLADO_DATA_DIR}/${TECLADO_APP_ID}.desktop
+# Exec names the installed program by its full path: KWin grants the interfaces an entry lists
+# (X-KDE-Wayland-Interfaces) to the program whose path Exec resolves to, and a bare name
+# resolves to nothing. X-KDE-Wayland-VirtualKeyboard lists it in Plasma's Virtual Keyboard
+# settings, which start it as KWin's input method. Written at install time, when the prefix is
+# the package's own.
+install(CODE "
+    file(READ \"${TECLADO_DATA_DIR}/${TECLADO_APP_ID}.desktop.in\" entry)
+    string(REPLACE @TECLADO_INSTALLED_PROGRAM@
+        \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/teclado-virtual\" entry \"\${entry}\")
+    file(WRITE \"${PROJECT_BINARY_DIR}/${TECLADO_APP_ID}.desktop\" \"\${entry}\")")
+install(FILES ${PROJECT_BINARY_DIR}/${TECLADO_APP_ID}.desktop
     DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${TECLADO_DATA_DIR}/${TECLADO_APP_ID}.svg
     DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)

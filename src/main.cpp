@@ -1,6 +1,7 @@
 #include "engine/keyboard_engine.h"
 #include "platform/display_check.h"
 #include "platform/input_synthesizer.h"
+#include "platform/kwin_input_method.h"
 #include "platform/layer_surface.h"
 #include "platform/single_instance.h"
 #include "platform/unix_signals.h"
@@ -13,10 +14,14 @@
 #include <cstdlib>
 
 int main(int argc, char *argv[]) {
+    // First of all: the connection KWin hands its input method goes to whoever connects first.
+    const bool input_method = KwinInputMethod::adopt_connection();
     // Before QApplication, which reads the platform once: an ordinary Wayland window could not
     // keep above nor away from the focus, so it is a layer surface or goes to XWayland.
-    const SessionPlan plan = plan_session(qgetenv("QT_QPA_PLATFORM"),
-                                          !qEnvironmentVariableIsEmpty("DISPLAY"), probe_wayland());
+    WaylandOffer offer = probe_wayland();
+    offer.input_method = input_method;
+    const SessionPlan plan =
+        plan_session(qgetenv("QT_QPA_PLATFORM"), !qEnvironmentVariableIsEmpty("DISPLAY"), offer);
     if (!plan.qt_platform.isEmpty())
         qputenv("QT_QPA_PLATFORM", plan.qt_platform);
     if (plan.layer_surface)

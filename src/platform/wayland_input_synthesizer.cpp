@@ -25,31 +25,6 @@
 
 namespace {
 
-constexpr std::pair<SpecialKey, uint32_t> SPECIAL_KEYSYMS[] = {
-#define TECLADO_KEYSYM(name, keysym) {SpecialKey::name, XKB_KEY_##keysym},
-    TECLADO_SPECIAL_KEYS(TECLADO_KEYSYM)
-#undef TECLADO_KEYSYM
-};
-
-uint32_t keysym_of(SpecialKey key) {
-    for (const auto &[special, keysym] : SPECIAL_KEYSYMS) {
-        if (special == key)
-            return keysym;
-    }
-    return XKB_KEY_NoSymbol;
-}
-
-// Line feed and tab go out as their keys; other control characters and surrogates have no key.
-uint32_t keysym_of_character(char32_t c) {
-    if (c == U'\n')
-        return XKB_KEY_Return;
-    if (c == U'\t')
-        return XKB_KEY_Tab;
-    if (c < 0x20 || c == 0x7f || (c >= 0xd800 && c <= 0xdfff) || c > 0x10ffff)
-        return XKB_KEY_NoSymbol;
-    return xkb_utf32_to_keysym(c);
-}
-
 // Sealed, so that the compositor can map it knowing it will not change under it.
 int keymap_file(const std::string &text, std::size_t *size) {
     const int fd = memfd_create("teclado-virtual-keymap", MFD_CLOEXEC | MFD_ALLOW_SEALING);
@@ -212,7 +187,7 @@ struct WaylandInputSynthesizer::Impl {
         std::vector<uint32_t> keysyms;
         keysyms.reserve(std::size_t(characters.size()));
         for (const uint c : characters) {
-            keysyms.push_back(keysym_of_character(c));
+            keysyms.push_back(wayland_keysym_of_character(c));
             if (keysyms.back() == XKB_KEY_NoSymbol)
                 return {0, false};
         }
@@ -354,10 +329,10 @@ bool WaylandInputSynthesizer::key_down(const Key &key) {
     uint32_t keysym = XKB_KEY_NoSymbol;
     uint32_t sets_mods = 0;
     if (const auto *c = std::get_if<char32_t>(&key)) {
-        keysym = keysym_of_character(*c);
+        keysym = wayland_keysym_of_character(*c);
     } else {
         const SpecialKey special = std::get<SpecialKey>(key);
-        keysym = keysym_of(special);
+        keysym = wayland_keysym_of(special);
         sets_mods = d->modifier_of(special);
     }
     if (keysym == XKB_KEY_NoSymbol)

@@ -1,11 +1,13 @@
 #include "platform/wayland_keymap.h"
 
+#include <xkbcommon/xkbcommon-keysyms.h>
 #include <xkbcommon/xkbcommon.h>
 
 #include <algorithm>
 #include <bit>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 namespace {
 
@@ -31,7 +33,31 @@ std::string compiled_text(xkb_keymap *keymap) {
     return result;
 }
 
+constexpr std::pair<SpecialKey, uint32_t> SPECIAL_KEYSYMS[] = {
+#define TECLADO_KEYSYM(name, keysym) {SpecialKey::name, XKB_KEY_##keysym},
+    TECLADO_SPECIAL_KEYS(TECLADO_KEYSYM)
+#undef TECLADO_KEYSYM
+};
+
 }  // namespace
+
+uint32_t wayland_keysym_of(SpecialKey key) {
+    for (const auto &[special, keysym] : SPECIAL_KEYSYMS) {
+        if (special == key)
+            return keysym;
+    }
+    return XKB_KEY_NoSymbol;
+}
+
+uint32_t wayland_keysym_of_character(char32_t c) {
+    if (c == U'\n')
+        return XKB_KEY_Return;
+    if (c == U'\t')
+        return XKB_KEY_Tab;
+    if (c < 0x20 || c == 0x7f || (c >= 0xd800 && c <= 0xdfff) || c > 0x10ffff)
+        return XKB_KEY_NoSymbol;
+    return xkb_utf32_to_keysym(c);
+}
 
 WaylandKeymap::WaylandKeymap() : context_(xkb_context_new(XKB_CONTEXT_NO_FLAGS)) {}
 
@@ -223,4 +249,43 @@ uint32_t WaylandKeymap::modifier_mask(const char *name) const {
         return 0;
     const xkb_mod_index_t index = xkb_keymap_mod_get_index(keymap_, name);
     return index == XKB_MOD_INVALID ? 0 : 1u << index;
+}
+
+std::vector<uint32_t> WaylandKeymap::presses_for(uint32_t keysym) const {
+    const auto stroke = find(keysym);
+    if (!stroke)
+        return {};
+    std::vector<uint32_t> presses;
+    uint32_t covered = 0;
+    // The modifiers a level may need, by the keys that set them, in the order they go down.
+    for (const uint32_t modifier :
+         {XKB_KEY_Shift_L, XKB_KEY_ISO_Level3_Shift, XKB_KEY_ISO_Level5_Shift}) {
+        if (covered == stroke->mods)
+            break;
+        const auto key = find(modifier);
+        if (!key || key->mods != 0)
+            continue;
+        const uint32_t sets = modifiers_set_by(key->keycode);
+        if (sets != 0 && (sets & ~stroke->mods) == 0 && (sets & ~covered) != 0) {
+            presses.push_back(key->keycode);
+            covered |= sets;
+        }
+    }
+    if (covered != stroke->mods)
+        return {};
+    presses.push_back(stroke->keycode);
+    return presses;
+}
+
+uint32_t WaylandKeymap::modifiers_set_by(uint32_t keycode) const {
+    if (!keymap_)
+        return 0;
+    xkb_state *state = xkb_state_new(keymap_);
+    if (!state)
+        return 0;
+    xkb_state_update_mask(state, 0, 0, 0, 0, 0, group_);
+    xkb_state_update_key(state, keycode, XKB_KEY_DOWN);
+    const uint32_t mods = xkb_state_serialize_mods(state, XKB_STATE_MODS_DEPRESSED);
+    xkb_state_unref(state);
+    return mods;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "config/special_keys.h"
+
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -9,6 +11,12 @@
 
 struct xkb_context;
 struct xkb_keymap;
+
+// The keysym a special key sends.
+uint32_t wayland_keysym_of(SpecialKey key);
+// Line feed and tab go out as their keys; other control characters and surrogates have none
+// (XKB_KEY_NoSymbol).
+uint32_t wayland_keysym_of_character(char32_t c);
 
 // One press that enters a keysym: the XKB keycode and the modifiers in effect around it.
 struct WaylandStroke {
@@ -46,6 +54,10 @@ public:
     bool add_spares(std::span<const uint32_t> keysyms, bool *changed = nullptr);
     // The mask of a modifier by its XKB name ("Control", "Mod1"), 0 when the layout has none.
     uint32_t modifier_mask(const char *name) const;
+    // The keys to press in turn and hold to enter keysym in the current group on a keyboard
+    // with no modifier state of its own (KWin's fake input): the layout's Shift, AltGr or both,
+    // then the key. Empty when the layout lacks the key or the modifiers its level needs.
+    std::vector<uint32_t> presses_for(uint32_t keysym) const;
 
     bool valid() const { return keymap_ != nullptr; }
     const std::string &text() const { return text_; }
@@ -55,6 +67,7 @@ public:
 private:
     bool rebuild();
     void index();
+    uint32_t modifiers_set_by(uint32_t keycode) const;
 
     xkb_context *context_ = nullptr;
     xkb_keymap *keymap_ = nullptr;

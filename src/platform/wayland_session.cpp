@@ -25,6 +25,8 @@ void on_global(void *data, wl_registry *, uint32_t, const char *interface, uint3
         offer->virtual_pointer = true;
     else if (std::strcmp(interface, "zwlr_layer_shell_v1") == 0)
         offer->layer_shell = true;
+    else if (std::strcmp(interface, "org_kde_kwin_fake_input") == 0)
+        offer->fake_input = true;
     else if (std::strcmp(interface, wl_seat_interface.name) == 0)
         probe->seat = true;
 }
@@ -65,7 +67,9 @@ SessionPlan plan_session(const QByteArray &forced_platform, bool has_x11_display
         plan.qt_platform = forced_platform;
         return plan;
     }
-    plan.native_typing = offer.connected && offer.virtual_keyboard;
+    // The input method's connection is KWin's own gift, whatever the probe found.
+    plan.native_typing =
+        offer.input_method || (offer.connected && (offer.virtual_keyboard || offer.fake_input));
     const bool layer_window = offer.connected && offer.layer_shell;
     // XTest types only into XWayland's windows, so a keyboard that needs it stays there too.
     const bool wayland_window =

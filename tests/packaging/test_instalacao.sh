@@ -35,6 +35,13 @@ check "the icon is in the hicolor theme, scalable" test -f "$icon"
 check "the metainfo is where software centres look" test -f "$metainfo"
 check "desktop-file-validate accepts the entry" desktop-file-validate "$desktop"
 check "the menu shows it as Teclado Virtual" test "$(key "$desktop" Name)" = "Teclado Virtual"
+# KWin grants what X-KDE-Wayland-Interfaces lists only to the program Exec names by full path.
+check "Exec names the installed program by its full path" \
+    test "$(key "$desktop" Exec)" = "$usr/bin/teclado-virtual"
+check "Plasma's Virtual Keyboard settings list it" \
+    test "$(key "$desktop" X-KDE-Wayland-VirtualKeyboard)" = true
+check "it asks KWin for fake input" \
+    test "$(key "$desktop" X-KDE-Wayland-Interfaces)" = org_kde_kwin_fake_input
 check "it is listed under Utility" has_category Utility
 check "it is listed under Accessibility" has_category Accessibility
 check "the entry has a comment" test -n "$(key "$desktop" Comment)"

@@ -57,6 +57,10 @@ check "desktop-file-validate accepts the unpacked entry" desktop-file-validate "
 exec_line=$(sed -n '/^\[Desktop Entry\]/,/^\[/{s/^Exec=//p}' "$desktop")
 # Field codes such as %U stand for files a menu would pass; the keyboard takes none.
 read -r -a command <<<"${exec_line//%[a-zA-Z]/}"
+check "the Exec line names the installed program by its full path" \
+    test "${command[0]}" = /usr/bin/teclado-virtual
+# Here that path lies under the unpacked root.
+[[ ${command[0]} == /* ]] && command[0]=$root${command[0]}
 export PATH=$root/usr/bin:$PATH
 check "the Exec line names the unpacked program" \
     test "$(command -v "${command[0]}")" = "$binary"

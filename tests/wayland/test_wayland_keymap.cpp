@@ -43,6 +43,24 @@ xkb_keysym_t keysym_read(const std::string &text, const WaylandStroke &stroke) {
     return keysym;
 }
 
+// What the compositor's own state reads from these keys pressed in turn and held, as with
+// KWin's fake input, where no modifier state comes but that of the keys.
+xkb_keysym_t keysym_pressed(const std::string &text, const std::vector<uint32_t> &presses) {
+    std::unique_ptr<xkb_context, decltype(&xkb_context_unref)> context(
+        xkb_context_new(XKB_CONTEXT_NO_FLAGS), xkb_context_unref);
+    xkb_keymap *keymap = xkb_keymap_new_from_string(
+        context.get(), text.c_str(), XKB_KEYMAP_FORMAT_TEXT_V1, XKB_KEYMAP_COMPILE_NO_FLAGS);
+    if (!keymap)
+        return XKB_KEY_NoSymbol;
+    xkb_state *state = xkb_state_new(keymap);
+    for (std::size_t i = 0; i + 1 < presses.size(); ++i)
+        xkb_state_update_key(state, presses[i], XKB_KEY_DOWN);
+    const xkb_keysym_t keysym = xkb_state_key_get_one_sym(state, presses.back());
+    xkb_state_unref(state);
+    xkb_keymap_unref(keymap);
+    return keysym;
+}
+
 }  // namespace
 
 class TestWaylandKeymap : public QObject {
@@ -51,6 +69,8 @@ class TestWaylandKeymap : public QObject {
 private slots:
     void each_character_reads_back_data();
     void each_character_reads_back();
+    void presses_enter_the_character_data();
+    void presses_enter_the_character();
     void own_keymap_is_told_from_the_layout();
     void spares_survive_a_new_layout();
     void a_full_keymap_starts_again();
@@ -96,6 +116,37 @@ void TestWaylandKeymap::each_character_reads_back() {
     const auto a = keymap.find(XKB_KEY_a);
     QVERIFY(a);
     QCOMPARE(keysym_read(keymap.text(), *a), xkb_keysym_t(XKB_KEY_a));
+}
+
+void TestWaylandKeymap::presses_enter_the_character_data() {
+    QTest::addColumn<QByteArray>("layout");
+    QTest::addColumn<QString>("character");
+    QTest::addColumn<int>("presses");  // 0: the layout has no way to enter it
+    QTest::newRow("us letter, the key alone") << QByteArray("us") << QStringLiteral("a") << 1;
+    QTest::newRow("us capital, with Shift") << QByteArray("us") << QStringLiteral("A") << 2;
+    QTest::newRow("us mark, with Shift") << QByteArray("us") << QStringLiteral("!") << 2;
+    QTest::newRow("us lacks cedilla") << QByteArray("us") << QStringLiteral("\u00e7") << 0;
+    QTest::newRow("br cedilla, its own key") << QByteArray("br") << QStringLiteral("\u00e7") << 1;
+    QTest::newRow("br superscript one, with AltGr")
+        << QByteArray("br") << QStringLiteral("\u00b9") << 2;
+    QTest::newRow("de at sign, with AltGr") << QByteArray("de") << QStringLiteral("@") << 2;
+    QTest::newRow("de capital sharp s, with Shift and AltGr")
+        << QByteArray("de") << QStringLiteral("\u1e9e") << 3;
+    QTest::newRow("no layout has emoji") << QByteArray("br") << QStringLiteral("\U0001F642") << 0;
+}
+
+void TestWaylandKeymap::presses_enter_the_character() {
+    QFETCH(QByteArray, layout);
+    QFETCH(QString, character);
+    QFETCH(int, presses);
+    WaylandKeymap keymap;
+    const std::string text = layout_text(layout.constData());
+    QVERIFY(keymap.set_layout(text));
+    const xkb_keysym_t keysym = xkb_utf32_to_keysym(character.toUcs4().front());
+    const std::vector<uint32_t> keys = keymap.presses_for(keysym);
+    QCOMPARE(int(keys.size()), presses);
+    if (presses > 0)
+        QCOMPARE(keysym_pressed(text, keys), keysym);
 }
 
 void TestWaylandKeymap::own_keymap_is_told_from_the_layout() {

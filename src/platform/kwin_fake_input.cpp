@@ -1,0 +1,303 @@
+#include "platform/kwin_fake_input.h"
+
+#include "platform/wayland_keymap.h"
+
+#include "fake-input-client-protocol.h"
+
+#include <QSocketNotifier>
+
+#include <linux/input-event-codes.h>
+#include <poll.h>
+#include <sys/mman.h>
+#include <unistd.h>
+#include <wayland-client.h>
+#include <xkbcommon/xkbcommon-keysyms.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+uint32_t button_code(MouseButton button) {
+    return button == MouseButton::Left     ? BTN_LEFT
+           : button == MouseButton::Middle ? BTN_MIDDLE
+                                           : BTN_RIGHT;
+}
+
+}  // namespace
+
+struct KwinFakeInput::Impl {
+    ~Impl() {
+        delete notifier;
+        if (!display)
+            return;
+        if (usable()) {
+            while (!held.empty()) {
+                release(held.back());
+                held.pop_back();
+            }
+            wl_display_flush(display);
+        }
+        if (keyboard)
+            wl_keyboard_destroy(keyboard);
+        if (fake)
+            wl_proxy_destroy(reinterpret_cast<wl_proxy *>(fake));
+        if (seat)
+            wl_seat_destroy(seat);
+        if (registry)
+            wl_registry_destroy(registry);
+        wl_display_roundtrip(display);
+        wl_display_disconnect(display);
+    }
+
+    bool usable() const { return display && fake && wl_display_get_error(display) == 0; }
+
+    bool finish() { return wl_display_flush(display) >= 0 && wl_display_get_error(display) == 0; }
+
+    // Reads what the compositor sent (a new layout) without waiting.
+    void pump() {
+        while (wl_display_prepare_read(display) != 0)
+            wl_display_dispatch_pending(display);
+        wl_display_flush(display);
+        pollfd fd{wl_display_get_fd(display), POLLIN, 0};
+        if (poll(&fd, 1, 0) > 0)
+            wl_display_read_events(display);
+        else
+            wl_display_cancel_read(display);
+        wl_display_dispatch_pending(display);
+    }
+
+    void send_key(uint32_t keycode, bool pressed) {
+        // The protocol carries evdev codes, eight below XKB's.
+        org_kde_kwin_fake_input_keyboard_key(
+            fake, keycode - 8,
+            pressed ? WL_KEYBOARD_KEY_STATE_PRESSED : WL_KEYBOARD_KEY_STATE_RELEASED);
+    }
+
+    // The layout's modifier keys a level needs, then the key: down in that order, up in the
+    // other.
+    using Stroke = std::vector<uint32_t>;
+    void press(const Stroke &stroke) {
+        for (const uint32_t keycode : stroke)
+            send_key(keycode, true);
+    }
+    void release(const Stroke &stroke) {
+        for (auto keycode = stroke.rbegin(); keycode != stroke.rend(); ++keycode)
+            send_key(*keycode, false);
+    }
+
+    struct Held {
+        Key key;
+        Stroke stroke;
+    };
+    void release(const Held &key) { release(key.stroke); }
+
+    static void on_global(void *data, wl_registry *registry, uint32_t name, const char *interface,
+                          uint32_t version) {
+        auto *d = static_cast<Impl *>(data);
+        if (std::strcmp(interface, wl_seat_interface.name) == 0 && !d->seat) {
+            d->seat = static_cast<wl_seat *>(
+                wl_registry_bind(registry, name, &wl_seat_interface, std::min(version, 5u)));
+        } else if (std::strcmp(interface, org_kde_kwin_fake_input_interface.name) == 0 &&
+                   version >= 4) {
+            // Keys came with the fourth version.
+            d->fake = static_cast<org_kde_kwin_fake_input *>(
+                wl_registry_bind(registry, name, &org_kde_kwin_fake_input_interface, 4));
+        }
+    }
+    static void on_global_remove(void *, wl_registry *, uint32_t) {}
+    static constexpr wl_registry_listener REGISTRY_LISTENER = {on_global, on_global_remove};
+
+    static void on_capabilities(void *data, wl_seat *seat, uint32_t capabilities) {
+        auto *d = static_cast<Impl *>(data);
+        if ((capabilities & WL_SEAT_CAPABILITY_KEYBOARD) && !d->keyboard) {
+            d->keyboard = wl_seat_get_keyboard(seat);
+            wl_keyboard_add_listener(d->keyboard, &KEYBOARD_LISTENER, d);
+        }
+    }
+    static void on_seat_name(void *, wl_seat *, const char *) {}
+    static constexpr wl_seat_listener SEAT_LISTENER = {on_capabilities, on_seat_name};
+
+    static void on_keymap(void *data, wl_keyboard *, uint32_t format, int32_t fd, uint32_t size) {
+        auto *d = static_cast<Impl *>(data);
+        if (format == WL_KEYBOARD_KEYMAP_FORMAT_XKB_V1 && size > 0) {
+            void *bytes = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+            if (bytes != MAP_FAILED) {
+                const std::string text(static_cast<const char *>(bytes),
+                                       strnlen(static_cast<const char *>(bytes), size));
+                munmap(bytes, size);
+                if (d->keymap.set_layout(text))
+                    d->user_layout = true;
+            }
+        }
+        close(fd);
+    }
+    static void on_enter(void *, wl_keyboard *, uint32_t, wl_surface *, wl_array *) {}
+    static void on_leave(void *, wl_keyboard *, uint32_t, wl_surface *) {}
+    static void on_key(void *, wl_keyboard *, uint32_t, uint32_t, uint32_t, uint32_t) {}
+    static void on_modifiers(void *data, wl_keyboard *, uint32_t, uint32_t, uint32_t, uint32_t,
+                             uint32_t group) {
+        static_cast<Impl *>(data)->keymap.set_group(group);
+    }
+    static void on_repeat_info(void *, wl_keyboard *, int32_t, int32_t) {}
+    static constexpr wl_keyboard_listener KEYBOARD_LISTENER = {
+        on_keymap, on_enter, on_leave, on_key, on_modifiers, on_repeat_info};
+
+    wl_display *display = nullptr;
+    wl_registry *registry = nullptr;
+    wl_seat *seat = nullptr;
+    wl_keyboard *keyboard = nullptr;
+    org_kde_kwin_fake_input *fake = nullptr;
+    QSocketNotifier *notifier = nullptr;
+    WaylandKeymap keymap;
+    bool user_layout = false;
+    std::vector<Held> held;
+};
+
+std::unique_ptr<KwinFakeInput> KwinFakeInput::connect() {
+    auto d = std::make_unique<Impl>();
+    d->display = wl_display_connect(nullptr);
+    if (!d->display)
+        return nullptr;
+    d->registry = wl_display_get_registry(d->display);
+    wl_registry_add_listener(d->registry, &Impl::REGISTRY_LISTENER, d.get());
+    // KWin lists the global only for a program it grants it to.
+    if (wl_display_roundtrip(d->display) < 0 || !d->seat || !d->fake)
+        return nullptr;
+    wl_seat_add_listener(d->seat, &Impl::SEAT_LISTENER, d.get());
+    // The capabilities, then the seat's keymap.
+    wl_display_roundtrip(d->display);
+    wl_display_roundtrip(d->display);
+    if (!d->user_layout && !d->keymap.set_default_layout())
+        return nullptr;
+    // KWin drops a device's events until it has asked for them.
+    org_kde_kwin_fake_input_authenticate(d->fake, "Teclado Virtual",
+                                         "Digitar com o teclado na tela");
+    if (wl_display_roundtrip(d->display) < 0 || !d->usable())
+        return nullptr;
+    d->notifier = new QSocketNotifier(wl_display_get_fd(d->display), QSocketNotifier::Read);
+    QObject::connect(d->notifier, &QSocketNotifier::activated, d->notifier,
+                     [impl = d.get()] { impl->pump(); });
+    return std::unique_ptr<KwinFakeInput>(new KwinFakeInput(std::move(d)));
+}
+
+KwinFakeInput::KwinFakeInput(std::unique_ptr<Impl> impl) : d(std::move(impl)) {}
+
+KwinFakeInput::~KwinFakeInput() = default;
+
+bool KwinFakeInput::settle() {
+    return d->usable() && wl_display_roundtrip(d->display) >= 0;
+}
+
+bool KwinFakeInput::key_down(const Key &key) {
+    if (!d->usable())
+        return false;
+    d->pump();
+    for (const Impl::Held &held : d->held) {
+        if (held.key == key) {
+            // Held already: another press enters it again, as a held key repeats.
+            d->send_key(held.stroke.back(), true);
+            return d->finish();
+        }
+    }
+    const auto *c = std::get_if<char32_t>(&key);
+    const uint32_t keysym =
+        c ? wayland_keysym_of_character(*c) : wayland_keysym_of(std::get<SpecialKey>(key));
+    const Impl::Stroke stroke =
+        keysym == XKB_KEY_NoSymbol ? Impl::Stroke{} : d->keymap.presses_for(keysym);
+    if (stroke.empty()) {
+        if (c && keysym != XKB_KEY_NoSymbol)
+            report_untypeable(*c);
+        return false;
+    }
+    d->held.push_back({key, stroke});
+    d->press(stroke);
+    if (!d->finish()) {
+        d->held.pop_back();
+        return false;
+    }
+    return true;
+}
+
+bool KwinFakeInput::key_up(const Key &key) {
+    if (!d->usable())
+        return false;
+    const auto held = std::ranges::find(d->held, key, &Impl::Held::key);
+    if (held == d->held.end())
+        return true;
+    const Impl::Held released = *held;
+    d->held.erase(held);
+    d->release(released);
+    return d->finish();
+}
+
+bool KwinFakeInput::type_text(const QString &text) {
+    const qsizetype length = text.toUcs4().size();
+    const TypedPart part = type_some(text, length);
+    return part.ok && part.typed == length;
+}
+
+TypedPart KwinFakeInput::type_some(const QString &text, qsizetype most) {
+    if (!d->usable())
+        return {0, false};
+    d->pump();
+    const QList<uint> characters = text.toUcs4();
+    std::vector<Impl::Stroke> strokes;
+    strokes.reserve(std::size_t(characters.size()));
+    // Nothing goes out when any character of the text has no key.
+    std::vector<char32_t> missing;
+    bool control = false;
+    for (const uint c : characters) {
+        const uint32_t keysym = wayland_keysym_of_character(c);
+        Impl::Stroke stroke =
+            keysym == XKB_KEY_NoSymbol ? Impl::Stroke{} : d->keymap.presses_for(keysym);
+        if (!stroke.empty())
+            strokes.push_back(std::move(stroke));
+        else if (keysym == XKB_KEY_NoSymbol)
+            control = true;
+        else if (std::ranges::find(missing, char32_t(c)) == missing.end())
+            missing.push_back(c);
+    }
+    for (const char32_t c : missing)
+        report_untypeable(c);
+    if (control || !missing.empty())
+        return {0, false};
+    TypedPart part;
+    for (const Impl::Stroke &stroke : strokes) {
+        if (part.typed >= most)
+            break;
+        d->press(stroke);
+        d->release(stroke);
+        ++part.typed;
+    }
+    if (!d->finish())
+        part.ok = false;
+    return part;
+}
+
+bool KwinFakeInput::send_button(MouseButton button, std::initializer_list<bool> presses,
+                                int times) {
+    if (!d->usable() || times < 0)
+        return false;
+    for (int i = 0; i < times; ++i) {
+        for (const bool down : presses)
+            org_kde_kwin_fake_input_button(
+                d->fake, button_code(button),
+                down ? WL_POINTER_BUTTON_STATE_PRESSED : WL_POINTER_BUTTON_STATE_RELEASED);
+    }
+    return d->finish();
+}
+
+bool KwinFakeInput::click_mouse(MouseButton button, int count) {
+    return send_button(button, {true, false}, count);
+}
+
+bool KwinFakeInput::press_mouse(MouseButton button) {
+    return send_button(button, {true}, 1);
+}
+
+bool KwinFakeInput::release_mouse(MouseButton button) {
+    return send_button(button, {false}, 1);
+}

@@ -1,0 +1,336 @@
+#!/bin/bash
+# e2e_kwin.sh PROGRAM KWIN_TYPE LINE_EDIT TABLE KEY_MAP
+# Under headless KWin 5.27 started here (a copy without its file capability, a private runtime
+# dir, session bus, config, data and cache; KWin's defaults need no config), three times over:
+#  1. kwin_type as KWin's input method types each case into a Qt 6 line edit and a GTK 3 entry
+#     (zenity), checked byte for byte; where no field is active (an X11 xterm), it falls back to
+#     fake input, which types the layout's keys and reports a character the layout lacks.
+#  2. The program itself as KWin's input method: its window does not take the focus, and clicks
+#     on its keys (fake input, granted to kwin_type by a desktop entry) type into the line edit.
+#  3. The program started as an ordinary client, granted fake input by a desktop entry: clicks
+#     on its keys type the layout's keys; ç, which the us layout lacks, is reported and nothing
+#     else arrives.
+# Cells go to TABLE.
+set -uo pipefail
+program=$1 kwin_type=$2 line_edit=$3 table=$4 key_map=$5
+here=$(cd "$(dirname "$0")" && pwd)
+tmp=$(mktemp -d)
+mkdir -m 0700 "$tmp/run"
+mkdir -p "$tmp/bin" "$tmp/home" "$tmp/config" "$tmp/cache" "$tmp/share/applications"
+pids=()
+cleanup() {
+    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
+    [[ -n ${bus_pid:-} ]] && kill "$bus_pid" 2>/dev/null
+    wait 2>/dev/null
+    rm -rf "$tmp"
+}
+trap cleanup EXIT
+failed=0
+declare -a cells
+record() {
+    cells+=("$(printf '%-50s %s' "$1" "$2")")
+    [[ $2 == PASS ]] || failed=1
+}
+poll() {
+    for _ in $(seq 1 100); do
+        eval "$1" && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+# The file capability of /usr/bin/kwin_wayland makes exec fail where it is refused; a copy has
+# none. KWin checks its own name, so the copy keeps it.
+cp /usr/bin/kwin_wayland "$tmp/bin/kwin_wayland"
+# KWin grants fake input to the program an entry's Exec names by its full path.
+for tool in "$kwin_type" "$program"; do
+    cat >"$tmp/share/applications/e2e-$(basename "$tool").desktop" <<ENTRY
+[Desktop Entry]
+Type=Application
+Name=$(basename "$tool")
+Exec=$tool
+X-KDE-Wayland-Interfaces=org_kde_kwin_fake_input
+ENTRY
+done
+bus_pid=$(dbus-daemon --session --fork --address="unix:path=$tmp/bus" --print-pid)
+export XDG_RUNTIME_DIR=$tmp/run HOME=$tmp/home XDG_CONFIG_HOME=$tmp/config XDG_CACHE_HOME=$tmp/cache
+export XDG_DATA_DIRS=$tmp/share:/usr/share DBUS_SESSION_BUS_ADDRESS=unix:path=$tmp/bus LANG=C.UTF-8
+unset DISPLAY WAYLAND_DISPLAY WAYLAND_SOCKET QT_QPA_PLATFORM
+
+kwin_pid=""
+# start_kwin NAME [ARG...]: a KWin of its own on socket NAME; its pid in kwin_pid.
+start_kwin() {
+    local name=$1
+    shift
+    socket=kwin-e2e-$$-$name
+    "$tmp/bin/kwin_wayland" --virtual --socket "$socket" --width 1280 --height 800 \
+        --no-lockscreen --no-global-shortcuts --no-kactivities --xwayland "$@" \
+        >"$tmp/kwin-$name.log" 2>&1 &
+    kwin_pid=$!
+    pids+=("$kwin_pid")
+    poll '[[ -S $tmp/run/$socket ]]' || {
+        echo "KWin $name did not start" >&2
+        cat "$tmp/kwin-$name.log" >&2
+        return 1
+    }
+    export WAYLAND_DISPLAY=$socket
+}
+stop_kwin() {
+    kill "$kwin_pid" 2>/dev/null
+    wait "$kwin_pid" 2>/dev/null
+}
+spawn() {
+    "$@" &
+    pids+=($!)
+}
+
+long=""
+while ((${#long} < 500)); do long+="Ação é à çÇ ñ 🙂 "; done
+long=${long:0:500}
+names=(letters accents phrase long)
+texts=(
+    "abcdefghijklmnopqrstuvwxyzçABCDEFGHIJKLMNOPQRSTUVWXYZÇ 0123456789 ,.;/?!"
+    "áàãâäéèêëíìîïóòõôöúùûüÁÀÃÂÄÉÈÊËÍÌÎÏÓÒÕÔÖÚÙÛÜ ´\`~^¨"
+    "ç ã € 🙂 日本語 «olá» — fim"
+    "$long"
+)
+
+# 1. kwin_type as the input method, commands through a FIFO.
+mkfifo "$tmp/commands"
+: >"$tmp/im.log"
+start_kwin im --inputmethod "$kwin_type --serve $tmp/commands $tmp/im.log"
+poll 'grep -q "^display" "$tmp/im.log"' || { echo "kwin_type did not start" >&2; cat "$tmp/kwin-im.log" >&2; }
+command() {
+    local lines
+    lines=$(wc -l <"$tmp/im.log")
+    printf '%s\n' "$1" >"$tmp/commands"
+    poll '(( $(wc -l <"$tmp/im.log") > lines ))'
+    tail -n +$((lines + 1)) "$tmp/im.log"
+}
+field_active() {
+    [[ $(command probe) == active ]]
+}
+spawn env QT_QPA_PLATFORM=wayland "$line_edit" "$tmp/qt.txt" 2>/dev/null
+poll field_active || echo "no field active in the line edit" >&2
+for i in "${!names[@]}"; do
+    : >"$tmp/qt.txt"
+    command "type ${texts[$i]}\\n" >/dev/null
+    poll '[[ -s $tmp/qt.txt ]]'
+    [[ $(cat "$tmp/qt.txt") == "${texts[$i]}" ]] && record "im: qt ${names[$i]}" PASS || {
+        record "im: qt ${names[$i]}" FAIL
+        od -c "$tmp/qt.txt" | head -5 >&2
+    }
+done
+: >"$tmp/qt.txt"
+command "keys Áç€🙂K\\n" >/dev/null
+poll '[[ -s $tmp/qt.txt ]]'
+[[ $(cat "$tmp/qt.txt") == "Áç€🙂K" ]] && record "im: qt key_down/key_up" PASS ||
+    record "im: qt key_down/key_up" FAIL
+# A shortcut with the sticky Ctrl: Ctrl+A selects what the next text replaces.
+: >"$tmp/qt.txt"
+command "type abc" >/dev/null
+command ctrl-a >/dev/null
+command "type X\\n" >/dev/null
+poll '[[ -s $tmp/qt.txt ]]'
+[[ $(cat "$tmp/qt.txt") == X ]] && record "im: qt Ctrl+A" PASS || {
+    record "im: qt Ctrl+A" FAIL
+    od -c "$tmp/qt.txt" | head -3 >&2
+}
+# ⌫, which KWin passes to every field as a key.
+: >"$tmp/qt.txt"
+command "type abd" >/dev/null
+command "key Backspace" >/dev/null
+command "type c\\n" >/dev/null
+poll '[[ -s $tmp/qt.txt ]]'
+[[ $(cat "$tmp/qt.txt") == abc ]] && record "im: qt ⌫ as keysym" PASS || record "im: qt ⌫ as keysym" FAIL
+kill "${pids[-1]}"
+poll '! field_active'
+for i in "${!names[@]}"; do
+    spawn env GDK_BACKEND=wayland zenity --entry --title alvo-gtk >"$tmp/gtk.txt" 2>/dev/null
+    pid=${pids[-1]}
+    poll field_active || echo "no field active in zenity" >&2
+    command "type ${texts[$i]}\\n" >/dev/null
+    poll '! kill -0 $pid 2>/dev/null'
+    [[ $(cat "$tmp/gtk.txt") == "${texts[$i]}" ]] && record "im: gtk ${names[$i]}" PASS || {
+        record "im: gtk ${names[$i]}" FAIL
+        kill "$pid" 2>/dev/null
+        od -c "$tmp/gtk.txt" | head -5 >&2
+    }
+done
+spawn env GDK_BACKEND=wayland zenity --entry --title alvo-gtk >"$tmp/gtk.txt" 2>/dev/null
+pid=${pids[-1]}
+poll field_active || echo "no field active in zenity" >&2
+command "type abd" >/dev/null
+command "key Backspace" >/dev/null
+command "type c\\n" >/dev/null
+poll '! kill -0 $pid 2>/dev/null'
+[[ $(cat "$tmp/gtk.txt") == abc ]] && record "im: gtk ⌫ as keysym" PASS || {
+    record "im: gtk ⌫ as keysym" FAIL
+    kill "$pid" 2>/dev/null
+}
+# A shortcut into GTK, which KWin gives no keysym with modifiers: through fake input.
+spawn env GDK_BACKEND=wayland zenity --entry --title alvo-gtk >"$tmp/gtk.txt" 2>/dev/null
+pid=${pids[-1]}
+poll field_active || echo "no field active in zenity" >&2
+command "type abc" >/dev/null
+command ctrl-a >/dev/null
+command "type X\\n" >/dev/null
+poll '! kill -0 $pid 2>/dev/null'
+[[ $(cat "$tmp/gtk.txt") == X ]] && record "im: gtk Ctrl+A through fake input" PASS || {
+    record "im: gtk Ctrl+A through fake input" FAIL
+    kill "$pid" 2>/dev/null
+    od -c "$tmp/gtk.txt" | head -3 >&2
+}
+# No field: an X11 xterm on KWin's XWayland gets the layout's keys through fake input, and 日,
+# which no key of the layout enters, is reported with nothing typed.
+x_display=$(sed -n 's/^display //p' "$tmp/im.log")
+: >"$tmp/xterm.txt"
+spawn env DISPLAY="$x_display" xterm -e sh -c "stty -icanon -echo; cat >$tmp/xterm.txt"
+sleep 2
+if field_active; then
+    record "no field: xterm gets fake input" FAIL
+    echo "a field is active over xterm" >&2
+else
+    command "type abc 12\\n" >/dev/null
+    poll '[[ $(cat "$tmp/xterm.txt") == "abc 12" ]]' && record "no field: xterm gets fake input" PASS || {
+        record "no field: xterm gets fake input" FAIL
+        od -c "$tmp/xterm.txt" | head -3 >&2
+    }
+    before=$(stat -c %s "$tmp/xterm.txt")
+    reply=$(command "type x日y")
+    sleep 0.5
+    if [[ $reply == *"untypeable 日"* && $reply == *fail* && $(stat -c %s "$tmp/xterm.txt") == "$before" ]]; then
+        record "fake input: 日 reported, nothing typed" PASS
+    else
+        record "fake input: 日 reported, nothing typed" FAIL
+        echo "reply: $reply" >&2
+    fi
+fi
+kill "${pids[-1]}"
+# The key engine's right click, through fake input's button, reaches an xterm that reports the
+# mouse (SGR) to its cat: a right press and release in its top left cell.
+: >"$tmp/mouse.txt"
+spawn env DISPLAY="$x_display" xterm -xrm 'XTerm*allowMouseOps: true' -e sh -c \
+    "printf '\033[?1000h\033[?1006h'; stty raw -echo; cat >$tmp/mouse.txt"
+window=$(DISPLAY=$x_display timeout 10 xdotool search --sync --pid "${pids[-1]}" | head -n1)
+read -r mouse_x mouse_y < <(DISPLAY=$x_display xwininfo -id "$window" |
+    awk '/Absolute upper-left X/ { x = $4 } /Absolute upper-left Y/ { y = $4 } END { print x, y }')
+sleep 1
+"$kwin_type" --move $((mouse_x + 6)) $((mouse_y + 6))
+"$kwin_type" --right-click || echo "kwin_type --right-click failed" >&2
+right=$'\e[<2;1;1M\e[<2;1;1m'
+poll '[[ $(cat "$tmp/mouse.txt") == "$right" ]]' && record "fake input: right click reaches xterm" PASS || {
+    record "fake input: right click reaches xterm" FAIL
+    od -c "$tmp/mouse.txt" | head -3 >&2
+}
+kill "${pids[-1]}"
+stop_kwin
+
+# The input method alone, without fake input: the held Ctrl goes with the keysym, which KWin
+# passes to a Qt field, and where no field is active nothing can type.
+: >"$tmp/im.log"
+start_kwin alone --inputmethod "$kwin_type --serve $tmp/commands $tmp/im.log --alone"
+poll 'grep -q "^display" "$tmp/im.log"' || echo "kwin_type --alone did not start" >&2
+[[ $(command "type abc") == "fail inactive" ]] && record "im alone, no field: fails" PASS ||
+    record "im alone, no field: fails" FAIL
+spawn env QT_QPA_PLATFORM=wayland "$line_edit" "$tmp/qt.txt" 2>/dev/null
+poll field_active || echo "no field active in the line edit" >&2
+: >"$tmp/qt.txt"
+command "type abc" >/dev/null
+command ctrl-a >/dev/null
+command "type X\\n" >/dev/null
+poll '[[ -s $tmp/qt.txt ]]'
+[[ $(cat "$tmp/qt.txt") == X ]] && record "im alone: qt Ctrl+A as keysym with modifier" PASS || {
+    record "im alone: qt Ctrl+A as keysym with modifier" FAIL
+    od -c "$tmp/qt.txt" | head -3 >&2
+}
+kill "${pids[-1]}"
+stop_kwin
+
+# Where the program's window lies: 680 x 256 at the bottom, centred on the 1280 x 800 output.
+QT_QPA_PLATFORM=offscreen "$key_map" keys 680 256 >"$tmp/map" 2>/dev/null || true
+left=$(((1280 - 680) / 2)) top=$((800 - 256))
+click_key() {
+    local at
+    at=$(KEY="$1" awk -F '\t' '$1 == ENVIRON["KEY"] { print $2, $3; exit }' "$tmp/map")
+    [[ -n $at ]] || { echo "no key $1 in the map" >&2; return 1; }
+    read -r x y <<<"$at"
+    "$kwin_type" --click $((left + x)) $((top + y))
+}
+
+# 2. The program as KWin's input method.
+start_kwin program --inputmethod "$program"
+spawn env QT_QPA_PLATFORM=wayland "$line_edit" "$tmp/qt.txt" 2>/dev/null
+sleep 3
+: >"$tmp/qt.txt"
+for key in a ç Enter; do
+    click_key "$key"
+    sleep 0.3
+done
+poll '[[ -s $tmp/qt.txt ]]'
+[[ $(cat "$tmp/qt.txt") == "aç" ]] && record "program as input method: clicks type" PASS || {
+    record "program as input method: clicks type" FAIL
+    od -c "$tmp/qt.txt" | head -3 >&2
+    cat "$tmp/kwin-program.log" >&2
+}
+# The focus stayed: the next clicks still reach the field.
+: >"$tmp/qt.txt"
+for key in a Enter; do
+    click_key "$key"
+    sleep 0.3
+done
+poll '[[ -s $tmp/qt.txt ]]'
+[[ $(cat "$tmp/qt.txt") == a ]] && record "program as input method: focus stays" PASS ||
+    record "program as input method: focus stays" FAIL
+grep -q "deixa o teclado digitar" "$tmp/kwin-program.log" &&
+    record "program as input method: types natively" FAIL ||
+    record "program as input method: types natively" PASS
+kill "${pids[-1]}"
+stop_kwin
+
+# 3. The program as an ordinary client, granted fake input.
+# With KWin's XWayland in DISPLAY, as in a Plasma session: the plan still takes fake input and
+# the layer surface. KWin gives the programs it starts itself that DISPLAY.
+printf '#!/bin/sh\necho "$DISPLAY" >%s\n' "$tmp/display" >"$tmp/display.sh"
+chmod +x "$tmp/display.sh"
+start_kwin client "$tmp/display.sh"
+poll '[[ -s $tmp/display ]]' || echo "KWin started no program" >&2
+spawn env QT_QPA_PLATFORM=wayland "$line_edit" "$tmp/qt.txt" 2>/dev/null
+sleep 2
+spawn env DISPLAY="$(cat "$tmp/display")" "$program" 2>"$tmp/program.err"
+sleep 3
+: >"$tmp/qt.txt"
+for key in a s Enter; do
+    click_key "$key"
+    sleep 0.3
+done
+poll '[[ -s $tmp/qt.txt ]]'
+[[ $(cat "$tmp/display") == :* && $(cat "$tmp/qt.txt") == as ]] &&
+    record "program with fake input, DISPLAY set: clicks type" PASS || {
+    record "program with fake input, DISPLAY set: clicks type" FAIL
+    echo "DISPLAY=$(cat "$tmp/display")" >&2
+    od -c "$tmp/qt.txt" | head -3 >&2
+    cat "$tmp/program.err" >&2
+}
+: >"$tmp/qt.txt"
+for key in ç Enter; do
+    click_key "$key"
+    sleep 0.3
+done
+poll '[[ -s $tmp/qt.txt ]]'
+if [[ $(cat "$tmp/qt.txt"; echo x) == $'\nx' ]] &&
+    grep -q "não consegue digitar «ç»" "$tmp/program.err"; then
+    record "program with fake input: ç reported, not typed" PASS
+else
+    record "program with fake input: ç reported, not typed" FAIL
+    od -c "$tmp/qt.txt" | head -3 >&2
+    cat "$tmp/program.err" >&2
+fi
+stop_kwin
+
+{
+    echo "KDE Plasma (headless KWin 5.27, us layout)"
+    printf '%s\n' "${cells[@]}"
+} >"$table"
+cat "$table"
+exit "$failed"
