@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -92,6 +93,19 @@ struct KwinFakeInput::Impl {
         Key key;
         Stroke stroke;
     };
+    // The strokes that enter c in turn: its key, or a dead key and the bare letter.
+    std::vector<Stroke> strokes_for(char32_t c) const {
+        std::vector<Stroke> strokes;
+        for (const uint32_t keysym :
+             keysyms_entering(c, [this](uint32_t k) { return !keymap.presses_for(k).empty(); }))
+            strokes.push_back(keymap.presses_for(keysym));
+        return strokes;
+    }
+    void tap(const Stroke &stroke) {
+        press(stroke);
+        release(stroke);
+    }
+    ComposePacing pacing;
     void release(const Held &key) { release(key.stroke); }
 
     static void on_global(void *data, wl_registry *registry, uint32_t name, const char *interface,
@@ -203,15 +217,27 @@ bool KwinFakeInput::key_down(const Key &key) {
         }
     }
     const auto *c = std::get_if<char32_t>(&key);
-    const uint32_t keysym =
-        c ? wayland_keysym_of_character(*c) : wayland_keysym_of(std::get<SpecialKey>(key));
-    const Impl::Stroke stroke =
-        keysym == XKB_KEY_NoSymbol ? Impl::Stroke{} : d->keymap.presses_for(keysym);
-    if (stroke.empty()) {
-        if (c && keysym != XKB_KEY_NoSymbol)
+    std::vector<Impl::Stroke> strokes;
+    if (c) {
+        strokes = d->strokes_for(*c);
+    } else if (const uint32_t keysym = wayland_keysym_of(std::get<SpecialKey>(key));
+               keysym != XKB_KEY_NoSymbol) {
+        strokes.push_back(d->keymap.presses_for(keysym));
+    }
+    if (strokes.empty() || strokes.back().empty()) {
+        if (c && wayland_keysym_of_character(*c) != XKB_KEY_NoSymbol)
             report_untypeable(*c);
         return false;
     }
+    // A dead key ahead of the letter is tapped whole; the letter is what stays down.
+    if (strokes.size() > 1)
+        std::this_thread::sleep_for(d->pacing.wait());
+    else
+        d->pacing.plain_sent();
+    const Impl::Stroke stroke = strokes.back();
+    strokes.pop_back();
+    for (const Impl::Stroke &accent : strokes)
+        d->tap(accent);
     d->held.push_back({key, stroke});
     d->press(stroke);
     if (!d->finish()) {
@@ -234,9 +260,7 @@ bool KwinFakeInput::key_up(const Key &key) {
 }
 
 bool KwinFakeInput::type_text(const QString &text) {
-    const qsizetype length = text.toUcs4().size();
-    const TypedPart part = type_some(text, length);
-    return part.ok && part.typed == length;
+    return type_paced(*this, text);
 }
 
 TypedPart KwinFakeInput::type_some(const QString &text, qsizetype most) {
@@ -244,18 +268,16 @@ TypedPart KwinFakeInput::type_some(const QString &text, qsizetype most) {
         return {0, false};
     d->pump();
     const QList<uint> characters = text.toUcs4();
-    std::vector<Impl::Stroke> strokes;
-    strokes.reserve(std::size_t(characters.size()));
+    std::vector<std::vector<Impl::Stroke>> planned;
+    planned.reserve(std::size_t(characters.size()));
     // Nothing goes out when any character of the text has no key.
     std::vector<char32_t> missing;
     bool control = false;
     for (const uint c : characters) {
-        const uint32_t keysym = wayland_keysym_of_character(c);
-        Impl::Stroke stroke =
-            keysym == XKB_KEY_NoSymbol ? Impl::Stroke{} : d->keymap.presses_for(keysym);
-        if (!stroke.empty())
-            strokes.push_back(std::move(stroke));
-        else if (keysym == XKB_KEY_NoSymbol)
+        planned.push_back(d->strokes_for(c));
+        if (!planned.back().empty())
+            continue;
+        if (wayland_keysym_of_character(c) == XKB_KEY_NoSymbol)
             control = true;
         else if (std::ranges::find(missing, char32_t(c)) == missing.end())
             missing.push_back(c);
@@ -265,11 +287,18 @@ TypedPart KwinFakeInput::type_some(const QString &text, qsizetype most) {
     if (control || !missing.empty())
         return {0, false};
     TypedPart part;
-    for (const Impl::Stroke &stroke : strokes) {
+    for (const auto &strokes : planned) {
         if (part.typed >= most)
             break;
-        d->press(stroke);
-        d->release(stroke);
+        if (strokes.size() > 1) {
+            part.wait = d->pacing.wait();
+            if (part.wait.count() > 0)
+                break;
+        } else {
+            d->pacing.plain_sent();
+        }
+        for (const Impl::Stroke &stroke : strokes)
+            d->tap(stroke);
         ++part.typed;
     }
     if (!d->finish())

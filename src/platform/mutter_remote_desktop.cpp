@@ -1,5 +1,7 @@
 #include "platform/mutter_remote_desktop.h"
 
+#include "platform/wayland_keymap.h"
+
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
@@ -30,60 +32,6 @@ const QString SESSION_INTERFACE = QStringLiteral("org.gnome.Mutter.RemoteDesktop
 // Long enough for a busy compositor at start; key sends never wait.
 constexpr int SETUP_TIMEOUT_MS = 2000;
 constexpr auto KEYMAP_TIMEOUT = std::chrono::milliseconds(2000);
-// A Qt 6 window composes a dead key at once but queues its plain keys, so a letter composed
-// right behind plain keys overtakes them ("Kó" became "óK"): it waits this long after them.
-constexpr auto COMPOSE_PAUSE = std::chrono::milliseconds(40);
-
-constexpr std::pair<SpecialKey, uint32_t> SPECIAL_KEYSYMS[] = {
-#define TECLADO_KEYSYM(name, keysym) {SpecialKey::name, XKB_KEY_##keysym},
-    TECLADO_SPECIAL_KEYS(TECLADO_KEYSYM)
-#undef TECLADO_KEYSYM
-};
-
-uint32_t keysym_of(SpecialKey key) {
-    for (const auto &[special, keysym] : SPECIAL_KEYSYMS) {
-        if (special == key)
-            return keysym;
-    }
-    return XKB_KEY_NoSymbol;
-}
-
-// Line feed and tab go out as their keys; other control characters and surrogates have no key.
-uint32_t keysym_of_character(char32_t c) {
-    if (c == U'\n')
-        return XKB_KEY_Return;
-    if (c == U'\t')
-        return XKB_KEY_Tab;
-    if (c < 0x20 || c == 0x7f || (c >= 0xd800 && c <= 0xdfff) || c > 0x10ffff)
-        return XKB_KEY_NoSymbol;
-    return xkb_utf32_to_keysym(c);
-}
-
-// The dead key that puts a combining mark on the next letter, as the layouts with accents
-// (br, pt, de...) enter them.
-uint32_t dead_keysym_of(char16_t mark) {
-    switch (mark) {
-        case 0x0300:
-            return XKB_KEY_dead_grave;
-        case 0x0301:
-            return XKB_KEY_dead_acute;
-        case 0x0302:
-            return XKB_KEY_dead_circumflex;
-        case 0x0303:
-            return XKB_KEY_dead_tilde;
-        case 0x0308:
-            return XKB_KEY_dead_diaeresis;
-        case 0x030a:
-            return XKB_KEY_dead_abovering;
-        case 0x030c:
-            return XKB_KEY_dead_caron;
-        case 0x0327:
-            return XKB_KEY_dead_cedilla;
-        default:
-            return XKB_KEY_NoSymbol;
-    }
-}
-
 uint32_t button_code(MouseButton button) {
     return button == MouseButton::Left     ? BTN_LEFT
            : button == MouseButton::Middle ? BTN_MIDDLE
@@ -161,12 +109,7 @@ struct MutterRemoteDesktop::Impl {
              ++modifier)
             send_keysym(*modifier, false);
     }
-    // How long a composed letter must still wait for the plain keys sent before it.
-    std::chrono::steady_clock::duration pause_left() const {
-        return std::max(std::chrono::steady_clock::duration::zero(),
-                        plain_sent + COMPOSE_PAUSE - std::chrono::steady_clock::now());
-    }
-    std::chrono::steady_clock::time_point plain_sent{};
+    ComposePacing pacing;
 
     void tap(const std::vector<Chord> &chords) {
         for (const Chord &chord : chords) {
@@ -249,22 +192,11 @@ struct MutterRemoteDesktop::Impl {
     // What enters the character: its own key, or a dead key and the bare letter; empty when
     // the layout has neither.
     std::vector<Chord> chords(char32_t c) const {
-        const uint32_t keysym = keysym_of_character(c);
-        if (keysym == XKB_KEY_NoSymbol)
-            return {};
-        if (auto own = chord(keysym))
-            return {*own};
-        const QString parts = QString::fromUcs4(&c, 1).normalized(QString::NormalizationForm_D);
-        if (parts.size() != 2 || parts[0].isSurrogate())
-            return {};
-        const uint32_t dead = dead_keysym_of(parts[1].unicode());
-        if (dead == XKB_KEY_NoSymbol)
-            return {};
-        auto accent = chord(dead);
-        auto letter = chord(keysym_of_character(parts[0].unicode()));
-        if (!accent || !letter)
-            return {};
-        return {*accent, *letter};
+        std::vector<Chord> found;
+        for (const uint32_t keysym :
+             keysyms_entering(c, [this](uint32_t k) { return chord(k).has_value(); }))
+            found.push_back(*chord(keysym));
+        return found;
     }
 
     // Every character planned before any goes out: mutter would drop those the layout lacks
@@ -287,11 +219,11 @@ struct MutterRemoteDesktop::Impl {
             if (part.typed >= most)
                 break;
             if (chords.size() > 1) {
-                part.wait = std::chrono::ceil<std::chrono::milliseconds>(pause_left());
+                part.wait = pacing.wait();
                 if (part.wait.count() > 0)
                     break;
             } else {
-                plain_sent = std::chrono::steady_clock::now();
+                pacing.plain_sent();
             }
             tap(chords);
             ++part.typed;
@@ -404,7 +336,7 @@ std::unique_ptr<MutterRemoteDesktop> MutterRemoteDesktop::connect() {
     if (!d->keymap)
         return nullptr;
     // The Shift tap is a plain key too.
-    d->plain_sent = std::chrono::steady_clock::now();
+    d->pacing.plain_sent();
 
     d->watcher =
         new QDBusServiceWatcher(SERVICE, d->bus, QDBusServiceWatcher::WatchForUnregistration);
@@ -439,7 +371,7 @@ bool MutterRemoteDesktop::key_down(const Key &key) {
             return false;
         }
     } else {
-        const uint32_t keysym = keysym_of(std::get<SpecialKey>(key));
+        const uint32_t keysym = wayland_keysym_of(std::get<SpecialKey>(key));
         if (keysym == XKB_KEY_NoSymbol || !d->chord(keysym))
             return false;
         chords.push_back({{}, keysym});
@@ -447,9 +379,9 @@ bool MutterRemoteDesktop::key_down(const Key &key) {
     // A dead key ahead of the letter is tapped whole; the letter is what stays down. Keys
     // clicked apart never wait here; only keys sent one right behind the other do.
     if (chords.size() > 1)
-        std::this_thread::sleep_for(d->pause_left());
+        std::this_thread::sleep_for(d->pacing.wait());
     else
-        d->plain_sent = std::chrono::steady_clock::now();
+        d->pacing.plain_sent();
     const Chord last = chords.back();
     chords.pop_back();
     d->tap(chords);
@@ -471,17 +403,7 @@ bool MutterRemoteDesktop::key_up(const Key &key) {
 }
 
 bool MutterRemoteDesktop::type_text(const QString &text) {
-    QList<uint> rest = text.toUcs4();
-    while (!rest.isEmpty()) {
-        const QString part_text =
-            QString::fromUcs4(reinterpret_cast<const char32_t *>(rest.constData()), rest.size());
-        const TypedPart part = type_some(part_text, rest.size());
-        if (!part.ok || (part.typed == 0 && part.wait.count() == 0))
-            return false;
-        rest.remove(0, part.typed);
-        std::this_thread::sleep_for(part.wait);
-    }
-    return true;
+    return type_paced(*this, text);
 }
 
 TypedPart MutterRemoteDesktop::type_some(const QString &text, qsizetype most) {

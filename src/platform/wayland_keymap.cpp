@@ -1,5 +1,10 @@
 #include "platform/wayland_keymap.h"
 
+#include "platform/input_synthesizer.h"
+
+#include <QList>
+#include <QString>
+
 #include <xkbcommon/xkbcommon-keysyms.h>
 #include <xkbcommon/xkbcommon.h>
 
@@ -7,6 +12,7 @@
 #include <bit>
 #include <cstdio>
 #include <cstdlib>
+#include <thread>
 #include <utility>
 
 namespace {
@@ -251,6 +257,50 @@ uint32_t WaylandKeymap::modifier_mask(const char *name) const {
     return index == XKB_MOD_INVALID ? 0 : 1u << index;
 }
 
+namespace {
+
+// The dead key that puts a combining mark on the next letter.
+uint32_t dead_keysym_of(char16_t mark) {
+    switch (mark) {
+        case 0x0300:
+            return XKB_KEY_dead_grave;
+        case 0x0301:
+            return XKB_KEY_dead_acute;
+        case 0x0302:
+            return XKB_KEY_dead_circumflex;
+        case 0x0303:
+            return XKB_KEY_dead_tilde;
+        case 0x0308:
+            return XKB_KEY_dead_diaeresis;
+        case 0x030a:
+            return XKB_KEY_dead_abovering;
+        case 0x030c:
+            return XKB_KEY_dead_caron;
+        case 0x0327:
+            return XKB_KEY_dead_cedilla;
+        default:
+            return XKB_KEY_NoSymbol;
+    }
+}
+
+}  // namespace
+
+std::vector<uint32_t> keysyms_entering(char32_t c, const std::function<bool(uint32_t)> &has_key) {
+    const uint32_t keysym = wayland_keysym_of_character(c);
+    if (keysym == XKB_KEY_NoSymbol)
+        return {};
+    if (has_key(keysym))
+        return {keysym};
+    const QString parts = QString::fromUcs4(&c, 1).normalized(QString::NormalizationForm_D);
+    if (parts.size() != 2 || parts[0].isSurrogate())
+        return {};
+    const uint32_t dead = dead_keysym_of(parts[1].unicode());
+    const uint32_t letter = wayland_keysym_of_character(parts[0].unicode());
+    if (dead == XKB_KEY_NoSymbol || !has_key(dead) || !has_key(letter))
+        return {};
+    return {dead, letter};
+}
+
 std::vector<uint32_t> WaylandKeymap::presses_for(uint32_t keysym) const {
     const auto stroke = find(keysym);
     if (!stroke)
@@ -288,4 +338,18 @@ uint32_t WaylandKeymap::modifiers_set_by(uint32_t keycode) const {
     const uint32_t mods = xkb_state_serialize_mods(state, XKB_STATE_MODS_DEPRESSED);
     xkb_state_unref(state);
     return mods;
+}
+
+bool type_paced(KeyboardSide &keyboard, const QString &text) {
+    QList<uint> rest = text.toUcs4();
+    while (!rest.isEmpty()) {
+        const QString part_text =
+            QString::fromUcs4(reinterpret_cast<const char32_t *>(rest.constData()), rest.size());
+        const TypedPart part = keyboard.type_some(part_text, rest.size());
+        if (!part.ok || (part.typed == 0 && part.wait.count() == 0))
+            return false;
+        rest.remove(0, part.typed);
+        std::this_thread::sleep_for(part.wait);
+    }
+    return true;
 }

@@ -2,7 +2,10 @@
 
 #include "config/special_keys.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -17,6 +20,36 @@ uint32_t wayland_keysym_of(SpecialKey key);
 // Line feed and tab go out as their keys; other control characters and surrogates have none
 // (XKB_KEY_NoSymbol).
 uint32_t wayland_keysym_of_character(char32_t c);
+
+// The keysyms that enter c in turn where only the layout's own keys can be pressed (KWin's
+// fake input, mutter's remote desktop): its own keysym, else the dead key of its accent and
+// then the bare letter, as the layouts with accents (br, pt, de) enter them. Empty when
+// `has_key` finds neither.
+std::vector<uint32_t> keysyms_entering(char32_t c, const std::function<bool(uint32_t)> &has_key);
+
+// A Qt 6 window composes a dead key as it arrives but queues its plain keys, so a letter
+// composed right behind plain keys overtook them ("Kó" became "óK"): a composed letter waits
+// COMPOSE_PAUSE after the last plain key. Keys clicked apart never wait.
+class ComposePacing {
+public:
+    using Clock = std::chrono::steady_clock;
+    static constexpr std::chrono::milliseconds COMPOSE_PAUSE{40};
+    void plain_sent() { plain_ = Clock::now(); }
+    // How long a composed letter must still wait.
+    std::chrono::milliseconds wait() const {
+        return std::max(std::chrono::milliseconds(0), std::chrono::ceil<std::chrono::milliseconds>(
+                                                          plain_ + COMPOSE_PAUSE - Clock::now()));
+    }
+
+private:
+    Clock::time_point plain_{};
+};
+
+class KeyboardSide;
+class QString;
+// The whole text through keyboard.type_some(), part after part, sleeping through each part's
+// wait: for type_text() on a facility whose parts wait only for a composed letter.
+bool type_paced(KeyboardSide &keyboard, const QString &text);
 
 // One press that enters a keysym: the XKB keycode and the modifiers in effect around it.
 struct WaylandStroke {

@@ -71,6 +71,8 @@ private slots:
     void each_character_reads_back();
     void presses_enter_the_character_data();
     void presses_enter_the_character();
+    void layout_keys_enter_the_character_data();
+    void layout_keys_enter_the_character();
     void own_keymap_is_told_from_the_layout();
     void spares_survive_a_new_layout();
     void a_full_keymap_starts_again();
@@ -147,6 +149,40 @@ void TestWaylandKeymap::presses_enter_the_character() {
     QCOMPARE(int(keys.size()), presses);
     if (presses > 0)
         QCOMPARE(keysym_pressed(text, keys), keysym);
+}
+
+// Where only the layout's keys can be pressed, an accented letter the layout lacks goes out as
+// its dead key and the bare letter; one with no dead key on the layout has no way in.
+void TestWaylandKeymap::layout_keys_enter_the_character_data() {
+    QTest::addColumn<QByteArray>("layout");
+    QTest::addColumn<QString>("character");
+    QTest::addColumn<QList<uint>>("keysyms");
+    QTest::newRow("br: own key") << QByteArray("br") << QStringLiteral("\u00e7")
+                                 << QList<uint>{XKB_KEY_ccedilla};
+    QTest::newRow("br: acute") << QByteArray("br") << QStringLiteral("\u00e1")
+                               << QList<uint>{XKB_KEY_dead_acute, XKB_KEY_a};
+    QTest::newRow("br: upper tilde") << QByteArray("br") << QStringLiteral("\u00c3")
+                                     << QList<uint>{XKB_KEY_dead_tilde, XKB_KEY_A};
+    QTest::newRow("br: circumflex") << QByteArray("br") << QStringLiteral("\u00ea")
+                                    << QList<uint>{XKB_KEY_dead_circumflex, XKB_KEY_e};
+    QTest::newRow("us: no dead keys")
+        << QByteArray("us") << QStringLiteral("\u00e1") << QList<uint>{};
+    QTest::newRow("us: no cedilla")
+        << QByteArray("us") << QStringLiteral("\u00e7") << QList<uint>{};
+    QTest::newRow("br: no key at all")
+        << QByteArray("br") << QStringLiteral("\u65e5") << QList<uint>{};
+    QTest::newRow("br: control") << QByteArray("br") << QStringLiteral("\u0001") << QList<uint>{};
+}
+
+void TestWaylandKeymap::layout_keys_enter_the_character() {
+    QFETCH(QByteArray, layout);
+    QFETCH(QString, character);
+    QFETCH(QList<uint>, keysyms);
+    WaylandKeymap keymap;
+    QVERIFY(keymap.set_layout(layout_text(layout.constData())));
+    const std::vector<uint32_t> found = keysyms_entering(
+        character.toUcs4().constFirst(), [&](uint32_t k) { return keymap.find(k).has_value(); });
+    QCOMPARE(QList<uint>(found.begin(), found.end()), keysyms);
 }
 
 void TestWaylandKeymap::own_keymap_is_told_from_the_layout() {
