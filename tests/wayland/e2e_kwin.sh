@@ -1,7 +1,7 @@
 #!/bin/bash
-# e2e_kwin.sh PROGRAM KWIN_TYPE LINE_EDIT TABLE KEY_MAP
+# e2e_kwin.sh PROGRAM KWIN_TYPE LINE_EDIT TABLE KEY_MAP X11_TYPE
 # Under headless KWin 5.27 started here (a copy without its file capability, a private runtime
-# dir, session bus, config, data and cache; KWin's defaults need no config), three times over:
+# dir, session bus, config, data and cache; KWin's defaults need no config), five times over:
 #  1. kwin_type as KWin's input method types each case into a Qt 6 line edit and a GTK 3 entry
 #     (zenity), checked byte for byte; where no field is active (an X11 xterm), it falls back to
 #     fake input, which types the layout's keys and reports a character the layout lacks.
@@ -10,9 +10,12 @@
 #  3. The program started as an ordinary client, granted fake input by a desktop entry: clicks
 #     on its keys type the layout's keys; ç, which the us layout lacks, is reported and nothing
 #     else arrives.
+#  4. On the br layout, fake input enters accented letters by their dead keys, in order, into
+#     Qt 6 and GTK 3.
+#  5. XTest on KWin's XWayland types characters the layout lacks into an X11 xterm.
 # Cells go to TABLE.
 set -uo pipefail
-program=$1 kwin_type=$2 line_edit=$3 table=$4 key_map=$5
+program=$1 kwin_type=$2 line_edit=$3 table=$4 key_map=$5 x11_type=$6
 here=$(cd "$(dirname "$0")" && pwd)
 tmp=$(mktemp -d)
 mkdir -m 0700 "$tmp/run"
@@ -328,8 +331,53 @@ else
 fi
 stop_kwin
 
+# 4. On the br layout (kxkbrc, kept here), fake input enters the accented letters, which br has
+# only as dead keys, as the dead key and the letter, in order behind plain keys, into Qt 6 and
+# GTK 3.
+cp "$here/kxkbrc-br" "$tmp/config/kxkbrc"
+start_kwin br "$tmp/display.sh"
+accented="Kó você, ação: Éé çÇ ñ ü"
+spawn env QT_QPA_PLATFORM=wayland "$line_edit" "$tmp/qt.txt" 2>/dev/null
+sleep 2
+: >"$tmp/qt.txt"
+"$kwin_type" "$accented\n" >/dev/null 2>&1 || true
+poll '[[ -s $tmp/qt.txt ]]'
+[[ $(cat "$tmp/qt.txt") == "$accented" ]] && record "br, fake input: qt accents by dead keys" PASS || {
+    record "br, fake input: qt accents by dead keys" FAIL
+    od -c "$tmp/qt.txt" | head -4 >&2
+}
+kill "${pids[-1]}"
+spawn env GDK_BACKEND=wayland zenity --entry --title alvo-gtk >"$tmp/gtk.txt" 2>/dev/null
+pid=${pids[-1]}
+sleep 2
+"$kwin_type" "$accented\n" >/dev/null 2>&1 || true
+poll '! kill -0 $pid 2>/dev/null'
+[[ $(cat "$tmp/gtk.txt") == "$accented" ]] && record "br, fake input: gtk accents by dead keys" PASS || {
+    record "br, fake input: gtk accents by dead keys" FAIL
+    od -c "$tmp/gtk.txt" | head -4 >&2
+}
+kill "$pid" 2>/dev/null
+stop_kwin
+rm -f "$tmp/config/kxkbrc"
+
+# 5. KWin's XWayland: XTest types into an X11 xterm, ç, € and « through
+# spare keycodes, which XWayland binds only by core requests (it refuses XKB map changes).
+rm -f "$tmp/display"
+start_kwin xwayland "$tmp/display.sh"
+poll '[[ -s $tmp/display ]]' || echo "KWin started no program" >&2
+: >"$tmp/xterm.txt"
+spawn env DISPLAY="$(cat "$tmp/display")" xterm -e sh -c "stty -icanon -echo; cat >$tmp/xterm.txt"
+sleep 2
+DISPLAY=$(cat "$tmp/display") "$x11_type" "aç€«»Ç—b\n" 2>/dev/null || true
+poll '[[ $(cat "$tmp/xterm.txt") == "aç€«»Ç—b" ]]' && record "xwayland: xterm gets ç € « » by XTest" PASS || {
+    record "xwayland: xterm gets ç € « » by XTest" FAIL
+    od -c "$tmp/xterm.txt" | head -3 >&2
+}
+kill "${pids[-1]}"
+stop_kwin
+
 {
-    echo "KDE Plasma (headless KWin 5.27, us layout)"
+    echo "KDE Plasma (headless KWin 5.27, us layout; br in part 4)"
     printf '%s\n' "${cells[@]}"
 } >"$table"
 cat "$table"
