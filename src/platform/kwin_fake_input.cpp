@@ -1,6 +1,7 @@
 #include "platform/kwin_fake_input.h"
 
 #include "platform/wayland_keymap.h"
+#include "platform/wayland_seat.h"
 
 #include "fake-input-client-protocol.h"
 
@@ -14,12 +15,16 @@
 #include <xkbcommon/xkbcommon-keysyms.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <string>
 #include <thread>
 #include <vector>
 
 namespace {
+
+// Long enough for a busy compositor at start.
+constexpr auto KEYMAP_TIMEOUT = std::chrono::milliseconds(2000);
 
 uint32_t button_code(MouseButton button) {
     return button == MouseButton::Left     ? BTN_LEFT
@@ -31,44 +36,25 @@ uint32_t button_code(MouseButton button) {
 
 struct KwinFakeInput::Impl {
     ~Impl() {
-        delete notifier;
-        if (!display)
+        if (!wl.display)
             return;
         if (usable()) {
             while (!held.empty()) {
                 release(held.back());
                 held.pop_back();
             }
-            wl_display_flush(display);
+            wl.flush();
         }
-        if (keyboard)
-            wl_keyboard_destroy(keyboard);
         if (fake)
             wl_proxy_destroy(reinterpret_cast<wl_proxy *>(fake));
-        if (seat)
-            wl_seat_destroy(seat);
-        if (registry)
-            wl_registry_destroy(registry);
-        wl_display_roundtrip(display);
-        wl_display_disconnect(display);
     }
 
-    bool usable() const { return display && fake && wl_display_get_error(display) == 0; }
+    bool usable() const { return fake && wl.ok(); }
 
-    bool finish() { return wl_display_flush(display) >= 0 && wl_display_get_error(display) == 0; }
+    bool finish() { return wl.flush(); }
 
     // Reads what the compositor sent (a new layout) without waiting.
-    void pump() {
-        while (wl_display_prepare_read(display) != 0)
-            wl_display_dispatch_pending(display);
-        wl_display_flush(display);
-        pollfd fd{wl_display_get_fd(display), POLLIN, 0};
-        if (poll(&fd, 1, 0) > 0)
-            wl_display_read_events(display);
-        else
-            wl_display_cancel_read(display);
-        wl_display_dispatch_pending(display);
-    }
+    void pump() { wl.read_events(); }
 
     void send_key(uint32_t keycode, bool pressed) {
         // The protocol carries evdev codes, eight below XKB's.
@@ -108,63 +94,9 @@ struct KwinFakeInput::Impl {
     ComposePacing pacing;
     void release(const Held &key) { release(key.stroke); }
 
-    static void on_global(void *data, wl_registry *registry, uint32_t name, const char *interface,
-                          uint32_t version) {
-        auto *d = static_cast<Impl *>(data);
-        if (std::strcmp(interface, wl_seat_interface.name) == 0 && !d->seat) {
-            d->seat = static_cast<wl_seat *>(
-                wl_registry_bind(registry, name, &wl_seat_interface, std::min(version, 5u)));
-        } else if (std::strcmp(interface, org_kde_kwin_fake_input_interface.name) == 0 &&
-                   version >= 4) {
-            // Keys came with the fourth version.
-            d->fake = static_cast<org_kde_kwin_fake_input *>(
-                wl_registry_bind(registry, name, &org_kde_kwin_fake_input_interface, 4));
-        }
-    }
-    static void on_global_remove(void *, wl_registry *, uint32_t) {}
-    static constexpr wl_registry_listener REGISTRY_LISTENER = {on_global, on_global_remove};
-
-    static void on_capabilities(void *data, wl_seat *seat, uint32_t capabilities) {
-        auto *d = static_cast<Impl *>(data);
-        if ((capabilities & WL_SEAT_CAPABILITY_KEYBOARD) && !d->keyboard) {
-            d->keyboard = wl_seat_get_keyboard(seat);
-            wl_keyboard_add_listener(d->keyboard, &KEYBOARD_LISTENER, d);
-        }
-    }
-    static void on_seat_name(void *, wl_seat *, const char *) {}
-    static constexpr wl_seat_listener SEAT_LISTENER = {on_capabilities, on_seat_name};
-
-    static void on_keymap(void *data, wl_keyboard *, uint32_t format, int32_t fd, uint32_t size) {
-        auto *d = static_cast<Impl *>(data);
-        if (format == WL_KEYBOARD_KEYMAP_FORMAT_XKB_V1 && size > 0) {
-            void *bytes = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
-            if (bytes != MAP_FAILED) {
-                const std::string text(static_cast<const char *>(bytes),
-                                       strnlen(static_cast<const char *>(bytes), size));
-                munmap(bytes, size);
-                if (d->keymap.set_layout(text))
-                    d->user_layout = true;
-            }
-        }
-        close(fd);
-    }
-    static void on_enter(void *, wl_keyboard *, uint32_t, wl_surface *, wl_array *) {}
-    static void on_leave(void *, wl_keyboard *, uint32_t, wl_surface *) {}
-    static void on_key(void *, wl_keyboard *, uint32_t, uint32_t, uint32_t, uint32_t) {}
-    static void on_modifiers(void *data, wl_keyboard *, uint32_t, uint32_t, uint32_t, uint32_t,
-                             uint32_t group) {
-        static_cast<Impl *>(data)->keymap.set_group(group);
-    }
-    static void on_repeat_info(void *, wl_keyboard *, int32_t, int32_t) {}
-    static constexpr wl_keyboard_listener KEYBOARD_LISTENER = {
-        on_keymap, on_enter, on_leave, on_key, on_modifiers, on_repeat_info};
-
-    wl_display *display = nullptr;
-    wl_registry *registry = nullptr;
-    wl_seat *seat = nullptr;
-    wl_keyboard *keyboard = nullptr;
+    // First, so that it goes last: the objects below are destroyed on its connection.
+    WaylandSeat wl;
     org_kde_kwin_fake_input *fake = nullptr;
-    QSocketNotifier *notifier = nullptr;
     WaylandKeymap keymap;
     bool user_layout = false;
     std::vector<Held> held;
@@ -172,28 +104,30 @@ struct KwinFakeInput::Impl {
 
 std::unique_ptr<KwinFakeInput> KwinFakeInput::connect() {
     auto d = std::make_unique<Impl>();
-    d->display = wl_display_connect(nullptr);
-    if (!d->display)
-        return nullptr;
-    d->registry = wl_display_get_registry(d->display);
-    wl_registry_add_listener(d->registry, &Impl::REGISTRY_LISTENER, d.get());
+    const bool connected = d->wl.connect([impl = d.get()](wl_registry *registry, uint32_t name,
+                                                          const char *interface, uint32_t version) {
+        // Keys came with the fourth version.
+        if (std::strcmp(interface, org_kde_kwin_fake_input_interface.name) == 0 && version >= 4)
+            impl->fake = static_cast<org_kde_kwin_fake_input *>(
+                wl_registry_bind(registry, name, &org_kde_kwin_fake_input_interface, 4));
+    });
     // KWin lists the global only for a program it grants it to.
-    if (wl_display_roundtrip(d->display) < 0 || !d->seat || !d->fake)
+    if (!connected || !d->fake)
         return nullptr;
-    wl_seat_add_listener(d->seat, &Impl::SEAT_LISTENER, d.get());
-    // The capabilities, then the seat's keymap.
-    wl_display_roundtrip(d->display);
-    wl_display_roundtrip(d->display);
+    d->wl.keymap_changed = [impl = d.get()](const std::string &text) {
+        if (impl->keymap.set_layout(text))
+            impl->user_layout = true;
+    };
+    d->wl.group_changed = [impl = d.get()](uint32_t group) { impl->keymap.set_group(group); };
+    d->wl.wait_for_keymap(KEYMAP_TIMEOUT, false);
     if (!d->user_layout && !d->keymap.set_default_layout())
         return nullptr;
     // KWin drops a device's events until it has asked for them.
     org_kde_kwin_fake_input_authenticate(d->fake, "Teclado Virtual",
                                          "Digitar com o teclado na tela");
-    if (wl_display_roundtrip(d->display) < 0 || !d->usable())
+    if (wl_display_roundtrip(d->wl.display) < 0 || !d->usable())
         return nullptr;
-    d->notifier = new QSocketNotifier(wl_display_get_fd(d->display), QSocketNotifier::Read);
-    QObject::connect(d->notifier, &QSocketNotifier::activated, d->notifier,
-                     [impl = d.get()] { impl->pump(); });
+    d->wl.watch();
     return std::unique_ptr<KwinFakeInput>(new KwinFakeInput(std::move(d)));
 }
 
@@ -202,7 +136,7 @@ KwinFakeInput::KwinFakeInput(std::unique_ptr<Impl> impl) : d(std::move(impl)) {}
 KwinFakeInput::~KwinFakeInput() = default;
 
 bool KwinFakeInput::settle() {
-    return d->usable() && wl_display_roundtrip(d->display) >= 0;
+    return d->usable() && wl_display_roundtrip(d->wl.display) >= 0;
 }
 
 bool KwinFakeInput::key_down(const Key &key) {

@@ -1,6 +1,7 @@
 #include "platform/mutter_remote_desktop.h"
 
 #include "platform/wayland_keymap.h"
+#include "platform/wayland_seat.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -47,8 +48,10 @@ struct Chord {
 }  // namespace
 
 struct MutterRemoteDesktop::Impl {
+    // First, so that it goes last.
+    WaylandSeat wl;
+
     ~Impl() {
-        delete notifier;
         delete watcher;
         if (started && !closed) {
             while (!held.empty()) {
@@ -58,14 +61,6 @@ struct MutterRemoteDesktop::Impl {
             // Blocking, so that the keys sent before reach mutter ahead of the end.
             call(QStringLiteral("Stop"));
         }
-        if (keyboard)
-            wl_keyboard_destroy(keyboard);
-        if (seat)
-            wl_seat_destroy(seat);
-        if (registry)
-            wl_registry_destroy(registry);
-        if (display)
-            wl_display_disconnect(display);
         xkb_keymap_unref(keymap);
         xkb_context_unref(context);
     }
@@ -88,9 +83,7 @@ struct MutterRemoteDesktop::Impl {
         return bus.call(message, QDBus::Block, SETUP_TIMEOUT_MS);
     }
 
-    bool usable() const {
-        return started && !closed && display && wl_display_get_error(display) == 0;
-    }
+    bool usable() const { return started && !closed && wl.ok(); }
 
     void send_keysym(uint32_t keysym, bool pressed) {
         auto message = QDBusMessage::createMethodCall(SERVICE, session, SESSION_INTERFACE,
@@ -124,31 +117,8 @@ struct MutterRemoteDesktop::Impl {
         return bus.send(message);
     }
 
-    // Waits for what the compositor sends, at most until the deadline or, without one, not at
-    // all; false when the connection broke.
-    bool read_events(std::optional<std::chrono::steady_clock::time_point> deadline) {
-        while (wl_display_prepare_read(display) != 0)
-            wl_display_dispatch_pending(display);
-        wl_display_flush(display);
-        int wait = 0;
-        if (deadline) {
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                *deadline - std::chrono::steady_clock::now());
-            wait = int(std::max<int64_t>(left.count(), 0));
-        }
-        pollfd fd{wl_display_get_fd(display), POLLIN, 0};
-        if (poll(&fd, 1, wait) > 0) {
-            if (wl_display_read_events(display) < 0)
-                return false;
-        } else {
-            wl_display_cancel_read(display);
-        }
-        return wl_display_dispatch_pending(display) >= 0;
-    }
-    void pump() {
-        if (display)
-            read_events(std::nullopt);
-    }
+    // Reads what the compositor sent (a new layout) without waiting.
+    void pump() { wl.read_events(); }
 
     // The chord that enters one keysym of the layout. mutter takes the first key with the keysym
     // in the current group, and its first level that has it, pressing Shift itself for the
@@ -231,53 +201,6 @@ struct MutterRemoteDesktop::Impl {
         return part;
     }
 
-    static void on_global(void *data, wl_registry *registry, uint32_t name, const char *interface,
-                          uint32_t version) {
-        auto *d = static_cast<Impl *>(data);
-        if (std::strcmp(interface, wl_seat_interface.name) == 0 && !d->seat)
-            d->seat = static_cast<wl_seat *>(
-                wl_registry_bind(registry, name, &wl_seat_interface, std::min(version, 5u)));
-    }
-    static void on_global_remove(void *, wl_registry *, uint32_t) {}
-    static constexpr wl_registry_listener REGISTRY_LISTENER = {on_global, on_global_remove};
-
-    // mutter 43 crashes when a client asks for the keyboard of a seat without one, which a
-    // headless session is until the remote session's first key.
-    static void on_capabilities(void *data, wl_seat *seat, uint32_t capabilities) {
-        auto *d = static_cast<Impl *>(data);
-        if ((capabilities & WL_SEAT_CAPABILITY_KEYBOARD) && !d->keyboard) {
-            d->keyboard = wl_seat_get_keyboard(seat);
-            wl_keyboard_add_listener(d->keyboard, &KEYBOARD_LISTENER, d);
-        }
-    }
-    static void on_seat_name(void *, wl_seat *, const char *) {}
-    static constexpr wl_seat_listener SEAT_LISTENER = {on_capabilities, on_seat_name};
-
-    static void on_keymap(void *data, wl_keyboard *, uint32_t format, int32_t fd, uint32_t size) {
-        auto *d = static_cast<Impl *>(data);
-        if (format == WL_KEYBOARD_KEYMAP_FORMAT_XKB_V1 && size > 0) {
-            void *bytes = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
-            if (bytes != MAP_FAILED) {
-                const std::string text(static_cast<const char *>(bytes),
-                                       strnlen(static_cast<const char *>(bytes), size));
-                munmap(bytes, size);
-                d->set_layout(text);
-            }
-        }
-        close(fd);
-    }
-    static void on_enter(void *, wl_keyboard *, uint32_t, wl_surface *, wl_array *) {}
-    static void on_leave(void *, wl_keyboard *, uint32_t, wl_surface *) {}
-    static void on_key(void *, wl_keyboard *, uint32_t, uint32_t, uint32_t, uint32_t) {}
-    // The group follows a switch between the user's layouts.
-    static void on_modifiers(void *data, wl_keyboard *, uint32_t, uint32_t, uint32_t, uint32_t,
-                             uint32_t group) {
-        static_cast<Impl *>(data)->group = group;
-    }
-    static void on_repeat_info(void *, wl_keyboard *, int32_t, int32_t) {}
-    static constexpr wl_keyboard_listener KEYBOARD_LISTENER = {
-        on_keymap, on_enter, on_leave, on_key, on_modifiers, on_repeat_info};
-
     struct Held {
         Key key;
         Chord chord;
@@ -288,11 +211,6 @@ struct MutterRemoteDesktop::Impl {
     bool started = false;
     bool closed = false;
     QDBusServiceWatcher *watcher = nullptr;
-    wl_display *display = nullptr;
-    wl_registry *registry = nullptr;
-    wl_seat *seat = nullptr;
-    wl_keyboard *keyboard = nullptr;
-    QSocketNotifier *notifier = nullptr;
     xkb_context *context = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
     xkb_keymap *keymap = nullptr;
     xkb_layout_index_t group = 0;
@@ -303,12 +221,7 @@ std::unique_ptr<MutterRemoteDesktop> MutterRemoteDesktop::connect() {
     auto d = std::make_unique<Impl>();
     if (!d->bus.isConnected() || !d->bus.interface()->isServiceRegistered(SERVICE).value())
         return nullptr;
-    d->display = wl_display_connect(nullptr);
-    if (!d->display)
-        return nullptr;
-    d->registry = wl_display_get_registry(d->display);
-    wl_registry_add_listener(d->registry, &Impl::REGISTRY_LISTENER, d.get());
-    if (wl_display_roundtrip(d->display) < 0 || !d->seat)
+    if (!d->wl.connect({}))
         return nullptr;
 
     auto create =
@@ -327,13 +240,10 @@ std::unique_ptr<MutterRemoteDesktop> MutterRemoteDesktop::connect() {
     d->send_keysym(XKB_KEY_Shift_L, true);
     d->send_keysym(XKB_KEY_Shift_L, false);
 
-    wl_seat_add_listener(d->seat, &Impl::SEAT_LISTENER, d.get());
-    const auto deadline = std::chrono::steady_clock::now() + KEYMAP_TIMEOUT;
-    while (!d->keymap && std::chrono::steady_clock::now() < deadline) {
-        if (!d->read_events(deadline))
-            return nullptr;
-    }
-    if (!d->keymap)
+    d->wl.keymap_changed = [impl = d.get()](const std::string &text) { impl->set_layout(text); };
+    // The group follows a switch between the user's layouts.
+    d->wl.group_changed = [impl = d.get()](uint32_t group) { impl->group = group; };
+    if (!d->wl.wait_for_keymap(KEYMAP_TIMEOUT, true) || !d->keymap)
         return nullptr;
     // The Shift tap is a plain key too.
     d->pacing.plain_sent();
@@ -342,9 +252,7 @@ std::unique_ptr<MutterRemoteDesktop> MutterRemoteDesktop::connect() {
         new QDBusServiceWatcher(SERVICE, d->bus, QDBusServiceWatcher::WatchForUnregistration);
     QObject::connect(d->watcher, &QDBusServiceWatcher::serviceUnregistered, d->watcher,
                      [impl = d.get()] { impl->closed = true; });
-    d->notifier = new QSocketNotifier(wl_display_get_fd(d->display), QSocketNotifier::Read);
-    QObject::connect(d->notifier, &QSocketNotifier::activated, d->notifier,
-                     [impl = d.get()] { impl->pump(); });
+    d->wl.watch();
     return std::unique_ptr<MutterRemoteDesktop>(new MutterRemoteDesktop(std::move(d)));
 }
 

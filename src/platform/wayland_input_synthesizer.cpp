@@ -1,6 +1,7 @@
 #include "platform/wayland_input_synthesizer.h"
 
 #include "platform/wayland_keymap.h"
+#include "platform/wayland_seat.h"
 
 #include "virtual-keyboard-unstable-v1-client-protocol.h"
 #include "wlr-virtual-pointer-unstable-v1-client-protocol.h"
@@ -24,6 +25,9 @@
 #include <vector>
 
 namespace {
+
+// Long enough for a busy compositor at start.
+constexpr auto KEYMAP_TIMEOUT = std::chrono::milliseconds(2000);
 
 // Sealed, so that the compositor can map it knowing it will not change under it.
 int keymap_file(const std::string &text, std::size_t *size) {
@@ -49,18 +53,15 @@ int keymap_file(const std::string &text, std::size_t *size) {
 
 struct WaylandInputSynthesizer::Impl {
     ~Impl() {
-        delete notifier;
-        if (!display)
+        if (!wl.display)
             return;
         if (usable()) {
             while (!held.empty()) {
                 release(held.back());
                 held.pop_back();
             }
-            wl_display_flush(display);
+            wl.flush();
         }
-        if (keyboard)
-            wl_keyboard_destroy(keyboard);
         if (virtual_keyboard)
             zwp_virtual_keyboard_v1_destroy(virtual_keyboard);
         if (virtual_pointer)
@@ -69,17 +70,9 @@ struct WaylandInputSynthesizer::Impl {
             zwlr_virtual_pointer_manager_v1_destroy(pointer_manager);
         if (keyboard_manager)
             zwp_virtual_keyboard_manager_v1_destroy(keyboard_manager);
-        if (seat)
-            wl_seat_destroy(seat);
-        if (registry)
-            wl_registry_destroy(registry);
-        wl_display_roundtrip(display);
-        wl_display_disconnect(display);
     }
 
-    bool usable() const {
-        return display && virtual_keyboard && wl_display_get_error(display) == 0;
-    }
+    bool usable() const { return virtual_keyboard && wl.ok(); }
 
     uint32_t now() const {
         return uint32_t(std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -89,17 +82,7 @@ struct WaylandInputSynthesizer::Impl {
 
     // Reads what the compositor sent (a new layout) without waiting.
     void pump() {
-        if (!display)
-            return;
-        while (wl_display_prepare_read(display) != 0)
-            wl_display_dispatch_pending(display);
-        wl_display_flush(display);
-        pollfd fd{wl_display_get_fd(display), POLLIN, 0};
-        if (poll(&fd, 1, 0) > 0)
-            wl_display_read_events(display);
-        else
-            wl_display_cancel_read(display);
-        wl_display_dispatch_pending(display);
+        wl.read_events();
         if (keymap_stale)
             upload();
     }
@@ -134,7 +117,7 @@ struct WaylandInputSynthesizer::Impl {
             pressed ? WL_KEYBOARD_KEY_STATE_PRESSED : WL_KEYBOARD_KEY_STATE_RELEASED);
     }
 
-    bool finish() { return wl_display_flush(display) >= 0 && wl_display_get_error(display) == 0; }
+    bool finish() { return wl.flush(); }
 
     // The key for keysym, a spare bound for it when the layout lacks it.
     std::optional<WaylandStroke> stroke(uint32_t keysym) {
@@ -213,69 +196,21 @@ struct WaylandInputSynthesizer::Impl {
         return part;
     }
 
-    static void on_global(void *data, wl_registry *registry, uint32_t name, const char *interface,
-                          uint32_t version) {
-        auto *d = static_cast<Impl *>(data);
-        if (std::strcmp(interface, wl_seat_interface.name) == 0 && !d->seat) {
-            d->seat = static_cast<wl_seat *>(
-                wl_registry_bind(registry, name, &wl_seat_interface, std::min(version, 5u)));
-        } else if (std::strcmp(interface, zwp_virtual_keyboard_manager_v1_interface.name) == 0) {
-            d->keyboard_manager = static_cast<zwp_virtual_keyboard_manager_v1 *>(
-                wl_registry_bind(registry, name, &zwp_virtual_keyboard_manager_v1_interface, 1));
-        } else if (std::strcmp(interface, zwlr_virtual_pointer_manager_v1_interface.name) == 0) {
-            d->pointer_manager = static_cast<zwlr_virtual_pointer_manager_v1 *>(
-                wl_registry_bind(registry, name, &zwlr_virtual_pointer_manager_v1_interface, 1));
-        }
-    }
-    static void on_global_remove(void *, wl_registry *, uint32_t) {}
-    static constexpr wl_registry_listener REGISTRY_LISTENER = {on_global, on_global_remove};
-
-    static void on_capabilities(void *data, wl_seat *seat, uint32_t capabilities) {
-        auto *d = static_cast<Impl *>(data);
-        if ((capabilities & WL_SEAT_CAPABILITY_KEYBOARD) && !d->keyboard) {
-            d->keyboard = wl_seat_get_keyboard(seat);
-            wl_keyboard_add_listener(d->keyboard, &KEYBOARD_LISTENER, d);
-        }
-    }
-    static void on_seat_name(void *, wl_seat *, const char *) {}
-    static constexpr wl_seat_listener SEAT_LISTENER = {on_capabilities, on_seat_name};
-
     // The seat's keymap is the user's layout, except when it is this keyboard's own coming back
     // (the seat takes the keymap of the keyboard that typed last).
-    static void on_keymap(void *data, wl_keyboard *, uint32_t format, int32_t fd, uint32_t size) {
-        auto *d = static_cast<Impl *>(data);
-        if (format == WL_KEYBOARD_KEYMAP_FORMAT_XKB_V1 && size > 0) {
-            void *bytes = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
-            if (bytes != MAP_FAILED) {
-                const std::string text(static_cast<const char *>(bytes),
-                                       strnlen(static_cast<const char *>(bytes), size));
-                munmap(bytes, size);
-                if (!WaylandKeymap::is_own(text) && d->keymap.set_layout(text)) {
-                    d->keymap_stale = true;
-                    d->user_layout = true;
-                }
-            }
+    void layout_sent(const std::string &text) {
+        if (!WaylandKeymap::is_own(text) && keymap.set_layout(text)) {
+            keymap_stale = true;
+            user_layout = true;
         }
-        close(fd);
     }
-    static void on_enter(void *, wl_keyboard *, uint32_t, wl_surface *, wl_array *) {}
-    static void on_leave(void *, wl_keyboard *, uint32_t, wl_surface *) {}
-    static void on_key(void *, wl_keyboard *, uint32_t, uint32_t, uint32_t, uint32_t) {}
-    static void on_modifiers(void *, wl_keyboard *, uint32_t, uint32_t, uint32_t, uint32_t,
-                             uint32_t) {}
-    static void on_repeat_info(void *, wl_keyboard *, int32_t, int32_t) {}
-    static constexpr wl_keyboard_listener KEYBOARD_LISTENER = {
-        on_keymap, on_enter, on_leave, on_key, on_modifiers, on_repeat_info};
 
-    wl_display *display = nullptr;
-    wl_registry *registry = nullptr;
-    wl_seat *seat = nullptr;
-    wl_keyboard *keyboard = nullptr;
+    // First, so that it goes last: the objects below are destroyed on its connection.
+    WaylandSeat wl;
     zwp_virtual_keyboard_manager_v1 *keyboard_manager = nullptr;
     zwp_virtual_keyboard_v1 *virtual_keyboard = nullptr;
     zwlr_virtual_pointer_manager_v1 *pointer_manager = nullptr;
     zwlr_virtual_pointer_v1 *virtual_pointer = nullptr;
-    QSocketNotifier *notifier = nullptr;
     WaylandKeymap keymap;
     bool keymap_stale = false;
     bool user_layout = false;
@@ -284,30 +219,33 @@ struct WaylandInputSynthesizer::Impl {
 
 std::unique_ptr<WaylandInputSynthesizer> WaylandInputSynthesizer::connect() {
     auto d = std::make_unique<Impl>();
-    d->display = wl_display_connect(nullptr);
-    if (!d->display)
+    const bool connected = d->wl.connect([impl = d.get()](wl_registry *registry, uint32_t name,
+                                                          const char *interface, uint32_t) {
+        if (std::strcmp(interface, zwp_virtual_keyboard_manager_v1_interface.name) == 0)
+            impl->keyboard_manager = static_cast<zwp_virtual_keyboard_manager_v1 *>(
+                wl_registry_bind(registry, name, &zwp_virtual_keyboard_manager_v1_interface, 1));
+        else if (std::strcmp(interface, zwlr_virtual_pointer_manager_v1_interface.name) == 0)
+            impl->pointer_manager = static_cast<zwlr_virtual_pointer_manager_v1 *>(
+                wl_registry_bind(registry, name, &zwlr_virtual_pointer_manager_v1_interface, 1));
+    });
+    if (!connected || !d->keyboard_manager)
         return nullptr;
-    d->registry = wl_display_get_registry(d->display);
-    wl_registry_add_listener(d->registry, &Impl::REGISTRY_LISTENER, d.get());
-    if (wl_display_roundtrip(d->display) < 0 || !d->seat || !d->keyboard_manager)
-        return nullptr;
-    wl_seat_add_listener(d->seat, &Impl::SEAT_LISTENER, d.get());
-    // The capabilities, then the seat's keymap.
-    wl_display_roundtrip(d->display);
-    wl_display_roundtrip(d->display);
+    d->wl.keymap_changed = [impl = d.get()](const std::string &text) { impl->layout_sent(text); };
+    d->wl.wait_for_keymap(KEYMAP_TIMEOUT, false);
     if (!d->user_layout && !d->keymap.set_default_layout())
         return nullptr;
     // One virtual keyboard for the whole session: applications take a while to learn a new one.
     d->virtual_keyboard =
-        zwp_virtual_keyboard_manager_v1_create_virtual_keyboard(d->keyboard_manager, d->seat);
+        zwp_virtual_keyboard_manager_v1_create_virtual_keyboard(d->keyboard_manager, d->wl.seat);
     if (d->pointer_manager)
         d->virtual_pointer =
-            zwlr_virtual_pointer_manager_v1_create_virtual_pointer(d->pointer_manager, d->seat);
-    if (!d->upload() || wl_display_roundtrip(d->display) < 0 || !d->usable())
+            zwlr_virtual_pointer_manager_v1_create_virtual_pointer(d->pointer_manager, d->wl.seat);
+    if (!d->upload() || wl_display_roundtrip(d->wl.display) < 0 || !d->usable())
         return nullptr;
-    d->notifier = new QSocketNotifier(wl_display_get_fd(d->display), QSocketNotifier::Read);
-    QObject::connect(d->notifier, &QSocketNotifier::activated, d->notifier,
-                     [impl = d.get()] { impl->pump(); });
+    d->wl.watch([impl = d.get()] {
+        if (impl->keymap_stale)
+            impl->upload();
+    });
     return std::unique_ptr<WaylandInputSynthesizer>(new WaylandInputSynthesizer(std::move(d)));
 }
 
