@@ -28,19 +28,9 @@ cleanup() {
     rm -rf "$tmp"
 }
 trap cleanup EXIT
-failed=0
-declare -a cells
-record() {
-    cells+=("$(printf '%-50s %s' "$1" "$2")")
-    [[ $2 == PASS ]] || failed=1
-}
-poll() {
-    for _ in $(seq 1 100); do
-        eval "$1" && return 0
-        sleep 0.1
-    done
-    return 1
-}
+CELL_WIDTH=50
+# shellcheck source=cells.sh
+source "$(dirname "$0")/cells.sh"
 
 # The file capability of /usr/bin/kwin_wayland makes exec fail where it is refused; a copy has
 # none. KWin checks its own name, so the copy keeps it.
@@ -376,9 +366,5 @@ poll '[[ $(cat "$tmp/xterm.txt") == "aç€«»Ç—b" ]]' && record "xwayland: 
 kill "${pids[-1]}"
 stop_kwin
 
-{
-    echo "KDE Plasma (headless KWin 5.27, us layout; br in part 4)"
-    printf '%s\n' "${cells[@]}"
-} >"$table"
-cat "$table"
+write_table "KDE Plasma (headless KWin 5.27, us layout; br in part 4)" "$table"
 exit "$failed"

@@ -38,19 +38,9 @@ cleanup() {
     rm -rf "$tmp"
 }
 trap cleanup EXIT
-failed=0
-declare -a cells
-record() {
-    cells+=("$(printf '%-40s %s' "$1" "$2")")
-    [[ $2 == PASS ]] || failed=1
-}
-poll() {
-    for _ in $(seq 1 100); do
-        eval "$1" && return 0
-        sleep 0.1
-    done
-    return 1
-}
+CELL_WIDTH=40
+# shellcheck source=cells.sh
+source "$(dirname "$0")/cells.sh"
 
 dbus-daemon --session --fork --address="unix:path=$tmp/session_bus" --print-pid >"$tmp/session.pid"
 dbus-daemon --session --fork --address="unix:path=$tmp/system_bus" --print-pid >"$tmp/system.pid"
@@ -190,9 +180,5 @@ else
     cat "$tmp/program.err" >&2
 fi
 
-{
-    echo "GNOME (headless mutter 43, RemoteDesktop; br, then us)"
-    printf '%s\n' "${cells[@]}"
-} >"$table"
-cat "$table"
+write_table "GNOME (headless mutter 43, RemoteDesktop; br, then us)" "$table"
 exit "$failed"

@@ -25,12 +25,9 @@ cleanup() {
     rm -rf "$tmp"
 }
 trap cleanup EXIT
-failed=0
-declare -a cells
-record() {
-    cells+=("$(printf '%-34s %s' "$1" "$2")")
-    [[ $2 == PASS ]] || failed=1
-}
+CELL_WIDTH=34
+# shellcheck source=cells.sh
+source "$(dirname "$0")/cells.sh"
 as_user() {
     "${user_session[@]}" "$@"
 }
@@ -40,13 +37,6 @@ as_user() {
 spawn_as_user() {
     "${user_session[@]}" "$@" &
     pids+=($!)
-}
-poll() {
-    for _ in $(seq 1 100); do
-        eval "$1" && return 0
-        sleep 0.1
-    done
-    return 1
 }
 
 wayland=""
@@ -268,9 +258,5 @@ else
     cat "$tmp/none.err" >&2
 fi
 
-{
-    echo "Wayland (headless sway 1.7, br layout)"
-    printf '%s\n' "${cells[@]}"
-} >"$table"
-cat "$table"
+write_table "Wayland (headless sway 1.7, br layout)" "$table"
 exit "$failed"

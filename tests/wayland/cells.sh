@@ -1,0 +1,25 @@
+# Sourced by the Wayland end-to-end scripts: the table of cells and a wait for a condition.
+# CELL_WIDTH, set before, is the width of the names' column.
+failed=0
+declare -a cells
+# record NAME PASS|FAIL
+record() {
+    cells+=("$(printf "%-${CELL_WIDTH:-40}s %s" "$1" "$2")")
+    [[ $2 == PASS ]] || failed=1
+}
+# poll CONDITION: true as soon as CONDITION, evaluated, holds; false after 10 s.
+poll() {
+    for _ in $(seq 1 100); do
+        eval "$1" && return 0
+        sleep 0.1
+    done
+    return 1
+}
+# write_table TITLE FILE: the title and the cells into FILE, and on the output.
+write_table() {
+    {
+        echo "$1"
+        printf '%s\n' "${cells[@]}"
+    } >"$2"
+    cat "$2"
+}
