@@ -65,26 +65,30 @@ int click(double x, double y, bool press) {
         [](void *, wl_registry *, uint32_t) {}};
     wl_registry_add_listener(registry, &LISTENER, &fake);
     wl_display_roundtrip(display);
+    const auto done = [&](int status) {
+        if (fake)
+            wl_proxy_destroy(reinterpret_cast<wl_proxy *>(fake));
+        wl_registry_destroy(registry);
+        wl_display_disconnect(display);
+        return status;
+    };
     if (!fake) {
         std::fprintf(stderr, "kwin_type: no fake input\n");
-        return 1;
+        return done(1);
     }
     org_kde_kwin_fake_input_authenticate(fake, "kwin_type", "test");
     org_kde_kwin_fake_input_pointer_motion_absolute(fake, wl_fixed_from_double(x),
                                                     wl_fixed_from_double(y));
     wl_display_roundtrip(display);
     usleep(200 * 1000);
-    if (!press) {
-        wl_display_disconnect(display);
-        return 0;
-    }
+    if (!press)
+        return done(0);
     org_kde_kwin_fake_input_button(fake, BTN_LEFT, WL_POINTER_BUTTON_STATE_PRESSED);
     wl_display_roundtrip(display);
     usleep(50 * 1000);
     org_kde_kwin_fake_input_button(fake, BTN_LEFT, WL_POINTER_BUTTON_STATE_RELEASED);
     wl_display_roundtrip(display);
-    wl_display_disconnect(display);
-    return 0;
+    return done(0);
 }
 
 }  // namespace
