@@ -22,6 +22,7 @@
 #include "ui/rastreamento.h"
 #include "ui/tema.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QEvent>
 #include <QLabel>
@@ -256,6 +257,9 @@ void TecladoAjustado::avisar_indigitavel(char32_t c) {
     aviso_indigitavel->move((width() - aviso_indigitavel->width()) / 2, 4);
     aviso_indigitavel->show();
     aviso_indigitavel->raise();
+    // A screen reader says it at once: the user's eyes are on the key, not on the sign.
+    QAccessibleEvent alerta(aviso_indigitavel, QAccessible::Alert);
+    QAccessible::updateAccessibility(&alerta);
     esconder_indigitavel.start();
 }
 
