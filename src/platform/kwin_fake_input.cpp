@@ -5,6 +5,9 @@
 
 #include "fake-input-client-protocol.h"
 
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QObject>
 #include <QSocketNotifier>
 
 #include <linux/input-event-codes.h>
@@ -17,6 +20,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -31,6 +35,26 @@ uint32_t button_code(MouseButton button) {
            : button == MouseButton::Middle ? BTN_MIDDLE
                                            : BTN_RIGHT;
 }
+
+// KWin's layout index, from org.kde.keyboard. The seat tells the group only to a client with the
+// keyboard focus, which this facility never has, so a user who switched from us to br would
+// get us keys: "/" arrived as ";" and ç was refused.
+class LayoutWatch : public QObject {
+    Q_OBJECT
+public:
+    std::function<void(uint)> changed;
+public slots:
+    void layout_changed(uint index) {
+        if (changed)
+            changed(index);
+    }
+};
+
+const QString LAYOUTS_SERVICE = QStringLiteral("org.kde.keyboard");
+const QString LAYOUTS_PATH = QStringLiteral("/Layouts");
+const QString LAYOUTS_INTERFACE = QStringLiteral("org.kde.KeyboardLayouts");
+// Short: KWin answers at once, and without it the seat's group holds.
+constexpr int LAYOUT_TIMEOUT_MS = 500;
 
 }  // namespace
 
@@ -47,6 +71,24 @@ struct KwinFakeInput::Impl {
         }
         if (fake)
             wl_proxy_destroy(reinterpret_cast<wl_proxy *>(fake));
+        delete layouts;
+    }
+
+    // Follows KWin's current layout from now on.
+    void watch_layouts() {
+        QDBusConnection bus = QDBusConnection::sessionBus();
+        if (!bus.isConnected())
+            return;
+        layouts = new LayoutWatch;
+        layouts->changed = [this](uint index) { keymap.set_group(index); };
+        bus.connect(LAYOUTS_SERVICE, LAYOUTS_PATH, LAYOUTS_INTERFACE,
+                    QStringLiteral("layoutChanged"), layouts, SLOT(layout_changed(uint)));
+        const QDBusMessage reply =
+            bus.call(QDBusMessage::createMethodCall(LAYOUTS_SERVICE, LAYOUTS_PATH,
+                                                    LAYOUTS_INTERFACE, QStringLiteral("getLayout")),
+                     QDBus::Block, LAYOUT_TIMEOUT_MS);
+        if (reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty())
+            keymap.set_group(reply.arguments().constFirst().toUInt());
     }
 
     bool usable() const { return fake && wl.ok(); }
@@ -97,6 +139,7 @@ struct KwinFakeInput::Impl {
     // First, so that it goes last: the objects below are destroyed on its connection.
     WaylandSeat wl;
     org_kde_kwin_fake_input *fake = nullptr;
+    LayoutWatch *layouts = nullptr;
     WaylandKeymap keymap;
     bool user_layout = false;
     std::vector<Held> held;
@@ -122,6 +165,7 @@ std::unique_ptr<KwinFakeInput> KwinFakeInput::connect() {
     d->wl.wait_for_keymap(KEYMAP_TIMEOUT, false);
     if (!d->user_layout && !d->keymap.set_default_layout())
         return nullptr;
+    d->watch_layouts();
     // KWin drops a device's events until it has asked for them.
     org_kde_kwin_fake_input_authenticate(d->fake, "Teclado Virtual",
                                          "Digitar com o teclado na tela");
@@ -264,3 +308,5 @@ bool KwinFakeInput::press_mouse(MouseButton button) {
 bool KwinFakeInput::release_mouse(MouseButton button) {
     return send_button(button, {false}, 1);
 }
+
+#include "kwin_fake_input.moc"

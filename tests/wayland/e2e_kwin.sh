@@ -1,7 +1,7 @@
 #!/bin/bash
 # e2e_kwin.sh PROGRAM KWIN_TYPE LINE_EDIT TABLE KEY_MAP X11_TYPE
 # Under headless KWin 5.27 started here (a copy without its file capability, a private runtime
-# dir, session bus, config, data and cache; KWin's defaults need no config), five times over:
+# dir, session bus, config, data and cache; KWin's defaults need no config), six times over:
 #  1. kwin_type as KWin's input method types each case into a Qt 6 line edit and a GTK 3 entry
 #     (zenity), checked byte for byte; where no field is active (an X11 xterm), it falls back to
 #     fake input, which types the layout's keys and reports a character the layout lacks.
@@ -13,6 +13,7 @@
 #  4. On the br layout, fake input enters accented letters by their dead keys, in order, into
 #     Qt 6 and GTK 3.
 #  5. XTest on KWin's XWayland types characters the layout lacks into an X11 xterm.
+#  6. With us and br, switched to br while the program runs, its clicks type br's keys.
 # Cells go to TABLE.
 set -uo pipefail
 program=$1 kwin_type=$2 line_edit=$3 table=$4 key_map=$5 x11_type=$6
@@ -365,6 +366,34 @@ poll '[[ $(cat "$tmp/xterm.txt") == "aç€«»Ç—b" ]]' && record "xwayland: 
 }
 kill "${pids[-1]}"
 stop_kwin
+
+# 6. Two layouts, us and br, switched to br while the program runs: fake input follows KWin's
+# layout (the seat tells its group only to the client with the focus), so ç, ? and ; go out as
+# br's keys: on us keys they would be refused, ':' and 'ç'.
+cp "$here/kxkbrc-us-br" "$tmp/config/kxkbrc"
+rm -f "$tmp/display"
+start_kwin layouts "$tmp/display.sh"
+poll '[[ -s $tmp/display ]]' || echo "KWin started no program" >&2
+spawn env QT_QPA_PLATFORM=wayland "$line_edit" "$tmp/qt.txt" 2>/dev/null
+sleep 2
+spawn env DISPLAY="$(cat "$tmp/display")" "$program" 2>"$tmp/program.err"
+sleep 3
+dbus-send --session --print-reply --dest=org.kde.keyboard /Layouts \
+    org.kde.KeyboardLayouts.setLayout uint32:1 >/dev/null
+sleep 0.5
+: >"$tmp/qt.txt"
+for key in ç '/\n?' ':\n;' Enter; do
+    click_key "$key"
+    sleep 0.3
+done
+poll '[[ -s $tmp/qt.txt ]]'
+[[ $(cat "$tmp/qt.txt") == "ç?;" ]] && record "us,br switched to br: clicks type ç ? ;" PASS || {
+    record "us,br switched to br: clicks type ç ? ;" FAIL
+    od -c "$tmp/qt.txt" | head -3 >&2
+    cat "$tmp/program.err" >&2
+}
+stop_kwin
+rm -f "$tmp/config/kxkbrc"
 
 write_table "KDE Plasma (headless KWin 5.27, us layout; br in part 4)" "$table"
 exit "$failed"
