@@ -8,6 +8,8 @@
 
 #include <QGuiApplication>
 
+#include <thread>
+
 QString describe_key(const Key &key) {
     if (const auto *c = std::get_if<char32_t>(&key))
         return QString::fromUcs4(c, 1);
@@ -28,6 +30,20 @@ bool MouseSide::press_mouse(MouseButton) {
 
 bool MouseSide::release_mouse(MouseButton) {
     return false;
+}
+
+bool KeyboardSide::type_in_parts(const QString &text) {
+    QList<uint> rest = text.toUcs4();
+    while (!rest.isEmpty()) {
+        const QString part_text =
+            QString::fromUcs4(reinterpret_cast<const char32_t *>(rest.constData()), rest.size());
+        const TypedPart part = type_some(part_text, rest.size());
+        if (!part.ok || (part.typed == 0 && part.wait.count() == 0))
+            return false;
+        rest.remove(0, part.typed);
+        std::this_thread::sleep_for(part.wait);
+    }
+    return true;
 }
 
 TypedPart KeyboardSide::type_some(const QString &text, qsizetype) {

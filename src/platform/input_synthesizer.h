@@ -49,6 +49,9 @@ public:
     void on_untypeable(std::function<void(char32_t)> handler) { untypeable = std::move(handler); }
 
 protected:
+    // type_text() through type_some(), part after part, sleeping through each part's wait: for a
+    // facility whose parts wait only briefly (a letter composed behind plain keys).
+    bool type_in_parts(const QString &text);
     void report_untypeable(char32_t c) const {
         if (untypeable)
             untypeable(c);

@@ -8,12 +8,8 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QObject>
-#include <QSocketNotifier>
 
 #include <linux/input-event-codes.h>
-#include <poll.h>
-#include <sys/mman.h>
-#include <unistd.h>
 #include <wayland-client.h>
 #include <xkbcommon/xkbcommon-keysyms.h>
 
@@ -238,7 +234,7 @@ bool KwinFakeInput::key_up(const Key &key) {
 }
 
 bool KwinFakeInput::type_text(const QString &text) {
-    return type_paced(*this, text);
+    return type_in_parts(text);
 }
 
 TypedPart KwinFakeInput::type_some(const QString &text, qsizetype most) {

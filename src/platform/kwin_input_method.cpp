@@ -2,12 +2,12 @@
 
 #include "platform/kwin_fake_input.h"
 #include "platform/wayland_keymap.h"
+#include "platform/wayland_seat.h"
 
 #include "input-method-unstable-v1-client-protocol.h"
 
 #include <QSocketNotifier>
 
-#include <poll.h>
 #include <wayland-client.h>
 #include <xkbcommon/xkbcommon-keysyms.h>
 #include <xkbcommon/xkbcommon.h>
@@ -90,17 +90,8 @@ struct KwinInputMethod::Impl {
 
     // Reads what KWin sent (a field activated or left) without waiting.
     void pump() {
-        if (!usable())
-            return;
-        while (wl_display_prepare_read(display) != 0)
-            wl_display_dispatch_pending(display);
-        wl_display_flush(display);
-        pollfd fd{wl_display_get_fd(display), POLLIN, 0};
-        if (poll(&fd, 1, 0) > 0)
-            wl_display_read_events(display);
-        else
-            wl_display_cancel_read(display);
-        wl_display_dispatch_pending(display);
+        if (usable())
+            read_wayland_events(display);
     }
 
     bool finish() { return wl_display_flush(display) >= 0 && wl_display_get_error(display) == 0; }
@@ -309,9 +300,8 @@ bool KwinInputMethod::key_up(const Key &key) {
 }
 
 bool KwinInputMethod::type_text(const QString &text) {
-    const qsizetype length = text.toUcs4().size();
-    const TypedPart part = type_some(text, length);
-    return part.ok && part.typed == length;
+    // Fake input's parts wait for a composed letter.
+    return type_in_parts(text);
 }
 
 TypedPart KwinInputMethod::type_some(const QString &text, qsizetype most) {

@@ -8,12 +8,8 @@
 #include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QDBusServiceWatcher>
-#include <QSocketNotifier>
 
 #include <linux/input-event-codes.h>
-#include <poll.h>
-#include <sys/mman.h>
-#include <unistd.h>
 #include <wayland-client.h>
 #include <xkbcommon/xkbcommon-keysyms.h>
 #include <xkbcommon/xkbcommon.h>
@@ -311,7 +307,7 @@ bool MutterRemoteDesktop::key_up(const Key &key) {
 }
 
 bool MutterRemoteDesktop::type_text(const QString &text) {
-    return type_paced(*this, text);
+    return type_in_parts(text);
 }
 
 TypedPart MutterRemoteDesktop::type_some(const QString &text, qsizetype most) {

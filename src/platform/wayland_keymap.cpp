@@ -1,8 +1,5 @@
 #include "platform/wayland_keymap.h"
 
-#include "platform/input_synthesizer.h"
-
-#include <QList>
 #include <QString>
 
 #include <xkbcommon/xkbcommon-keysyms.h>
@@ -12,7 +9,6 @@
 #include <bit>
 #include <cstdio>
 #include <cstdlib>
-#include <thread>
 #include <utility>
 
 namespace {
@@ -338,18 +334,4 @@ uint32_t WaylandKeymap::modifiers_set_by(uint32_t keycode) const {
     const uint32_t mods = xkb_state_serialize_mods(state, XKB_STATE_MODS_DEPRESSED);
     xkb_state_unref(state);
     return mods;
-}
-
-bool type_paced(KeyboardSide &keyboard, const QString &text) {
-    QList<uint> rest = text.toUcs4();
-    while (!rest.isEmpty()) {
-        const QString part_text =
-            QString::fromUcs4(reinterpret_cast<const char32_t *>(rest.constData()), rest.size());
-        const TypedPart part = keyboard.type_some(part_text, rest.size());
-        if (!part.ok || (part.typed == 0 && part.wait.count() == 0))
-            return false;
-        rest.remove(0, part.typed);
-        std::this_thread::sleep_for(part.wait);
-    }
-    return true;
 }

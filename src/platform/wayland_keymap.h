@@ -45,12 +45,6 @@ private:
     Clock::time_point plain_{};
 };
 
-class KeyboardSide;
-class QString;
-// The whole text through keyboard.type_some(), part after part, sleeping through each part's
-// wait: for type_text() on a facility whose parts wait only for a composed letter.
-bool type_paced(KeyboardSide &keyboard, const QString &text);
-
 // One press that enters a keysym: the XKB keycode and the modifiers in effect around it.
 struct WaylandStroke {
     uint32_t keycode = 0;

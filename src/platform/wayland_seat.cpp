@@ -108,9 +108,7 @@ bool WaylandSeat::wait_for_keymap(std::chrono::milliseconds timeout, bool keyboa
     return keymap_seen;
 }
 
-bool WaylandSeat::read_events(std::chrono::milliseconds wait) {
-    if (!display)
-        return false;
+bool read_wayland_events(wl_display *display, std::chrono::milliseconds wait) {
     while (wl_display_prepare_read(display) != 0)
         wl_display_dispatch_pending(display);
     wl_display_flush(display);
@@ -122,6 +120,10 @@ bool WaylandSeat::read_events(std::chrono::milliseconds wait) {
         wl_display_cancel_read(display);
     }
     return wl_display_dispatch_pending(display) >= 0;
+}
+
+bool WaylandSeat::read_events(std::chrono::milliseconds wait) {
+    return display && read_wayland_events(display, wait);
 }
 
 void WaylandSeat::watch(std::function<void()> after) {

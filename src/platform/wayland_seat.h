@@ -11,6 +11,11 @@ struct wl_keyboard;
 struct wl_registry;
 struct wl_seat;
 
+// Reads what the compositor sent on display, waiting at most `wait`, without taking events
+// meant for another thread's read; false when the connection broke.
+bool read_wayland_events(wl_display *display,
+                         std::chrono::milliseconds wait = std::chrono::milliseconds(0));
+
 // A Wayland connection of a facility's own, with the seat and what the seat's keyboard tells of
 // the user's layout (its keymap's text and the group in effect), read from the event loop. The
 // facility binds the globals it needs through `on_global` and destroys its own objects before
