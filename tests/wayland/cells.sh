@@ -7,9 +7,10 @@ record() {
     cells+=("$(printf "%-${CELL_WIDTH:-40}s %s" "$1" "$2")")
     [[ $2 == PASS ]] || failed=1
 }
-# poll CONDITION: true as soon as CONDITION, evaluated, holds; false after 10 s.
+# poll CONDITION [SECONDS]: true as soon as CONDITION, evaluated, holds; false after SECONDS
+# (10 by default).
 poll() {
-    for _ in $(seq 1 100); do
+    for _ in $(seq 1 $((${2:-10} * 10))); do
         eval "$1" && return 0
         sleep 0.1
     done

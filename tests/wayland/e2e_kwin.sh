@@ -109,7 +109,8 @@ poll field_active || echo "no field active in the line edit" >&2
 for i in "${!names[@]}"; do
     : >"$tmp/qt.txt"
     command "type ${texts[$i]}\\n" >/dev/null
-    poll '[[ -s $tmp/qt.txt ]]'
+    # Long: the sanitizer build on a loaded machine once took more than 10 s for the long text.
+    poll '[[ -s $tmp/qt.txt ]]' 60
     [[ $(cat "$tmp/qt.txt") == "${texts[$i]}" ]] && record "im: qt ${names[$i]}" PASS || {
         record "im: qt ${names[$i]}" FAIL
         od -c "$tmp/qt.txt" | head -5 >&2
@@ -144,7 +145,7 @@ for i in "${!names[@]}"; do
     pid=${pids[-1]}
     poll field_active || echo "no field active in zenity" >&2
     command "type ${texts[$i]}\\n" >/dev/null
-    poll '! kill -0 $pid 2>/dev/null'
+    poll '! kill -0 $pid 2>/dev/null' 60
     [[ $(cat "$tmp/gtk.txt") == "${texts[$i]}" ]] && record "im: gtk ${names[$i]}" PASS || {
         record "im: gtk ${names[$i]}" FAIL
         kill "$pid" 2>/dev/null
