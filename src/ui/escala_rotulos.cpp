@@ -6,15 +6,23 @@
 #include <QEvent>
 #include <QWidget>
 
+namespace {
+// Tenths of a pixel on the largest label: every size in whole pixels is then the same.
+int decimos_de_px(double escala) {
+    return int(escala * DwellButton::DWELL_FONT_PX * 10);
+}
+}  // namespace
+
+// The window's sheet is made at scale 1 before its keys: a first polish at that size has
+// nothing to redo, where making the sheet anew re-polished every key.
 EscalaRotulos::EscalaRotulos(QWidget *janela)
-    : QObject(janela), janela(janela), px_aplicado(px_na_escala(LETRA_TECLA_PX, escala)) {
+    : QObject(janela), janela(janela), px_aplicado(decimos_de_px(escala)) {
     janela->installEventFilter(this);
 }
 
 void EscalaRotulos::aplicar() {
     const double nova = escala_das_letras(janela->size());
-    // Tenths of a pixel on the largest label: every size in whole pixels is then the same.
-    const int px = int(nova * DwellButton::DWELL_FONT_PX * 10);
+    const int px = decimos_de_px(nova);
     if (px == px_aplicado)
         return;
     px_aplicado = px;
