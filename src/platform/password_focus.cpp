@@ -606,7 +606,12 @@ struct PasswordFocus::Watch {
     }
 };
 
-PasswordFocus::PasswordFocus(QObject *parent) : QObject(parent) {
+PasswordFocus::PasswordFocus(QObject *parent) : QObject(parent) {}
+
+void PasswordFocus::start() {
+    if (started)
+        return;
+    started = true;
     // libatspi and GDBus dispatch on GLib's default context, which only Qt's GLib event
     // dispatcher runs (not under QT_NO_GLIB); and the bus of an X11 session is the one looked for.
     if (QGuiApplication::platformName() != QLatin1String("xcb"))

@@ -15,6 +15,10 @@ public:
     explicit PasswordFocus(QObject *parent = nullptr);
     ~PasswordFocus() override;
 
+    // Starts looking for the accessibility bus, once: a window starts it after its first frame,
+    // since finding the bus reads the display on a connection of its own.
+    void start();
+
     bool password_focused() const { return password; }
 
 signals:
@@ -28,6 +32,7 @@ private:
     void set_password_focused(bool value);
 
     bool password = false;
+    bool started = false;
     std::unique_ptr<Probe> probe;
     std::unique_ptr<Watch> watch;
 };

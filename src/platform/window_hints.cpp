@@ -1,6 +1,7 @@
 #include "platform/window_hints.h"
 
 #include <QGuiApplication>
+#include <QtGui/qguiapplication_platform.h>
 
 // X11 last: its macros clash with Qt's headers.
 #include "platform/x11_connection.h"
@@ -9,11 +10,12 @@
 
 namespace {
 void x11_remove_take_focus(quintptr native_window) {
-    if (native_window == 0)
+    auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    Display *display = x11 ? x11->display() : nullptr;
+    if (native_window == 0 || !display)
         return;
-    Display *display = open_display();
-    if (!display)
-        return;
+    // On Qt's own connection, before the window is mapped: a connection of our own cost more
+    // at start than all the rest of this, and the window is Qt's, so the requests go in order.
     ErrorScope scope(display);
     const Window window = native_window;
     const Atom take_focus = XInternAtom(display, "WM_TAKE_FOCUS", False);
@@ -29,8 +31,7 @@ void x11_remove_take_focus(quintptr native_window) {
             XSetWMProtocols(display, window, kept.data(), int(kept.size()));
         XFree(protocols);
     }
-    scope.sync();
-    XCloseDisplay(display);
+    XFlush(display);
 }
 }  // namespace
 

@@ -354,19 +354,25 @@ void TecladoAjustado::showEvent(QShowEvent *event) {
     QWidget::showEvent(event);
     if (!event->spontaneous()) {
         remove_take_focus(winId());
-        // Clicks on the keys then act even while a busy window manager holds the pointer.
-        PointerPresses::watch(windowHandle());
+        // Shown again on a native window made anew: the watch went with the old one.
+        if (leitura_pedida_)
+            PointerPresses::watch(windowHandle());
     }
 }
 
 void TecladoAjustado::paintEvent(QPaintEvent *event) {
     QWidget::paintEvent(event);
-    // After the first frame: reading a large store meanwhile slowed the window's own start.
+    // After the first frame: reading a large store meanwhile slowed the window's own start, and
+    // so did the connections of their own that the pointer's presses and the password watch
+    // open to the display.
     if (!leitura_pedida_) {
         leitura_pedida_ = true;
         QTimer::singleShot(0, this, [this] {
             suggestion_engine->iniciar_carga();
             phrase_engine->iniciar_carga();
+            // Clicks on the keys then act even while a busy window manager holds the pointer.
+            PointerPresses::watch(windowHandle());
+            foco_senha->start();
         });
     }
 }

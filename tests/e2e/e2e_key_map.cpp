@@ -90,16 +90,20 @@ QRect indicator_of(const QCheckBox *box) {
 }
 
 // Lays a hidden top-level widget out as showing it would. A hidden child defers its resize
-// event, and with it its own layout, so each nested layout is activated here, outer first.
+// event, and with it its own layout, so each nested layout is activated here, outer first; and
+// a layout already run at the size the window had before its resize would not run again.
 void lay_out(QWidget *top) {
     top->ensurePolished();
     const QList<QWidget *> children = top->findChildren<QWidget *>();
     for (QWidget *child : children)
         child->ensurePolished();
+    top->layout()->invalidate();
     top->layout()->activate();
     for (QWidget *child : children) {
-        if (child->layout())
+        if (child->layout()) {
+            child->layout()->invalidate();
             child->layout()->activate();
+        }
     }
 }
 
