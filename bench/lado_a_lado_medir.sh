@@ -5,6 +5,7 @@
 # shellcheck disable=SC2317 # functions called through poll
 set -euo pipefail
 program=$BENCH_PROGRAM
+bench_dir=$(cd "$(dirname "$0")" && pwd)
 key_map_tool=$BENCH_KEY_MAP
 runs=${BENCH_RUNS:-5}
 # Clicks on the space bar timed at each start with learned words.
@@ -113,27 +114,38 @@ now_ms() { echo $((${EPOCHREALTIME/./} / 1000)); }
 # start KEYBOARD: starts it in $home, sets kb_pid and kb_window, records the time from exec to its
 # window on screen, and where its space bar and its a are (space_x, space_y, a_x, a_y).
 start() {
-    local begin window=""
+    local begin end ready window=""
     park
+    case $1 in
+    teclado) title='^Teclado Virtual' ;;
+    onboard) title='^Onboard$' ;;
+    esac
+    # The watcher is connected before the start, and gives the moment the window is on screen.
+    coproc WATCHER { python3 "$bench_dir/janela_visivel.py" "$title" 30; }
+    # A copy of its output: bash closes the coprocess's own once it exits.
+    local watched
+    exec {watched}<&"${WATCHER[0]}"
+    if ! read -r ready <&"$watched" || [[ $ready != pronto ]]; then
+        die "the window watcher did not start"
+    fi
     begin=$EPOCHREALTIME
     case $1 in
     teclado)
         env HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_RUNTIME_DIR="$home/runtime" \
             QT_QPA_PLATFORM=xcb "$program" >>"$tmp/teclado.log" 2>&1 &
         kb_pid=$!
-        title='^Teclado Virtual'
         ;;
     onboard)
         # Its settings in memory: each start is a first start.
         env HOME="$home" GSETTINGS_BACKEND=memory onboard >>"$tmp/onboard.log" 2>&1 &
         kb_pid=$!
-        title='^Onboard$'
         ;;
     esac
     pids+=("$kb_pid")
+    read -r end <&"$watched" || die "$1 did not show its window"
+    exec {watched}<&-
     visible() { window=$(xdotool search --onlyvisible --name "$title" 2>/dev/null | sed -n 1p) && [[ -n $window ]]; }
     poll 30 visible || die "$1 did not show its window"
-    local end=$EPOCHREALTIME
     kb_window=$window
     echo "$1 start_$words $(python3 -c "print(($end - $begin) * 1000)")" >>"$results"
     settled() {
@@ -298,4 +310,10 @@ print(f"| 20 clicks after 80 keymap changes, median delay | {a:,.1f} ms | {b:,.1
 a, b = values[("burst_max", "teclado")][0], values[("burst_max", "onboard")][0]
 la, lb = values[("burst_lost_n", "teclado")], values[("burst_lost_n", "onboard")]
 print(f"| the same, longest delay (clicks lost) | {a:,.1f} ms ({la}) | {b:,.1f} ms ({lb}) | {a / b:.2f} |")
+# The starts one by one, for their spread.
+print()
+for name, key, unit in rows[:3]:
+    for keyboard in ("teclado", "onboard"):
+        v = sorted(values.get((key, keyboard), []))
+        print(f"{key} {keyboard}: " + " ".join(f"{x:.0f}" for x in v))
 PY
