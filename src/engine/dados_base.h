@@ -4,14 +4,25 @@
 #include <QByteArrayView>
 #include <QString>
 
+#include <memory>
+
 #include <string_view>
 
 // What the shipped base files (the vocabulary and its word pairs) share: they are read whole and
 // searched as they lie, one tab-separated line per word, in code point order.
 
-// The file whole. False, with `erro` saying why, when it cannot be read, is not UTF-8 or is too
-// large to index with 32 bits; a missing file reads as empty, with no error.
-bool ler_dados_base(const QString &path, QByteArray &texto, QString &erro);
+// The file whole, mapped from it where it can be rather than copied, `mapa` holding the mapping
+// for as long as `texto` is used: its pages are then the page cache's, shared and reclaimable,
+// and only those a query touches stay in. The files are installed read-only and replaced, never
+// rewritten in place, by an upgrade. False, with `erro` saying why, when it cannot be read, is
+// not UTF-8 or is too large to index with 32 bits; a missing file reads as empty, with no error.
+struct MapaDeArquivo;
+bool ler_dados_base(const QString &path, QByteArray &texto,
+                    std::shared_ptr<const MapaDeArquivo> &mapa, QString &erro);
+
+// Lets go of the pages of a mapped text that its check read whole; they come back from the file
+// as queries touch them. Nothing for a text that was copied.
+void soltar_paginas(const QByteArray &texto, const std::shared_ptr<const MapaDeArquivo> &mapa);
 
 inline std::string_view vista_bytes(QByteArrayView b) {
     return {b.data(), size_t(b.size())};

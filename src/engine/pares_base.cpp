@@ -15,7 +15,7 @@ ParesBase ParesBase::ler(const QString &path, QString *erro) {
     };
     ParesBase pares;
     QString motivo;
-    if (!ler_dados_base(path, pares.texto_, motivo))
+    if (!ler_dados_base(path, pares.texto_, pares.mapa_, motivo))
         return falha(motivo);
     if (erro)
         erro->clear();
@@ -54,6 +54,7 @@ ParesBase ParesBase::ler(const QString &path, QString *erro) {
         pares.fim_.push_back(qint32(nl - base));
         p = nl + 1;
     }
+    soltar_paginas(pares.texto_, pares.mapa_);
     return pares;
 }
 

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringView>
 
+#include <memory>
 #include <vector>
 
 // The words that most often follow each word in the packaged texts the base vocabulary is
@@ -16,6 +17,8 @@
 // One line per word: "word<TAB>follower<TAB>count..." with the words in lower case and in code
 // point order and the followers best first, so that loading only checks the file and notes where
 // each line starts, and a query is a binary search.
+struct MapaDeArquivo;
+
 class ParesBase {
 public:
     ParesBase() = default;
@@ -34,6 +37,8 @@ public:
 private:
     QByteArrayView palavra(qsizetype i) const;
 
+    // The file's mapping, which `texto_` lies in; shared by copies.
+    std::shared_ptr<const MapaDeArquivo> mapa_;
     QByteArray texto_;
     // Where each line starts in `texto_`, the length of its first word and of the whole line.
     std::vector<qint32> inicio_;

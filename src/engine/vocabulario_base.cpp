@@ -19,7 +19,7 @@ VocabularioBase VocabularioBase::ler(const QString &path, QString *erro) {
     };
     VocabularioBase v;
     QString motivo;
-    if (!ler_dados_base(path, v.texto_, motivo))
+    if (!ler_dados_base(path, v.texto_, v.mapa_, motivo))
         return falha(motivo);
     if (erro)
         erro->clear();
@@ -54,6 +54,7 @@ VocabularioBase VocabularioBase::ler(const QString &path, QString *erro) {
     for (const auto &[contagem, linha] : contados)
         v.por_uso_.push_back(linha);
     v.linhas_ = n;
+    soltar_paginas(v.texto_, v.mapa_);
     return v;
 }
 

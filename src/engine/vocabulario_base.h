@@ -6,6 +6,7 @@
 #include <QStringView>
 
 #include <functional>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -17,6 +18,8 @@
 // order, so that it is searched as it lies: loading reads it whole and checks it, and a query is
 // a binary search on the text itself. Only the counted words are listed beside it: lists of
 // where each word starts, how long it is and its count took more than the text.
+struct MapaDeArquivo;
+
 class VocabularioBase {
 public:
     VocabularioBase() = default;
@@ -46,6 +49,8 @@ private:
     // with it); `desde` and the answer are line starts, or the end.
     qint32 primeira(qint32 desde, std::string_view p, bool prefixo) const;
 
+    // The file's mapping, which `texto_` lies in; shared by copies.
+    std::shared_ptr<const MapaDeArquivo> mapa_;
     QByteArray texto_;
     qsizetype linhas_ = 0;
     // The words counted at least once, best first; every other word has count 0.

@@ -6,6 +6,9 @@
 
 #include <QSet>
 #include <QTemporaryDir>
+
+#include <cstdio>
+#include <optional>
 #include <QtTest>
 
 // The base vocabulary under the user's words, and the words that followed the previous one.
@@ -22,6 +25,7 @@ private slots:
 
     void ler_data();
     void ler();
+    void arquivo_substituido_depois_de_lido();
     void sugestoes_data();
     void sugestoes();
     void desligado_da_o_mesmo_que_sem_vocabulario();
@@ -101,6 +105,35 @@ void TestVocabularioBase::ler() {
     QCOMPARE(!motivo.isEmpty(), erro);
     // Read only: the file is as it was.
     QCOMPARE(ler_arquivo(vocabulario()), arquivo.isNull() ? QByteArray() : arquivo);
+}
+
+// An upgrade puts new files in place of the old by renaming: what was read goes on answering as
+// it did, from the old files' pages, also in a copy that outlives the one read.
+void TestVocabularioBase::arquivo_substituido_depois_de_lido() {
+    QVERIFY(escrever_arquivo(vocabulario(), VOCABULARIO));
+    QVERIFY(escrever_arquivo(pares(), PARES));
+    std::optional<VocabularioBase> lido = VocabularioBase::ler(vocabulario());
+    std::optional<ParesBase> pares_lidos = ParesBase::ler(pares());
+    const QStringList antes = lido->melhores(u"ca", 5);
+    const auto seguintes_antes = pares_lidos->seguintes(u"casa");
+    QCOMPARE(antes, (QStringList{"Casa", "Caso", "Campo", "Cada", "Caminho"}));
+    QCOMPARE(seguintes_antes.size(), 3);
+
+    const QString novo = dir_.filePath(QStringLiteral("novo.tsv"));
+    QVERIFY(escrever_arquivo(novo, QByteArray("zebra\t9\n")));
+    QVERIFY(std::rename(qPrintable(novo), qPrintable(vocabulario())) == 0);
+    QVERIFY(escrever_arquivo(novo, QByteArray("zebra\tlistrada\t9\n")));
+    QVERIFY(std::rename(qPrintable(novo), qPrintable(pares())) == 0);
+
+    const VocabularioBase copia = *lido;
+    const ParesBase copia_pares = *pares_lidos;
+    lido.reset();
+    pares_lidos.reset();
+    QCOMPARE(copia.melhores(u"ca", 5), antes);
+    QCOMPARE(copia.melhores(u"ze", 5), QStringList{});
+    QCOMPARE(copia_pares.seguintes(u"casa"), seguintes_antes);
+    // Read again, the new files answer.
+    QCOMPARE(VocabularioBase::ler(vocabulario()).melhores(u"ze", 5), QStringList{"Zebra"});
 }
 
 void TestVocabularioBase::sugestoes_data() {
