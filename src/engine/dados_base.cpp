@@ -3,8 +3,8 @@
 #include <QFile>
 #include <QUtf8StringView>
 
-#include <cstring>
 #include <sys/mman.h>
+#include <cstring>
 #include <limits>
 
 // A file's pages mapped read-only, unmapped with the last text that lies in them.
@@ -35,8 +35,7 @@ bool ler_dados_base(const QString &path, QByteArray &texto,
             novo->inicio = mapeado;
             novo->tamanho = size_t(tamanho);
             mapa = std::move(novo);
-            texto = QByteArray::fromRawData(static_cast<const char *>(mapeado),
-                                            qsizetype(tamanho));
+            texto = QByteArray::fromRawData(static_cast<const char *>(mapeado), qsizetype(tamanho));
         } else {
             // Not a file that maps (or too large for the check below to pass): read whole.
             texto = f.readAll();

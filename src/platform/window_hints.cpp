@@ -1,7 +1,7 @@
 #include "platform/window_hints.h"
 
-#include <QGuiApplication>
 #include <QtGui/qguiapplication_platform.h>
+#include <QGuiApplication>
 
 // X11 last: its macros clash with Qt's headers.
 #include "platform/x11_connection.h"

@@ -7,9 +7,10 @@
 #include <QSet>
 #include <QTemporaryDir>
 
+#include <QtTest>
+
 #include <cstdio>
 #include <optional>
-#include <QtTest>
 
 // The base vocabulary under the user's words, and the words that followed the previous one.
 class TestVocabularioBase : public QObject {
