@@ -57,8 +57,8 @@ bool ler_dados_base(const QString &path, QByteArray &texto,
     return true;
 }
 
-void soltar_paginas(const QByteArray &texto, const std::shared_ptr<const MapaDeArquivo> &mapa) {
-    if (!mapa || texto.isEmpty() || texto.constData() != mapa->inicio)
+void soltar_paginas(const std::shared_ptr<const MapaDeArquivo> &mapa) {
+    if (!mapa)
         return;
     // The mapping starts on a page; its pages were only ever read, so none is lost.
     madvise(mapa->inicio, mapa->tamanho, MADV_DONTNEED);

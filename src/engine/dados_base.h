@@ -8,7 +8,7 @@
 
 #include <string_view>
 
-// What the shipped base files (the vocabulary and its word pairs) share: they are read whole and
+// What the shipped base files (the vocabulary and its word pairs) share: they are mapped whole and
 // searched as they lie, one tab-separated line per word, in code point order.
 
 // The file whole, mapped from it where it can be rather than copied, `mapa` holding the mapping
@@ -20,9 +20,9 @@ struct MapaDeArquivo;
 bool ler_dados_base(const QString &path, QByteArray &texto,
                     std::shared_ptr<const MapaDeArquivo> &mapa, QString &erro);
 
-// Lets go of the pages of a mapped text that its check read whole; they come back from the file
-// as queries touch them. Nothing for a text that was copied.
-void soltar_paginas(const QByteArray &texto, const std::shared_ptr<const MapaDeArquivo> &mapa);
+// Lets go of the pages of a mapping that a check read whole; they come back from the file as
+// queries touch them. Nothing for a text that was copied (no mapping).
+void soltar_paginas(const std::shared_ptr<const MapaDeArquivo> &mapa);
 
 inline std::string_view vista_bytes(QByteArrayView b) {
     return {b.data(), size_t(b.size())};

@@ -54,7 +54,7 @@ ParesBase ParesBase::ler(const QString &path, QString *erro) {
         pares.fim_.push_back(qint32(nl - base));
         p = nl + 1;
     }
-    soltar_paginas(pares.texto_, pares.mapa_);
+    soltar_paginas(pares.mapa_);
     return pares;
 }
 

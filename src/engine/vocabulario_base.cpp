@@ -54,7 +54,7 @@ VocabularioBase VocabularioBase::ler(const QString &path, QString *erro) {
     for (const auto &[contagem, linha] : contados)
         v.por_uso_.push_back(linha);
     v.linhas_ = n;
-    soltar_paginas(v.texto_, v.mapa_);
+    soltar_paginas(v.mapa_);
     return v;
 }
 

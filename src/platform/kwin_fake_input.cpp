@@ -67,7 +67,6 @@ struct KwinFakeInput::Impl {
         }
         if (fake)
             wl_proxy_destroy(reinterpret_cast<wl_proxy *>(fake));
-        delete layouts;
     }
 
     // Follows KWin's current layout from now on.
@@ -75,10 +74,10 @@ struct KwinFakeInput::Impl {
         QDBusConnection bus = QDBusConnection::sessionBus();
         if (!bus.isConnected())
             return;
-        layouts = new LayoutWatch;
+        layouts = std::make_unique<LayoutWatch>();
         layouts->changed = [this](uint index) { keymap.set_group(index); };
         bus.connect(LAYOUTS_SERVICE, LAYOUTS_PATH, LAYOUTS_INTERFACE,
-                    QStringLiteral("layoutChanged"), layouts, SLOT(layout_changed(uint)));
+                    QStringLiteral("layoutChanged"), layouts.get(), SLOT(layout_changed(uint)));
         const QDBusMessage reply =
             bus.call(QDBusMessage::createMethodCall(LAYOUTS_SERVICE, LAYOUTS_PATH,
                                                     LAYOUTS_INTERFACE, QStringLiteral("getLayout")),
@@ -135,7 +134,7 @@ struct KwinFakeInput::Impl {
     // First, so that it goes last: the objects below are destroyed on its connection.
     WaylandSeat wl;
     org_kde_kwin_fake_input *fake = nullptr;
-    LayoutWatch *layouts = nullptr;
+    std::unique_ptr<LayoutWatch> layouts;
     WaylandKeymap keymap;
     bool user_layout = false;
     std::vector<Held> held;

@@ -252,29 +252,30 @@ click_key() {
     read -r x y <<<"$at"
     "$kwin_type" --click $((left + x)) $((top + y))
 }
+# click_keys KEY...: empties the Qt field's file, clicks the keys 0.3 s apart, and waits for what
+# they type to arrive.
+click_keys() {
+    : >"$tmp/qt.txt"
+    local key
+    for key in "$@"; do
+        click_key "$key"
+        sleep 0.3
+    done
+    poll '[[ -s $tmp/qt.txt ]]'
+}
 
 # 2. The program as KWin's input method.
 start_kwin program --inputmethod "$program"
 spawn env QT_QPA_PLATFORM=wayland "$line_edit" "$tmp/qt.txt" 2>/dev/null
 sleep 3
-: >"$tmp/qt.txt"
-for key in a ç Enter; do
-    click_key "$key"
-    sleep 0.3
-done
-poll '[[ -s $tmp/qt.txt ]]'
+click_keys a ç Enter
 [[ $(cat "$tmp/qt.txt") == "aç" ]] && record "program as input method: clicks type" PASS || {
     record "program as input method: clicks type" FAIL
     od -c "$tmp/qt.txt" | head -3 >&2
     cat "$tmp/kwin-program.log" >&2
 }
 # The focus stayed: the next clicks still reach the field.
-: >"$tmp/qt.txt"
-for key in a Enter; do
-    click_key "$key"
-    sleep 0.3
-done
-poll '[[ -s $tmp/qt.txt ]]'
+click_keys a Enter
 [[ $(cat "$tmp/qt.txt") == a ]] && record "program as input method: focus stays" PASS ||
     record "program as input method: focus stays" FAIL
 grep -q "deixa o teclado digitar" "$tmp/kwin-program.log" &&
@@ -294,12 +295,7 @@ spawn env QT_QPA_PLATFORM=wayland "$line_edit" "$tmp/qt.txt" 2>/dev/null
 sleep 2
 spawn env DISPLAY="$(cat "$tmp/display")" "$program" 2>"$tmp/program.err"
 sleep 3
-: >"$tmp/qt.txt"
-for key in a s Enter; do
-    click_key "$key"
-    sleep 0.3
-done
-poll '[[ -s $tmp/qt.txt ]]'
+click_keys a s Enter
 [[ $(cat "$tmp/display") == :* && $(cat "$tmp/qt.txt") == as ]] &&
     record "program with fake input, DISPLAY set: clicks type" PASS || {
     record "program with fake input, DISPLAY set: clicks type" FAIL
@@ -307,12 +303,7 @@ poll '[[ -s $tmp/qt.txt ]]'
     od -c "$tmp/qt.txt" | head -3 >&2
     cat "$tmp/program.err" >&2
 }
-: >"$tmp/qt.txt"
-for key in ç Enter; do
-    click_key "$key"
-    sleep 0.3
-done
-poll '[[ -s $tmp/qt.txt ]]'
+click_keys ç Enter
 if [[ $(cat "$tmp/qt.txt"; echo x) == $'\nx' ]] &&
     grep -q "não consegue digitar «ç»" "$tmp/program.err"; then
     record "program with fake input: ç reported, not typed" PASS
@@ -382,12 +373,7 @@ sleep 3
 dbus-send --session --print-reply --dest=org.kde.keyboard /Layouts \
     org.kde.KeyboardLayouts.setLayout uint32:1 >/dev/null
 sleep 0.5
-: >"$tmp/qt.txt"
-for key in ç '/\n?' ':\n;' Enter; do
-    click_key "$key"
-    sleep 0.3
-done
-poll '[[ -s $tmp/qt.txt ]]'
+click_keys ç '/\n?' ':\n;' Enter
 [[ $(cat "$tmp/qt.txt") == "ç?;" ]] && record "us,br switched to br: clicks type ç ? ;" PASS || {
     record "us,br switched to br: clicks type ç ? ;" FAIL
     od -c "$tmp/qt.txt" | head -3 >&2
