@@ -373,7 +373,8 @@ private:
                 continue;
             const bool branco = depois == QLatin1Char(' ');
             const bool sinal =
-                sinal_toma_branco && QStringLiteral(",.;:!?").contains(depois) && !depois.isNull();
+                sinal_toma_branco && !depois.isNull() &&
+                SINAIS_SEM_BRANCO.find(depois.unicode()) != std::u16string_view::npos;
             if (!branco && !sinal)
                 continue;
             bool estado = j_.maiusculas();

@@ -5,9 +5,14 @@ data/pares_base.tsv, the words that most often follow each word in the same text
 Counts come from Debian's packaged pt-BR texts: the manual pages (manpages-pt-br), the Debian Edu
 manual (debian-edu-doc-pt-br), the LibreOffice help (libreoffice-help-pt-br), the GIMP help
 (gimp-help-pt-br), the Debian Administrator's Handbook (debian-handbook) and the GNOME desktop
-help (gnome-user-docs). Every word of the wbrazilian list is kept, with count 0 when none of those
-texts holds it, so that rare words are still offered, last. A word counts only when wbrazilian
-knows it, which keeps out commands, options and English.
+help (gnome-user-docs); and the Brazilian Portuguese translations of the stories, dialogue and
+descriptions of four games (Wesnoth's campaigns, FreedroidRPG, Cataclysm: DDA, Widelands). Help
+pages talk about windows and menus; the games' characters talk as people do, which is nearer to
+what a user writes, so each of their words counts GAME_WEIGHT times. Every word of the wbrazilian
+list is kept, with count 0 when none of those texts holds it, so that rare words are still
+offered, last. A word counts only when wbrazilian knows it, which keeps out commands, options and
+English; wbrazilian has no hyphenated words, so one of those counts when each of its parts is a
+known word, a clitic pronoun (fazê-lo, lembre-se) or the stem of a known infinitive (fazê-).
 
 A pair is two words with only blanks between them, as the keyboard pairs the words of the user's
 phrases: a comma, a full stop or a line's markup parts them. The first word may be of one letter
@@ -28,6 +33,7 @@ import gzip
 import html.parser
 import os
 import re
+import struct
 import subprocess
 import sys
 import tempfile
@@ -44,6 +50,15 @@ SOURCES = {
     "debian-handbook": "/html/pt-BR/",
     "gnome-user-docs": "/help/pt_BR/",
 }
+# Games whose pt_BR message catalogues hold their stories and dialogue.
+GAME_SOURCES = [
+    "wesnoth-1.16-data", "wesnoth-1.16-did", "wesnoth-1.16-dm", "wesnoth-1.16-dw",
+    "wesnoth-1.16-ei", "wesnoth-1.16-httt", "wesnoth-1.16-l", "wesnoth-1.16-low",
+    "wesnoth-1.16-nr", "wesnoth-1.16-sof", "wesnoth-1.16-sota", "wesnoth-1.16-sotbe",
+    "wesnoth-1.16-thot", "wesnoth-1.16-trow", "wesnoth-1.16-tsg", "wesnoth-1.16-ttb",
+    "wesnoth-1.16-utbs", "freedroidrpg-data", "cataclysm-dda-data", "widelands-data",
+]
+GAME_WEIGHT = 10
 HELD_OUT = {"fortunes-br", "debian-reference-pt-br"}
 WORD_LIST = "wbrazilian"
 FOLLOWERS = 40
@@ -53,6 +68,11 @@ MIN_PAIR = 1
 # punctuation mark, never at a hyphen.
 WORD = re.compile(r"[^\W\d_]+(?:-[^\W\d_]+)*")
 BLANKS = re.compile(r"[ \t\n\r\f\v]+")
+# Markup and placeholders in the games' messages: <b>, <span ...>, {NAME}, $name, %s.
+MARKUP = re.compile(r"<[^>]*>|\{[^}]*\}|\$\w+|%\w")
+CLITICS = {"o", "a", "os", "as", "lo", "la", "los", "las", "no", "na", "nos", "nas", "me",
+           "te", "se", "lhe", "lhes", "vos"}
+UNACCENT = str.maketrans("áéíóâêô", "aeioaeo")
 
 
 class TextOnly(html.parser.HTMLParser):
@@ -108,23 +128,64 @@ def texts(root, part):
             yield roff_text(gzip.decompress(path.read_bytes()).decode("utf-8", "replace"))
 
 
-def unpack(package, into):
+def unpack(package, into, only=None):
     subprocess.run(["apt-get", "download", "-qq", package], cwd=into, check=True)
     deb = next(Path(into).glob(package + "_*.deb"))
     target = Path(into) / package
-    subprocess.run(["dpkg-deb", "-x", str(deb), str(target)], check=True)
+    if only is None:
+        subprocess.run(["dpkg-deb", "-x", str(deb), str(target)], check=True)
+    else:
+        # The games' data is large; only their catalogues are needed.
+        target.mkdir()
+        tar = subprocess.Popen(["dpkg-deb", "--fsys-tarfile", str(deb)], stdout=subprocess.PIPE)
+        subprocess.run(["tar", "-x", "-C", str(target), "--wildcards", only], stdin=tar.stdout,
+                       check=True)
+        tar.stdout.close()
+        if tar.wait():
+            raise subprocess.CalledProcessError(tar.returncode, "dpkg-deb")
+    deb.unlink()
     return target
 
 
-def count(text, known, counts, pairs):
+def mo_messages(data):
+    """The translated messages of a gettext catalogue, each plural form apart; a message left
+    as its English original is no Portuguese."""
+    order = "<" if data[:4] == b"\xde\x12\x04\x95" else ">"
+    count, originals, translations = struct.unpack_from(order + "3I", data, 8)
+    for i in range(count):
+        olen, ooff = struct.unpack_from(order + "2I", data, originals + 8 * i)
+        tlen, toff = struct.unpack_from(order + "2I", data, translations + 8 * i)
+        original = data[ooff:ooff + olen]
+        translated = data[toff:toff + tlen]
+        if not original or translated == original.split(b"\0")[0]:
+            continue  # the catalogue's header, or untranslated
+        for form in translated.split(b"\0"):
+            yield MARKUP.sub(" ", form.decode("utf-8", "replace"))
+
+
+def game_texts(root):
+    for path in sorted(root.rglob("*.mo")):
+        if "/pt_BR/" in str(path):
+            yield "\n".join(mo_messages(path.read_bytes()))
+
+
+def hyphenated_known(word, known):
+    parts = word.split("-")
+    return all(p in known or p in CLITICS for p in parts[1:]) and (
+        parts[0] in known or parts[0].translate(UNACCENT) + "r" in known)
+
+
+def count(text, known, counts, pairs, weight=1):
     previous = None
     previous_end = 0
     for match in WORD.finditer(text):
         word = match.group().lower()
+        if word not in known and "-" in word and hyphenated_known(word, known):
+            known.add(word)
         if word in known:
-            counts[word] += 1
+            counts[word] += weight
             if previous and BLANKS.fullmatch(text, previous_end, match.start()):
-                pairs[previous][word] += 1
+                pairs[previous][word] += weight
         previous = word if word in known or len(word) == 1 else None
         previous_end = match.end()
 
@@ -143,7 +204,7 @@ def main():
     output = Path(sys.argv[1]) if len(sys.argv) > 1 else \
         Path(__file__).resolve().parent.parent / "data" / "vocabulario_base.tsv"
     pairs_output = output.with_name("pares_base.tsv")
-    assert not HELD_OUT & set(SOURCES)
+    assert not HELD_OUT & (set(SOURCES) | set(GAME_SOURCES))
     with tempfile.TemporaryDirectory() as tmp:
         os.chmod(tmp, 0o755)  # apt-get download runs as _apt when it can
         words_root = unpack(WORD_LIST, tmp)
@@ -159,6 +220,12 @@ def main():
             for text in texts(unpack(package, tmp), part):
                 count(text, known, counts, pairs)
             print(f"{package}: {sum(counts.values()) - before} words counted", file=sys.stderr)
+        for package in GAME_SOURCES:
+            before = sum(counts.values())
+            for text in game_texts(unpack(package, tmp, "*/pt_BR/*.mo")):
+                count(text, known, counts, pairs, GAME_WEIGHT)
+            print(f"{package}: {(sum(counts.values()) - before) // GAME_WEIGHT} words counted",
+                  file=sys.stderr)
     # Sorted by code point, the order in which the keyboard searches the file.
     lines = [f"{word}\t{counts.get(word, 0)}\n" for word in sorted(known)]
     output.write_text("".join(lines), encoding="utf-8")

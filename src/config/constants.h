@@ -48,6 +48,10 @@ QString fn_of(const QString &normal);
 // Characters that end a word, and the subset that also ends a phrase.
 inline constexpr std::u16string_view FINALIZADORES = u"\t\n !\"'(),.:;?[]{}";
 inline constexpr std::u16string_view FINALIZADORES_FRASE = u"\n!.?";
+// What is written against the word before it, marks and the end of a line: typed right after a
+// chosen suggestion, one takes the blank the suggestion added. An opening bracket or a quote may
+// begin the next word, so they never do.
+inline constexpr std::u16string_view SINAIS_SEM_BRANCO = u",.;:!?)]}\n";
 
 // White space as the stores and text rules count it (29 characters).
 bool eh_espaco(char32_t c);

@@ -30,15 +30,16 @@ const QHash<QString, qint64> *ParesDePalavras::seguintes(const QString &anterior
 
 void ParesDePalavras::somar(QStringView frase, qint64 vezes) {
     // The words as the keyboard ends them: at a blank or at one of the word's end marks.
-    QString anterior;
+    QString anterior = INICIO_DE_FRASE;
     QString palavra;
     bool so_brancos = true;
     const auto terminar = [&] {
         if (palavra.isEmpty())
             return;
         const QString minuscula = palavra.toLower();
-        // A word of one letter is never offered, but it still leads to the next.
-        if (!anterior.isEmpty() && so_brancos && comprimento(minuscula) >= 2) {
+        // A word of one letter follows too when it is a letter (é, a, o), never a lone digit.
+        const bool palavra_ou_letra = comprimento(minuscula) >= 2 || minuscula[0].isLetter();
+        if (!anterior.isEmpty() && so_brancos && palavra_ou_letra) {
             qint64 &n = pares_[anterior][minuscula];
             n = std::max<qint64>(0, n + vezes);
         }

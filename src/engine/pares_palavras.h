@@ -6,12 +6,18 @@
 #include <QList>
 #include <QString>
 
+// What the first word of a sentence follows: a line break, which no word can hold.
+inline const QString INICIO_DE_FRASE = QStringLiteral("\n");
+
 // How often each word followed another in the phrases the user typed, read from the learned
 // phrase store: a phrase counted n times counts each of its pairs n times. Two words make a pair
 // when only blanks lie between them; a comma or a full stop between them does not.
 //
 // It follows one phrase dictionary: after a change only the phrases whose count changed, or that
 // are new, are read again, so that the end of a phrase does not cost a reading of every phrase.
+//
+// A phrase is a sentence, so its first word follows the start of a sentence: "O", "Eu" and
+// "Quando" begin sentences far more often than they stand anywhere else.
 class ParesDePalavras {
 public:
     // Brings the pairs up to date with what `frases` holds now.

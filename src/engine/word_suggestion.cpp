@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <limits>
 #include <utility>
 
 WordSuggestionEngine::WordSuggestionEngine(QString arquivo_path, QString vocabulario_path,
@@ -67,7 +68,7 @@ QStringList WordSuggestionEngine::obter_sugestoes_apos(const QString &palavra_an
     if (limite <= 0)
         return {};
     const QString procurado = prefixo.toLower();
-    QStringList saida = chaves(palavras, proprias(procurado, palavra_anterior.toLower(), limite));
+    QStringList saida = proprias(procurado, palavra_anterior.toLower(), limite);
     if (saida.size() < limite && com_vocabulario_base_) {
         QSet<QString> oferecidas;
         for (const QString &p : std::as_const(saida))
@@ -89,8 +90,8 @@ QStringList WordSuggestionEngine::obter_sugestoes_apos(const QString &palavra_an
     return saida;
 }
 
-QList<qsizetype> WordSuggestionEngine::proprias(const QString &prefixo, const QString &anterior,
-                                                qsizetype limite) const {
+QStringList WordSuggestionEngine::proprias(const QString &prefixo, const QString &anterior,
+                                           qsizetype limite) const {
     indice_.acompanhar(palavras);
     // The same test as lower-casing every word and asking whether it begins with the lower-cased
     // prefix: those words are one run of the index.
@@ -102,23 +103,31 @@ QList<qsizetype> WordSuggestionEngine::proprias(const QString &prefixo, const QS
         seguintes = pares_.seguintes(anterior);
     }
     if (!seguintes)
-        return indice_.mais_usadas(faixa, limite);
+        return chaves(palavras, indice_.mais_usadas(faixa, limite));
 
-    // The user's words that followed, with how often.
+    // The user's words that followed, with how often. A word of one letter (é, a, o) is never
+    // learned, but after "não" the "é" is as good a guess as any; with a letter typed, choosing
+    // it would save nothing.
+    constexpr qsizetype SO_UMA_LETRA = std::numeric_limits<qsizetype>::max();
     struct Candidata {
         qsizetype indice;
         qint64 contagem;
         qint64 pares;
+        QString letra;
     };
     QList<Candidata> candidatas;
     QSet<qsizetype> com_pares;
     for (auto it = seguintes->cbegin(); it != seguintes->cend(); ++it) {
         if (it.value() <= 0 || !it.key().startsWith(prefixo))
             continue;
+        if (prefixo.isEmpty() && comprimento(it.key()) == 1) {
+            candidatas.append({SO_UMA_LETRA, 0, it.value(), capitalizar(it.key())});
+            continue;
+        }
         const qsizetype i = palavras.indice_de(capitalizar(it.key()));
         if (i < 0)
             continue;
-        candidatas.append({i, palavras.entradas()[i].second, it.value()});
+        candidatas.append({i, palavras.entradas()[i].second, it.value(), {}});
         com_pares.insert(i);
     }
     const auto por_pares = [](const Candidata &a, const Candidata &b) {
@@ -126,7 +135,9 @@ QList<qsizetype> WordSuggestionEngine::proprias(const QString &prefixo, const QS
             return a.pares > b.pares;
         if (a.contagem != b.contagem)
             return a.contagem > b.contagem;
-        return a.indice < b.indice;
+        if (a.indice != b.indice)
+            return a.indice < b.indice;
+        return a.letra < b.letra;
     };
     const auto por_contagem = [](const Candidata &a, const Candidata &b) {
         if (a.contagem != b.contagem)
@@ -135,16 +146,17 @@ QList<qsizetype> WordSuggestionEngine::proprias(const QString &prefixo, const QS
             return a.pares > b.pares;
         return a.indice < b.indice;
     };
-    QList<qsizetype> escolhidas;
+    const auto nome = [this](const Candidata &c) {
+        return c.letra.isEmpty() ? palavras.chave(c.indice).toString() : c.letra;
+    };
+    QStringList escolhidas;
     if (prefixo.isEmpty()) {
         std::sort(candidatas.begin(), candidatas.end(), por_pares);
-        for (const Candidata &c : std::as_const(candidatas)) {
-            if (escolhidas.size() < limite)
-                escolhidas.append(c.indice);
-        }
+        for (qsizetype k = 0; k < candidatas.size() && k < limite; ++k)
+            escolhidas.append(nome(candidatas[k]));
         for (const qsizetype i : indice_.mais_usadas(faixa, limite + candidatas.size())) {
             if (escolhidas.size() < limite && !com_pares.contains(i))
-                escolhidas.append(i);
+                escolhidas.append(palavras.chave(i).toString());
         }
         return escolhidas;
     }
@@ -152,11 +164,11 @@ QList<qsizetype> WordSuggestionEngine::proprias(const QString &prefixo, const QS
     // pairs only ever move a word up past words of its own count.
     for (const qsizetype i : indice_.mais_usadas(faixa, limite)) {
         if (!com_pares.contains(i))
-            candidatas.append({i, palavras.entradas()[i].second, 0});
+            candidatas.append({i, palavras.entradas()[i].second, 0, {}});
     }
     std::sort(candidatas.begin(), candidatas.end(), por_contagem);
     for (qsizetype k = 0; k < candidatas.size() && k < limite; ++k)
-        escolhidas.append(candidatas[k].indice);
+        escolhidas.append(nome(candidatas[k]));
     return escolhidas;
 }
 
@@ -168,6 +180,8 @@ QString WordSuggestionEngine::palavra_anterior(const QString &texto_antes) {
     qsizetype fim = texto_antes.size();
     while (fim > 0 && eh_espaco(texto_antes[fim - 1].unicode()))
         --fim;
+    if (fim == 0)
+        return INICIO_DE_FRASE;
     // Empty when a punctuation mark ends the text: it parts the word from what comes next.
     qsizetype inicio = fim;
     while (inicio > 0 && !separa(inicio - 1))

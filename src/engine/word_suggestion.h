@@ -38,7 +38,8 @@ public:
 
     void registrar_palavra(const QString &palavra);
     QStringList obter_sugestoes(const QString &prefixo, int limite = 5) const;
-    // The same, with the word typed just before (empty: none, as at the start of a sentence).
+    // The same, with the word typed just before (empty: none, as after a comma;
+    // `INICIO_DE_FRASE`: the start of a sentence, which the first words of phrases followed).
     // The user's words that followed it in the learned phrases come first when nothing is
     // typed yet, most often first, and break ties between equal counts otherwise; then the
     // learned-word rules rank the rest, and the base vocabulary fills what is left: its words
@@ -47,8 +48,8 @@ public:
                                      int limite = 5) const;
     // The phrases whose word pairs `obter_sugestoes_apos` reads; they must outlive the engine.
     void acompanhar_frases(const DicionarioFrequencia *frases) { frases_ = frases; }
-    // The word before what is being typed, when only blanks lie between: the previous word to
-    // give `obter_sugestoes_apos` for a text typed so far.
+    // The word before what is being typed, when only blanks lie between, or `INICIO_DE_FRASE`
+    // when the sentence typed so far is blank: the previous word to give `obter_sugestoes_apos`.
     static QString palavra_anterior(const QString &texto_antes);
 
     void usar_vocabulario_base(bool usar) { com_vocabulario_base_ = usar; }
@@ -62,8 +63,7 @@ public:
 
 private:
     DicionarioFrequencia &contagens() override { return palavras; }
-    QList<qsizetype> proprias(const QString &prefixo, const QString &anterior,
-                              qsizetype limite) const;
+    QStringList proprias(const QString &prefixo, const QString &anterior, qsizetype limite) const;
     const VocabularioBase &vocabulario() const;
     const ParesBase &pares_base() const;
 

@@ -145,6 +145,7 @@ void TecladoAjustado::_pressionar_enter() {
     soltar_acento();
     const Modificadores mods = _obter_modificadores();
     if (!mods.algum()) {
+        tomar_branco_da_sugestao(QStringLiteral("\n"));
         terminar_palavra();
         terminar_frase();
     }
@@ -197,7 +198,7 @@ void TecladoAjustado::_escrever_numerico(const QString &tecla_normal) {
 }
 
 void TecladoAjustado::tomar_branco_da_sugestao(const QString &caractere) {
-    if (apos_sugestao && QStringLiteral(",.;:!?").contains(caractere)) {
+    if (apos_sugestao && pertence(caractere, SINAIS_SEM_BRANCO)) {
         engine->pressionar_tecla_especial(SpecialKey::Backspace);
         if (frase_atual.endsWith(QLatin1Char(' ')))
             frase_atual.chop(1);

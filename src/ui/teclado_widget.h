@@ -110,7 +110,7 @@ public:
     // A chosen suggestion left its blank behind it; `apos_sugestao` tells the click that follows.
     bool espaco_de_sugestao = false;
     bool apos_sugestao = false;
-    // A mark that closes a word takes the place of the blank a chosen suggestion left.
+    // A mark that closes a word, or Enter, takes the place of the blank a chosen suggestion left.
     void tomar_branco_da_sugestao(const QString &caractere);
 
     int dwell_duracao = DURACAO_PADRAO_MS;

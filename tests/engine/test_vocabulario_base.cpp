@@ -229,6 +229,9 @@ void TestVocabularioBase::proxima_palavra_data() {
     QTest::newRow("the previous word in capitals is the same word")
         << aprendidas << frases << "BOM" << QString()
         << QStringList{"Dia", "Tarde", "Gato", "Bom", "Noite"};
+    QTest::newRow("the start of a sentence: the words that began sentences")
+        << aprendidas << frases << INICIO_DE_FRASE << QString()
+        << QStringList{"Bom", "O", "Gato", "Dia", "Tarde"};
     QTest::newRow("no previous word: the learned-word rules")
         << aprendidas << frases << QString() << QString()
         << QStringList{"Gato", "Dia", "Tarde", "Bom", "Noite"};
@@ -247,6 +250,14 @@ void TestVocabularioBase::proxima_palavra_data() {
         << "d" << QStringList{"Dedo", "Dia"};
     QTest::newRow("a follower the prefix rules out is not offered") << aprendidas << frases << "bom"
                                                                     << "t" << QStringList{"Tarde"};
+    // é, o and a are never learned, yet after "não" they are what comes next; a lone digit is not.
+    const QStringList apos_nao{"não é nada", "Não é", "não o gato", "não 5 dias"};
+    QTest::newRow("nothing typed: a one-letter word that followed is offered, by its pairs")
+        << aprendidas << apos_nao << "não" << QString()
+        << QStringList{"É", "O", "Gato", "Dia", "Tarde"};
+    QTest::newRow("a letter typed: the one-letter word would save nothing, so it is not offered")
+        << aprendidas << apos_nao << "não"
+        << "o" << QStringList{};
 }
 
 void TestVocabularioBase::proxima_palavra() {
@@ -291,10 +302,13 @@ void TestVocabularioBase::pares_seguem_as_frases() {
     // "bom dia" 3 times, "Bom dia Maria", "bom\tdia"; not across ". " nor "(".
     QCOMPARE(seguintes(seguindo, "bom"), (QStringList{"dia=5", "tempo=1"}));
     QCOMPARE(seguintes(seguindo, "dia"), (QStringList{"bom=2", "maria=1"}));
-    // One-letter words lead to the next word but are never offered after one.
-    QCOMPARE(seguintes(seguindo, "a"), QStringList{});
+    // A one-letter word leads to the next and follows too; "bom (dia)" and "bom. dia" part.
+    QCOMPARE(seguintes(seguindo, "a"), QStringList{"b=1"});
+    QCOMPARE(seguintes(seguindo, "b"), QStringList{"c=1"});
     QCOMPARE(seguintes(seguindo, "um"), QStringList{"dia=1"});
-    for (const char *p : {"bom", "dia", "boa", "um", "a"})
+    // Each phrase is a sentence: its first word follows the start of one.
+    QCOMPARE(seguintes(seguindo, "\n"), (QStringList{"a=1", "boa=1", "bom=8", "dia=1", "um=1"}));
+    for (const char *p : {"bom", "dia", "boa", "um", "a", "b", "\n"})
         QCOMPARE(seguintes(seguindo, p), seguintes(de_uma_vez, p));
 
     DicionarioFrequencia outras;
@@ -323,10 +337,8 @@ void TestVocabularioBase::palavra_anterior_data() {
                                                      << "casa";
     QTest::newRow("a hyphen is inside the word") << "um guarda-chuva "
                                                  << "guarda-chuva";
-    QTest::newRow("nothing typed") << ""
-                                   << "";
-    QTest::newRow("blanks alone") << "   "
-                                  << "";
+    QTest::newRow("nothing typed: the start of a sentence") << "" << INICIO_DE_FRASE;
+    QTest::newRow("blanks alone: the same") << "   " << INICIO_DE_FRASE;
 }
 
 void TestVocabularioBase::palavra_anterior() {

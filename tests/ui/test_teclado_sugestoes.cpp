@@ -345,6 +345,20 @@ void TestTecladoSugestoes::caixa_e_pontuacao_data() {
     QTest::newRow("an exclamation mark through Shift: the blank still taken")
         << QStringList{"oi ", "(palavra)", "[Shift]", "[#1]"}
         << QStringList{"type o", "type i", "type  ", "type casa ", bs, bs_up, "type !"};
+    QTest::newRow("a closing parenthesis: the same")
+        << QStringList{"oi ", "(palavra)", "[Shift]", "[#0]"}
+        << QStringList{"type o", "type i", "type  ", "type casa ", bs, bs_up, "type )"};
+    QTest::newRow("an opening parenthesis may begin the next word: the blank stays")
+        << QStringList{"oi ", "(palavra)", "[Shift]", "[#9]"}
+        << QStringList{"type o", "type i", "type  ", "type casa ", "type ("};
+    QTest::newRow("Enter: no blank is left at the end of the line")
+        << QStringList{"oi ", "(palavra)", "[Enter]"}
+        << QStringList{"type o", "type i", "type  ",     "type casa ",
+                       bs,       bs_up,    "down Enter", "up Enter"};
+    QTest::newRow("Enter with Ctrl is a shortcut: the blank stays")
+        << QStringList{"oi ", "(palavra)", "[Ctrl]", "[Enter]"}
+        << QStringList{"type o",    "type i",     "type  ",   "type casa ",
+                       "down Ctrl", "down Enter", "up Enter", "up Ctrl"};
     QTest::newRow("a mark after another key keeps the blank")
         << QStringList{"oi ", "(palavra)", "x", "[<\n,]"}
         << QStringList{"type o", "type i", "type  ", "type casa ", "type x", "type ,"};
