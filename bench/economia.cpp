@@ -15,6 +15,7 @@
 #include "config/key_grid.h"
 #include "config/special_keys.h"
 #include "engine/digitacao.h"
+#include "engine/phrase_suggestion.h"
 #include "engine/texto.h"
 #include "engine/word_suggestion.h"
 #include "platform/recording_input_synthesizer.h"
@@ -29,9 +30,11 @@
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <optional>
+#include <utility>
 
 namespace {
 const QString FORTUNES_BR = QStringLiteral("/usr/share/games/fortunes/brasil");
@@ -235,6 +238,71 @@ qint64 cliques_das_teclas(const QString &texto, const QHash<QChar, QList<Passo>>
     return n;
 }
 
+// The best a base vocabulary could do for a text: one counted from that very text, its words
+// and pairs as the keyboard ends them. Written into `pasta`; the path of its word file.
+QString base_do_proprio_texto(const QString &texto, const QString &pasta) {
+    QHash<QString, qint64> contagens;
+    QHash<QString, QHash<QString, qint64>> pares;
+    QString anterior, palavra;
+    bool so_brancos = true;
+    const auto terminar = [&] {
+        if (palavra.isEmpty())
+            return;
+        const QString p = palavra.toLower();
+        palavra.clear();
+        if (comprimento(p) >= 2) {
+            ++contagens[p];
+            if (!anterior.isEmpty() && so_brancos)
+                ++pares[anterior][p];
+        }
+        anterior = p;
+        so_brancos = true;
+    };
+    for (const QChar c : texto) {
+        if (!fim_de_palavra(c)) {
+            palavra.append(c);
+            continue;
+        }
+        terminar();
+        if (c != QLatin1Char(' '))
+            so_brancos = false;
+    }
+    terminar();
+
+    // Both files in byte order, as the keyboard searches them.
+    const auto ordenadas = [](const auto &hash) {
+        QList<QByteArray> chaves;
+        for (auto it = hash.cbegin(); it != hash.cend(); ++it)
+            chaves.append(it.key().toUtf8());
+        std::sort(chaves.begin(), chaves.end());
+        return chaves;
+    };
+    QByteArray vocabulario;
+    for (const QByteArray &p : ordenadas(contagens))
+        vocabulario += p + '\t' + QByteArray::number(contagens.value(QString::fromUtf8(p))) + '\n';
+    QByteArray linhas;
+    for (const QByteArray &p : ordenadas(pares)) {
+        const QHash<QString, qint64> &seguintes = pares[QString::fromUtf8(p)];
+        QList<std::pair<qint64, QByteArray>> melhores;
+        for (auto it = seguintes.cbegin(); it != seguintes.cend(); ++it)
+            melhores.append({-it.value(), it.key().toUtf8()});
+        std::sort(melhores.begin(), melhores.end());
+        linhas += p;
+        for (qsizetype i = 0; i < melhores.size() && i < 40; ++i)
+            linhas += '\t' + melhores[i].second + '\t' + QByteArray::number(-melhores[i].first);
+        linhas += '\n';
+    }
+    const QString caminho = pasta + QStringLiteral("/vocabulario_base.tsv");
+    for (const auto &[nome, dados] :
+         {std::pair{caminho, vocabulario},
+          std::pair{pasta + QStringLiteral("/pares_base.tsv"), linhas}}) {
+        QFile f(nome);
+        if (!f.open(QIODevice::WriteOnly) || f.write(dados) != dados.size())
+            return {};
+    }
+    return caminho;
+}
+
 struct Resultado {
     qint64 palavras = 0;
     qint64 teclas = 0;
@@ -335,7 +403,8 @@ private:
     QString caso(const QString &palavra, bool inicio_de_frase) const {
         if (j_.maiusculas())
             return palavra.toUpper();
-        if (!caixa_do_texto || inicio_de_frase)
+        if (!caixa_do_texto || inicio_de_frase ||
+            j_.w->suggestion_engine->escrita_com_maiuscula(palavra))
             return palavra;
         return palavra.toLower();
     }
@@ -432,8 +501,12 @@ private:
     qsizetype visto_ = 0;
 };
 
-void registrar_caso(const QString &raiz, const char *pacote, QStringList (*ler)(const Planos &)) {
-    caso_unico(std::string("economia/") + pacote, [=](benchmark::State &st) {
+// `teto`: with the base counted from the text itself instead of the installed one, which shows
+// how far any base vocabulary could take the savings under the ranking rules.
+void registrar_caso(const QString &raiz, const char *pacote, QStringList (*ler)(const Planos &),
+                    bool teto = false) {
+    const std::string nome = std::string("economia/") + pacote + (teto ? "/teto" : "");
+    caso_unico(nome, [=](benchmark::State &st) {
         for (auto _ : st) {
             Janela j(raiz);
             const QStringList textos = ler(j.planos);
@@ -443,6 +516,19 @@ void registrar_caso(const QString &raiz, const char *pacote, QStringList (*ler)(
                 return;
             }
             const QString texto = textos.join(QString());
+            QTemporaryDir pasta_do_teto;
+            if (teto) {
+                const QString base = base_do_proprio_texto(texto, pasta_do_teto.path());
+                if (base.isEmpty()) {
+                    st.SkipWithError("could not write the text's own base vocabulary");
+                    return;
+                }
+                const CasaApontada apontada(j.casa.path());
+                j.w->suggestion_engine = std::make_unique<WordSuggestionEngine>(
+                    PALAVRAS_PATH(), base, true, Carga::Agora);
+                j.w->suggestion_engine->acompanhar_frases(&j.w->phrase_engine->frases);
+                j.w->_atualizar_sugestoes();
+            }
             Simulacao sim(j, texto);
             Simulacao::sondar(raiz, sim.caixa_do_texto, sim.sinal_toma_branco, sim.completa_frase);
             QList<qint64> por_palavra;
@@ -465,10 +551,10 @@ void registrar_caso(const QString &raiz, const char *pacote, QStringList (*ler)(
             Resultado inicio{primeiras, teclas_por_palavra.value(primeiras - 1),
                              por_palavra.value(primeiras - 1), 0};
             Resultado todo{qint64(por_palavra.size()), teclas, sim.cliques, ms};
-            std::printf(
-                "\nkeystroke savings on %s (held out from the base vocabulary)\n"
-                "%-22s %8s %12s %12s %8s\n",
-                pacote, "", "words", "keys alone", "with sugg.", "savings");
+            std::printf("\nkeystroke savings on %s (%s)\n%-22s %8s %12s %12s %8s\n", pacote,
+                        teto ? "ceiling: the base counted from this very text"
+                             : "held out from the base vocabulary",
+                        "", "words", "keys alone", "with sugg.", "savings");
             for (const auto &[nome, r] :
                  {std::pair{"first 1,000 words", inicio}, std::pair{"whole text", todo}})
                 std::printf("%-22s %8lld %12lld %12lld %7.1f%%\n", nome,
@@ -500,4 +586,6 @@ void registrar_economia() {
         QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm") : QString();
     registrar_caso(raiz, "fortunes-br", fortunas);
     registrar_caso(raiz, "debian-reference-pt-br", referencia);
+    registrar_caso(raiz, "fortunes-br", fortunas, true);
+    registrar_caso(raiz, "debian-reference-pt-br", referencia, true);
 }

@@ -13,6 +13,7 @@ void ParesDePalavras::acompanhar(const DicionarioFrequencia &frases) {
     // whole) is read again from the start.
     if (!frases.continua(lidas_)) {
         pares_.clear();
+        maiusculas_.clear();
         lidas_ = DicionarioFrequencia();
     }
     for (qsizetype i = 0; i < frases.size(); ++i) {
@@ -26,6 +27,10 @@ void ParesDePalavras::acompanhar(const DicionarioFrequencia &frases) {
 const QHash<QString, qint64> *ParesDePalavras::seguintes(const QString &anterior) const {
     const auto it = pares_.constFind(anterior);
     return it == pares_.cend() ? nullptr : &*it;
+}
+
+bool ParesDePalavras::escrita_com_maiuscula(const QString &palavra) const {
+    return maiusculas_.value(palavra) > 0;
 }
 
 void ParesDePalavras::somar(QStringView frase, qint64 vezes) {
@@ -43,6 +48,9 @@ void ParesDePalavras::somar(QStringView frase, qint64 vezes) {
             qint64 &n = pares_[anterior][minuscula];
             n = std::max<qint64>(0, n + vezes);
         }
+        // The first word of a sentence takes a capital whatever it is.
+        if (anterior != INICIO_DE_FRASE && palavra[0].isLetter())
+            maiusculas_[minuscula] += palavra[0].isUpper() ? vezes : -vezes;
         anterior = minuscula;
         so_brancos = true;
         palavra.clear();

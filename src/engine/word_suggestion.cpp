@@ -172,6 +172,13 @@ QStringList WordSuggestionEngine::proprias(const QString &prefixo, const QString
     return escolhidas;
 }
 
+bool WordSuggestionEngine::escrita_com_maiuscula(const QString &palavra) const {
+    if (!frases_)
+        return false;
+    pares_.acompanhar(*frases_);
+    return pares_.escrita_com_maiuscula(palavra.toLower());
+}
+
 QString WordSuggestionEngine::palavra_anterior(const QString &texto_antes) {
     const auto separa = [&](qsizetype i) {
         const char16_t c = texto_antes[i].unicode();

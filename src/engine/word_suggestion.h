@@ -46,6 +46,8 @@ public:
     // that followed the previous one first.
     QStringList obter_sugestoes_apos(const QString &palavra_anterior, const QString &prefixo,
                                      int limite = 5) const;
+    // Whether the learned phrases write the word as a name, with a capital inside a sentence.
+    bool escrita_com_maiuscula(const QString &palavra) const;
     // The phrases whose word pairs `obter_sugestoes_apos` reads; they must outlive the engine.
     void acompanhar_frases(const DicionarioFrequencia *frases) { frases_ = frases; }
     // The word before what is being typed, when only blanks lie between, or `INICIO_DE_FRASE`

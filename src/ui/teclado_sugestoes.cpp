@@ -134,9 +134,9 @@ void TecladoAjustado::_selecionar_sugestao(const QString &palavra) {
         complemento = trecho(palavra, comprimento(palavra_atual));
     } else if (palavra_atual.isEmpty()) {
         // Chosen before any letter, a word takes the case of its place in the text, whatever
-        // case it was learned in.
+        // case it was learned in; a name keeps its capital.
         complemento = palavra.toLower();
-        if (inicio_de_frase())
+        if (inicio_de_frase() || suggestion_engine->escrita_com_maiuscula(palavra))
             complemento = trecho(complemento, 0, 1).toUpper() + trecho(complemento, 1);
     }
     // With Caps or Shift on the rest of the word goes out in upper case, as typed letters do.

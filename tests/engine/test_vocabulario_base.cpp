@@ -34,6 +34,8 @@ private slots:
     void proxima_palavra_data();
     void proxima_palavra();
     void pares_seguem_as_frases();
+    void nomes_guardam_a_maiuscula_data();
+    void nomes_guardam_a_maiuscula();
     void palavra_anterior_data();
     void palavra_anterior();
     void ler_pares_data();
@@ -317,6 +319,33 @@ void TestVocabularioBase::pares_seguem_as_frases() {
     seguindo.acompanhar(frases);
     QCOMPARE(seguintes(seguindo, "bom"), QStringList{});
     QCOMPARE(seguintes(seguindo, "boa"), QStringList{"tarde=1"});
+}
+
+// A word is a name when the phrases capitalise it inside a sentence more often than not; the
+// first word of a sentence tells nothing.
+void TestVocabularioBase::nomes_guardam_a_maiuscula_data() {
+    QTest::addColumn<QString>("palavra");
+    QTest::addColumn<bool>("nome");
+
+    QTest::newRow("capitalised inside sentences") << "pedro" << true;
+    QTest::newRow("asked in any case") << "PEDRO" << true;
+    QTest::newRow("first in one sentence, capitalised inside another") << "brasil" << true;
+    QTest::newRow("in lower case inside a sentence") << "pedra" << false;
+    QTest::newRow("only ever first in a sentence") << "casa" << false;
+    QTest::newRow("as often with a capital as without") << "rosa" << false;
+    QTest::newRow("never written") << "gato" << false;
+}
+
+void TestVocabularioBase::nomes_guardam_a_maiuscula() {
+    QFETCH(QString, palavra);
+    QFETCH(bool, nome);
+    WordSuggestionEngine engine(palavras(), QString(), false);
+    DicionarioFrequencia frases;
+    engine.acompanhar_frases(&frases);
+    for (const char *f : {"Eu vi o Pedro", "o Pedro veio", "Casa de pedra", "Brasil é grande",
+                          "eu moro no Brasil", "a Rosa e a rosa"})
+        contar(frases, QString::fromUtf8(f));
+    QCOMPARE(engine.escrita_com_maiuscula(palavra), nome);
 }
 
 void TestVocabularioBase::palavra_anterior_data() {

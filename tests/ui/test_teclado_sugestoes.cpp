@@ -327,6 +327,9 @@ void TestTecladoSugestoes::caixa_e_pontuacao_data() {
     QTest::newRow("in the middle of a sentence a word learned capitalised goes out in lower case")
         << QStringList{"oi ", "(palavra)"}
         << QStringList{"type o", "type i", "type  ", "type casa "};
+    QTest::newRow("a name the phrases write with a capital keeps it there")
+        << QStringList{"oi ", "(Pedro)"}
+        << QStringList{"type o", "type i", "type  ", "type Pedro "};
     QTest::newRow("after a full stop and a blank it goes out capitalised")
         << QStringList{"oi", "[>\n.]", " ", "(palavra)"}
         << QStringList{"type o", "type i", "type .", "type  ", "type Casa "};
@@ -384,14 +387,19 @@ void TestTecladoSugestoes::caixa_e_pontuacao() {
     QFETCH(QStringList, eventos);
 
     Janela j;
-    QVERIFY(j.home.write(".teclado_palavras.json", R"({"Casa": 9})"));
-    QVERIFY(j.home.write(".teclado_frases_sugeridas.json", R"({"Bom dia a todos": 9})"));
+    QVERIFY(j.home.write(".teclado_palavras.json", R"({"Casa": 9, "Pedro": 1})"));
+    QVERIFY(j.home.write(".teclado_frases_sugeridas.json",
+                         R"({"Bom dia a todos": 9, "Ontem vi o Pedro": 1})"));
     j.reiniciar();
     TecladoAjustado &w = j.atual();
     for (const QString &p : passos) {
         if (p == u"(palavra)") {
             QCOMPARE(w.palavras_sugeridas.value(0), QStringLiteral("Casa"));
             w.botoes_sugestao[0]->click();
+        } else if (p == u"(Pedro)") {
+            const qsizetype i = w.palavras_sugeridas.indexOf(QStringLiteral("Pedro"));
+            QVERIFY(i >= 0);
+            w.botoes_sugestao[i]->click();
         } else if (p == u"(frase)") {
             QCOMPARE(w.botoes_sugestao_frases[0]->toolTip(), QStringLiteral("Bom dia a todos"));
             w.botoes_sugestao_frases[0]->click();
