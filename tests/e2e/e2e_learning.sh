@@ -60,11 +60,12 @@ expect '  choosing it types "sa "' "$col" "sa "
 check '  xterm holds "casa casa "' "$col" file_is "$out" "casa casa "
 check_file '  the word file holds Casa: 2' "$col" "$words" $'{\n  "Casa": 2\n}'
 
-# The phrase is learned as it went out: the chosen word in the case it was typed.
+# The phrase is learned as it went out: the chosen word in the case it was typed. Enter takes
+# back the blank the chosen word left, so that the line ends with the word.
 mark
 click Enter
 park_pointer
-expect 'Enter (\r in raw mode)' "$col" $'\r'
+expect 'Enter: the blank taken back, then \r' "$col" $'\177\r'
 check_file '  the phrase file holds "Casa casa": 1' "$col" "$phrases" $'{\n  "Casa casa": 1\n}'
 offers '  the phrase bar offers it' "$col" sugestao_frase:0 "Casa casa"
 offers '  the word bar offers Casa with nothing typed' "$col" sugestao:0 Casa
