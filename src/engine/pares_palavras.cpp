@@ -62,8 +62,14 @@ void ParesDePalavras::somar(QStringView frase, qint64 vezes) {
             continue;
         }
         terminar();
-        if (!eh_espaco(c.unicode()))
+        // A phrase learned before phrases ended at sentences may hold several: the word after
+        // a full stop begins one again.
+        if (FINALIZADORES_FRASE.find(c.unicode()) != std::u16string_view::npos) {
+            anterior = INICIO_DE_FRASE;
+            so_brancos = true;
+        } else if (!eh_espaco(c.unicode())) {
             so_brancos = false;
+        }
     }
     terminar();
 }

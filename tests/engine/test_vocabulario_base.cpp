@@ -308,8 +308,9 @@ void TestVocabularioBase::pares_seguem_as_frases() {
     QCOMPARE(seguintes(seguindo, "a"), QStringList{"b=1"});
     QCOMPARE(seguintes(seguindo, "b"), QStringList{"c=1"});
     QCOMPARE(seguintes(seguindo, "um"), QStringList{"dia=1"});
-    // Each phrase is a sentence: its first word follows the start of one.
-    QCOMPARE(seguintes(seguindo, "\n"), (QStringList{"a=1", "boa=1", "bom=8", "dia=1", "um=1"}));
+    // Each phrase is a sentence, its first word the start of one; so is the word after a full
+    // stop inside a phrase ("bom. dia").
+    QCOMPARE(seguintes(seguindo, "\n"), (QStringList{"a=1", "boa=1", "bom=8", "dia=2", "um=1"}));
     for (const char *p : {"bom", "dia", "boa", "um", "a", "b", "\n"})
         QCOMPARE(seguintes(seguindo, p), seguintes(de_uma_vez, p));
 
@@ -331,7 +332,8 @@ void TestVocabularioBase::nomes_guardam_a_maiuscula_data() {
     QTest::newRow("asked in any case") << "PEDRO" << true;
     QTest::newRow("first in one sentence, capitalised inside another") << "brasil" << true;
     QTest::newRow("in lower case inside a sentence") << "pedra" << false;
-    QTest::newRow("only ever first in a sentence") << "casa" << false;
+    QTest::newRow("only ever first in a sentence, also after a full stop inside a phrase")
+        << "casa" << false;
     QTest::newRow("as often with a capital as without") << "rosa" << false;
     QTest::newRow("never written") << "gato" << false;
 }
@@ -343,7 +345,7 @@ void TestVocabularioBase::nomes_guardam_a_maiuscula() {
     DicionarioFrequencia frases;
     engine.acompanhar_frases(&frases);
     for (const char *f : {"Eu vi o Pedro", "o Pedro veio", "Casa de pedra", "Brasil é grande",
-                          "eu moro no Brasil", "a Rosa e a rosa"})
+                          "eu moro no Brasil", "a Rosa e a rosa", "Oi. Casa nova! Casa"})
         contar(frases, QString::fromUtf8(f));
     QCOMPARE(engine.escrita_com_maiuscula(palavra), nome);
 }
