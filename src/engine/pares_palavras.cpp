@@ -48,9 +48,14 @@ void ParesDePalavras::somar(QStringView frase, qint64 vezes) {
             qint64 &n = pares_[anterior][minuscula];
             n = std::max<qint64>(0, n + vezes);
         }
-        // The first word of a sentence takes a capital whatever it is.
-        if (anterior != INICIO_DE_FRASE && palavra[0].isLetter())
-            maiusculas_[minuscula] += palavra[0].isUpper() ? vezes : -vezes;
+        // The first word of a sentence takes a capital whatever it is; a word in capitals
+        // throughout (a shout, an acronym) says nothing of how the word is written.
+        if (anterior != INICIO_DE_FRASE) {
+            const bool titulo =
+                palavra[0].isUpper() && (palavra.size() == 1 || !palavra[1].isUpper());
+            if (titulo || palavra[0].isLower())
+                maiusculas_[minuscula] += titulo ? vezes : -vezes;
+        }
         anterior = minuscula;
         so_brancos = true;
         palavra.clear();

@@ -335,6 +335,7 @@ void TestVocabularioBase::nomes_guardam_a_maiuscula_data() {
     QTest::newRow("only ever first in a sentence, also after a full stop inside a phrase")
         << "casa" << false;
     QTest::newRow("as often with a capital as without") << "rosa" << false;
+    QTest::newRow("in capitals throughout, a shout: no name") << "nunca" << false;
     QTest::newRow("never written") << "gato" << false;
 }
 
@@ -344,8 +345,9 @@ void TestVocabularioBase::nomes_guardam_a_maiuscula() {
     WordSuggestionEngine engine(palavras(), QString(), false);
     DicionarioFrequencia frases;
     engine.acompanhar_frases(&frases);
-    for (const char *f : {"Eu vi o Pedro", "o Pedro veio", "Casa de pedra", "Brasil é grande",
-                          "eu moro no Brasil", "a Rosa e a rosa", "Oi. Casa nova! Casa"})
+    for (const char *f :
+         {"Eu vi o Pedro", "o Pedro veio", "Casa de pedra", "Brasil é grande", "eu moro no Brasil",
+          "a Rosa e a rosa", "Oi. Casa nova! Casa", "eu disse NUNCA"})
         contar(frases, QString::fromUtf8(f));
     QCOMPARE(engine.escrita_com_maiuscula(palavra), nome);
 }
