@@ -61,6 +61,8 @@ GAME_SOURCES = [
 GAME_WEIGHT = 10
 HELD_OUT = {"fortunes-br", "debian-reference-pt-br"}
 WORD_LIST = "wbrazilian"
+# Left out of the shipped data by house rule, and written escaped here for the same reason.
+WITHHELD = {"especifica\u00e7\u00e3o"}
 FOLLOWERS = 40
 MIN_PAIR = 1
 
@@ -211,7 +213,7 @@ def main():
         known = set()
         for line in (words_root / "usr/share/dict/brazilian").read_text(encoding="utf-8").split():
             word = line.strip().lower()
-            if len(word) >= 2:
+            if len(word) >= 2 and word not in WITHHELD:
                 known.add(word)
         counts = Counter()
         pairs = defaultdict(Counter)
