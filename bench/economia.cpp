@@ -15,6 +15,8 @@
 #include "config/key_grid.h"
 #include "config/special_keys.h"
 #include "engine/digitacao.h"
+#include "engine/frequencia.h"
+#include "engine/pares_palavras.h"
 #include "engine/phrase_suggestion.h"
 #include "engine/texto.h"
 #include "engine/word_suggestion.h"
@@ -239,37 +241,33 @@ qint64 cliques_das_teclas(const QString &texto, const QHash<QChar, QList<Passo>>
 }
 
 // The best a base vocabulary could do for a text: one counted from that very text, its words
-// and pairs as the keyboard ends them. Written into `pasta`; the path of its word file.
+// as the keyboard ends them and its pairs as the keyboard pairs the sentences it learns. Written
+// into `pasta`; the path of its word file.
 QString base_do_proprio_texto(const QString &texto, const QString &pasta) {
     QHash<QString, qint64> contagens;
-    QHash<QString, QHash<QString, qint64>> pares;
-    QString anterior, palavra;
-    bool so_brancos = true;
-    const auto terminar = [&] {
-        if (palavra.isEmpty())
-            return;
-        const QString p = palavra.toLower();
-        palavra.clear();
-        if (comprimento(p) >= 2) {
-            ++contagens[p];
-            if (!anterior.isEmpty() && so_brancos)
-                ++pares[anterior][p];
-        }
-        anterior = p;
-        so_brancos = true;
-    };
+    DicionarioFrequencia frases;
+    QString palavra, frase;
     for (const QChar c : texto) {
         if (!fim_de_palavra(c)) {
             palavra.append(c);
+            frase.append(c);
             continue;
         }
-        terminar();
-        if (c != QLatin1Char(' '))
-            so_brancos = false;
+        if (comprimento(palavra) >= 2)
+            ++contagens[palavra.toLower()];
+        palavra.clear();
+        if (FINALIZADORES_FRASE.find(c.unicode()) == std::u16string_view::npos) {
+            frase.append(c);
+        } else if (const QString f = aparar(frase); !f.isEmpty()) {
+            contar(frases, f);
+            frase.clear();
+        }
     }
-    terminar();
+    ParesDePalavras pares;
+    pares.acompanhar(frases);
 
-    // Both files in byte order, as the keyboard searches them.
+    // Both files in byte order, as the keyboard searches them; a base pair leads to a word of
+    // the vocabulary, and nothing follows the start of a sentence there.
     const auto ordenadas = [](const auto &hash) {
         QList<QByteArray> chaves;
         for (auto it = hash.cbegin(); it != hash.cend(); ++it)
@@ -281,11 +279,16 @@ QString base_do_proprio_texto(const QString &texto, const QString &pasta) {
     for (const QByteArray &p : ordenadas(contagens))
         vocabulario += p + '\t' + QByteArray::number(contagens.value(QString::fromUtf8(p))) + '\n';
     QByteArray linhas;
-    for (const QByteArray &p : ordenadas(pares)) {
-        const QHash<QString, qint64> &seguintes = pares[QString::fromUtf8(p)];
+    for (const QByteArray &p : ordenadas(pares.todos())) {
+        const QString anterior = QString::fromUtf8(p);
+        const QHash<QString, qint64> &seguintes = *pares.seguintes(anterior);
         QList<std::pair<qint64, QByteArray>> melhores;
-        for (auto it = seguintes.cbegin(); it != seguintes.cend(); ++it)
-            melhores.append({-it.value(), it.key().toUtf8()});
+        for (auto it = seguintes.cbegin(); it != seguintes.cend(); ++it) {
+            if (it.value() > 0 && comprimento(it.key()) >= 2)
+                melhores.append({-it.value(), it.key().toUtf8()});
+        }
+        if (anterior == INICIO_DE_FRASE || melhores.isEmpty())
+            continue;
         std::sort(melhores.begin(), melhores.end());
         linhas += p;
         for (qsizetype i = 0; i < melhores.size() && i < 40; ++i)

@@ -28,6 +28,8 @@ public:
     // Whether the phrases write `palavra` (lower case) with a capital inside a sentence more
     // often than without: a name, as Pedro or Brasil, which keeps its capital anywhere.
     bool escrita_com_maiuscula(const QString &palavra) const;
+    // Every word with its followers, as `seguintes` gives them one at a time.
+    const QHash<QString, QHash<QString, qint64>> &todos() const { return pares_; }
 
 private:
     void somar(QStringView frase, qint64 vezes);
