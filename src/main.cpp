@@ -1,6 +1,6 @@
+#include "engine/input_synthesizer.h"
 #include "engine/keyboard_engine.h"
 #include "platform/display_check.h"
-#include "platform/input_synthesizer.h"
 #include "platform/kwin_input_method.h"
 #include "platform/layer_surface.h"
 #include "platform/single_instance.h"

@@ -1,6 +1,6 @@
 #include "engine/digitacao.h"
 
-#include "platform/input_synthesizer.h"
+#include "engine/input_synthesizer.h"
 
 Digitacao::Digitacao(KeyboardSide *keyboard, QObject *parent)
     : QObject(parent), keyboard(keyboard) {

@@ -13,8 +13,6 @@ const std::array<std::pair<const char *, SpecialKey>, 12> KeyboardEngine::FN_KEY
 }};
 // clang-format on
 
-KeyboardEngine::KeyboardEngine() : KeyboardEngine(create_input_synthesizer()) {}
-
 KeyboardEngine::KeyboardEngine(std::unique_ptr<InputSynthesizer> input)
     : input_(std::move(input)), keyboard(input_.get()), mouse(input_.get()) {}
 

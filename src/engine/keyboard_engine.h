@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/input_synthesizer.h"
+#include "engine/input_synthesizer.h"
 
 #include <QString>
 
@@ -12,8 +12,6 @@
 // Turns the window's key requests into input events, holding Ctrl, Alt and Win around a key.
 class KeyboardEngine {
 public:
-    // Uses the facility of the platform the application runs on.
-    KeyboardEngine();
     explicit KeyboardEngine(std::unique_ptr<InputSynthesizer> input);
     ~KeyboardEngine();
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/input_synthesizer.h"
+#include "engine/input_synthesizer.h"
 
 #include <memory>
 

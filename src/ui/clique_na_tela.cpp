@@ -1,6 +1,6 @@
 #include "ui/clique_na_tela.h"
 
-#include "platform/input_synthesizer.h"
+#include "platform/input_backend.h"
 #include "ui/tema.h"
 
 #include <QApplication>

@@ -10,6 +10,7 @@
 #include "engine/vocabulario_base.h"
 #include "engine/word_suggestion.h"
 #include "platform/click_sound.h"
+#include "platform/input_backend.h"
 #include "platform/password_focus.h"
 #include "platform/window_hints.h"
 #include "platform/x11_pointer_presses.h"
@@ -35,10 +36,7 @@
 #include <cstdio>
 #include <utility>
 
-TecladoAjustado::TecladoAjustado() : QWidget(nullptr) {
-    engine = std::make_unique<KeyboardEngine>();
-    construir(Carga::Adiada);
-}
+TecladoAjustado::TecladoAjustado() : TecladoAjustado(create_input_synthesizer(), Carga::Adiada) {}
 
 TecladoAjustado::TecladoAjustado(std::unique_ptr<InputSynthesizer> input)
     : TecladoAjustado(std::move(input), Carga::Agora) {}

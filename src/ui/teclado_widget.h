@@ -3,7 +3,7 @@
 #include "config/config_record.h"
 #include "config/scan_settings.h"
 #include "engine/digitacao.h"
-#include "platform/input_synthesizer.h"
+#include "engine/input_synthesizer.h"
 
 #include <QList>
 #include <QMap>

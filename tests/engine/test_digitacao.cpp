@@ -1,5 +1,5 @@
 #include "engine/digitacao.h"
-#include "platform/input_synthesizer.h"
+#include "engine/input_synthesizer.h"
 
 #include <QSignalSpy>
 #include <QTest>

@@ -1,4 +1,4 @@
-#include "platform/input_synthesizer.h"
+#include "engine/input_synthesizer.h"
 #include "platform/window_hints.h"
 #include "platform/x11_input_synthesizer.h"
 
