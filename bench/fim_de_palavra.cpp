@@ -81,7 +81,7 @@ void registrar_fim_de_palavra(Bancada &b) {
             std::vector<double> ate_a_tecla, clique;
             for (auto _ : st) {
                 for (int i = 0; i < FINS_DE_PALAVRA; ++i) {
-                    w.palavra_atual = uso.proximo().toLower();
+                    w.modelo->palavra_atual = uso.proximo().toLower();
                     const Relogio::time_point antes = Relogio::now();
                     espaco->click();
                     const Relogio::time_point depois = Relogio::now();
@@ -110,7 +110,7 @@ void registrar_fim_de_palavra(Bancada &b) {
                     w->show();
                     QApplication::processEvents();
                     visivel.push_back(ms(Relogio::now() - antes));
-                    while (!w->suggestion_engine->carregado() || !w->phrase_engine->carregado())
+                    while (!w->suggestion_engine()->carregado() || !w->phrase_engine()->carregado())
                         QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
                     QApplication::processEvents();
                     pronta.push_back(ms(Relogio::now() - antes));

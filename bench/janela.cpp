@@ -69,7 +69,7 @@ struct SessaoDeDigitacao {
             j = std::make_unique<Janela>(bancada.nova_casa(n_palavras, n_frases));
             palavras = digitaveis(bancada.palavras[n_palavras], *j->w, 64);
             antes = contextos(bancada.fontes, 2, 64, semente);
-            j->w->frase_atual = antes[0] + QLatin1Char(' ');
+            j->w->modelo->frase_atual = antes[0] + QLatin1Char(' ');
         }
         return *this;
     }
@@ -78,7 +78,7 @@ struct SessaoDeDigitacao {
     void proxima() {
         ++p;
         letra = 0;
-        j->w->frase_atual = antes[p % antes.size()] + QLatin1Char(' ');
+        j->w->modelo->frase_atual = antes[p % antes.size()] + QLatin1Char(' ');
     }
 
     Bancada &bancada;
@@ -131,7 +131,7 @@ void registrar_janela(Bancada &b) {
             for (auto _ : st) {
                 if (d.letra == d.palavra().size()) {
                     d.proxima();
-                    d.j->w->palavra_atual.clear();
+                    d.j->w->modelo->palavra_atual.clear();
                 }
                 d.j->w->botoes_letras.value(QString(d.palavra()[d.letra++]))->click();
                 QApplication::processEvents();
@@ -148,7 +148,7 @@ void registrar_janela(Bancada &b) {
             for (auto _ : st) {
                 st.PauseTiming();
                 d.proxima();
-                d.j->w->palavra_atual = d.palavra();
+                d.j->w->modelo->palavra_atual = d.palavra();
                 st.ResumeTiming();
                 espaco->click();
                 QApplication::processEvents();

@@ -42,7 +42,7 @@ int main(int argc, char *argv[]) {
     if (instancia.claim() == SingleInstance::Role::Shown)
         return 0;
     TecladoAjustado teclado;
-    if (dynamic_cast<const NullInputSynthesizer *>(teclado.engine->keyboard))
+    if (dynamic_cast<const NullInputSynthesizer *>(teclado.engine()->keyboard))
         teclado.avisar_sem_digitacao();
     QObject::connect(&instancia, &SingleInstance::show_requested, &teclado, [&teclado] {
         // Brought back when minimised and put above the others, never activated: the focus

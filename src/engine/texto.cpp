@@ -63,6 +63,11 @@ QString capitalizar(const QString &texto) {
     return QString::fromUcs4(&titulo, 1) + texto.mid(n).toLower();
 }
 
+QString trecho(const QString &texto, qsizetype inicio, qsizetype n) {
+    const QList<uint> pontos = texto.toUcs4().mid(inicio, n);
+    return QString::fromUcs4(reinterpret_cast<const char32_t *>(pontos.constData()), pontos.size());
+}
+
 QString inicial_maiuscula(const QString &texto) {
     const qsizetype n = primeiro_caractere(texto);
     return texto.first(n).toUpper() + texto.mid(n);

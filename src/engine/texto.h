@@ -11,6 +11,8 @@ qsizetype comprimento(QStringView texto);
 QString aparar(const QString &texto);
 // Cuts at every run of white space; no piece is empty.
 QStringList dividir(QStringView texto);
+// Code points [inicio, inicio + n) of a text (n < 0: to its end), never cutting a surrogate pair.
+QString trecho(const QString &texto, qsizetype inicio, qsizetype n = -1);
 // First character in title case, the rest in lower case: the form a learned word is kept in.
 QString capitalizar(const QString &texto);
 // First character upper-cased, the rest exactly as it was: the form a learned phrase is kept in.

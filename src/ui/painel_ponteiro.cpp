@@ -34,7 +34,7 @@ constexpr QLatin1StringView ROTULO_CLIQUE_NA_TELA{"Clique na tela"};
 }  // namespace
 
 void TecladoAjustado::criar_painel_ponteiro() {
-    clique_na_tela = std::make_unique<CliqueNaTela>(*engine->mouse);
+    clique_na_tela = std::make_unique<CliqueNaTela>(*engine()->mouse);
     clique_na_tela->duracao_ms = [this] { return dwell_duracao; };
     painel_ponteiro = new QFrame(this);
     painel_ponteiro->setObjectName(QStringLiteral("painel_ponteiro"));
@@ -44,7 +44,9 @@ void TecladoAjustado::criar_painel_ponteiro() {
     for (const TeclaDeTipo &tecla : TECLAS_DE_TIPO) {
         DwellButton *botao =
             dwell_btn(QString::fromUtf8(tecla.rotulo), QStringLiteral("tipo_clique"),
-                      [this, tipo = tecla.tipo] { clique_na_tela->escolher(tipo); });
+                      [this, tipo = tecla.tipo] {
+                          modelo->agir([this, tipo] { clique_na_tela->escolher(tipo); });
+                      });
         // Checked like a sticky key: the kind the next click will be.
         botao->setCheckable(true);
         botao->setAccessibleName(QString::fromUtf8(tecla.nome));
@@ -52,8 +54,9 @@ void TecladoAjustado::criar_painel_ponteiro() {
         linha->addWidget(botao, 1);
         teclas_ponteiro.append(botao);
     }
-    btn_clique_na_tela = dwell_btn(QString(ROTULO_CLIQUE_NA_TELA), QString(),
-                                   [this] { clique_na_tela->ligar(!clique_na_tela->ligado()); });
+    btn_clique_na_tela = dwell_btn(QString(ROTULO_CLIQUE_NA_TELA), QString(), [this] {
+        modelo->agir([this] { clique_na_tela->ligar(!clique_na_tela->ligado()); });
+    });
     btn_clique_na_tela->setAccessibleDescription(
         QStringLiteral("Descansar o ponteiro fora do teclado clica ali"));
     linha->addWidget(btn_clique_na_tela, 2);

@@ -1,9 +1,9 @@
 #include "config/constants.h"
 #include "config/key_grid.h"
-#include "engine/keyboard_engine.h"
 #include "platform/click_sound.h"
 #include "ui/buttons.h"
 #include "ui/teclado_widget.h"
+#include "ui/tema.h"
 
 #include <QFrame>
 #include <QGridLayout>
@@ -32,16 +32,8 @@ DwellButton *TecladoAjustado::registrar(DwellButton *botao, const QString &obj,
         if (som_ativo && som_clique)
             som_clique->play();
     });
-    if (call) {
-        auto acao = [this, call = std::move(call)] {
-            apos_sugestao = std::exchange(espaco_de_sugestao, false);
-            call();
-        };
-        connect(botao, &QPushButton::clicked, this, [this, botao, acao = std::move(acao)] {
-            if (!reter_clique(botao, acao))
-                acao();
-        });
-    }
+    if (call)
+        connect(botao, &QPushButton::clicked, this, std::move(call));
     botao->set_dwell_enabled(dwell_ativo);
     botao->set_dwell_duration(dwell_duracao);
     dwell_buttons.append(botao);
@@ -69,46 +61,10 @@ DwellButton *TecladoAjustado::criar_sugestao(const QString &obj, std::function<v
 }
 
 std::function<void()> TecladoAjustado::acao_da_tecla(const KeyGridEntry &tecla) {
-    const QString c = tecla.text();
     // The toggles act through `toggled`, connected once every key exists.
     if (tecla.checkable())
         return {};
-    KeyboardEngine *eng = engine.get();
-    switch (tecla.action) {
-        case KeyAction::Character:
-            return [this, c] { escrever(c); };
-        case KeyAction::TwoCharacter:
-            return [this, c] { _escrever_numerico(c); };
-        case KeyAction::Special:
-            return [this, especial = tecla.special] { _pressionar_especial(especial); };
-        case KeyAction::Backspace:
-            return [this] { _apagar(); };
-        case KeyAction::Enter:
-            return [this] { _pressionar_enter(); };
-        case KeyAction::Menu:
-            return [this, eng] {
-                soltar_acento();
-                eng->pressionar_menu();
-            };
-        case KeyAction::Paste:
-            return [this, eng] {
-                soltar_acento();
-                (void)eng->colar();
-            };
-        case KeyAction::Copy:
-            return [this, eng] {
-                soltar_acento();
-                (void)eng->copiar();
-            };
-        case KeyAction::Phrases:
-            return [this] { abrir_frases(); };
-        case KeyAction::Dwell:
-            return [this] { _toggle_dwell(); };
-        case KeyAction::Options:
-            return [this] { abrir_opcoes(); };
-        default:
-            return {};
-    }
+    return [this, &tecla] { modelo->clicar(tecla); };
 }
 
 namespace {
@@ -162,8 +118,8 @@ void TecladoAjustado::init_ui() {
     linha_frases->setSpacing(4);
     for (int i = 0; i < 3; ++i) {
         auto *botao = criar_sugestao(
-            QStringLiteral("sugestao_frase"), [this](int idx) { _on_sugestao_frase_click(idx); },
-            i);
+            QStringLiteral("sugestao_frase"),
+            [this](int idx) { modelo->clicar_sugestao_frase(idx); }, i);
         botoes_sugestao_frases.append(botao);
         linha_frases->addWidget(botao);
     }
@@ -173,7 +129,7 @@ void TecladoAjustado::init_ui() {
     linha_palavras->setSpacing(4);
     for (int i = 0; i < 5; ++i) {
         auto *botao = criar_sugestao(
-            QStringLiteral("sugestao"), [this](int idx) { _on_sugestao_click(idx); }, i);
+            QStringLiteral("sugestao"), [this](int idx) { modelo->clicar_sugestao(idx); }, i);
         botoes_sugestao.append(botao);
         linha_palavras->addWidget(botao);
     }
@@ -204,11 +160,14 @@ void TecladoAjustado::init_ui() {
         teclas.append(botao);
     }
 
-    connect(btn_caps, &QPushButton::toggled, this, [this] { on_caps_shift_toggled(); });
-    connect(btn_shift, &QPushButton::toggled, this, [this] { on_caps_shift_toggled(); });
+    for (qsizetype i = 0; i < teclas.size(); ++i) {
+        if (const KeyAction acao = KEY_GRID[size_t(i)].action; KEY_GRID[size_t(i)].checkable())
+            connect(teclas[i], &QPushButton::toggled, this,
+                    [this, acao](bool ligado) { modelo->alternar(acao, ligado); });
+    }
     connect(btn_fn, &QPushButton::toggled, this, &TecladoAjustado::_on_fn_toggled);
-    connect(btn_win, &QPushButton::toggled, this, &TecladoAjustado::_on_win_toggled);
-    connect(btn_falar, &QPushButton::toggled, this, [this] { _atualizar_botao_falar(); });
+    connect(btn_falar, &QPushButton::toggled, this,
+            [this](bool ligado) { mostrar_modo(btn_falar, QStringLiteral("Falar"), ligado); });
 
     corpo->addLayout(grade, 4);
     corpo->addWidget(painel, 1);

@@ -121,7 +121,7 @@ void TecladoAjustado::abrir_opcoes() {
     if (dialogo_opcoes)
         return;
     // What was learned goes to disk first, should the keyboard be killed while the dialog is open.
-    salvar_aprendido_logo();
+    modelo->salvar_aprendido_logo();
     // Not modal: the keyboard goes on taking clicks and dwell, and its keys type into the dialog,
     // which holds the focus as an ordinary window.
     auto *dialogo = new ModalOpcoes(this);

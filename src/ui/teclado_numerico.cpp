@@ -1,5 +1,4 @@
 #include "config/key_grid.h"
-#include "engine/keyboard_engine.h"
 #include "ui/buttons.h"
 #include "ui/rastreamento.h"
 #include "ui/teclado_widget.h"
@@ -33,10 +32,8 @@ void TecladoAjustado::preencher_teclado_numerico() {
             const QString c = teclas_da_linha.mid(coluna, 1);
             const bool enter = c == QLatin1String("\n");
             DwellButton *botao =
-                enter ? dwell_btn(QStringLiteral("Enter"), QStringLiteral("tecla_numerica"),
-                                  [this] { _pressionar_enter(); })
-                      : dwell_btn(c, QStringLiteral("tecla_numerica"),
-                                  [this, c] { _escrever_do_teclado_numerico(c); });
+                dwell_btn(enter ? QStringLiteral("Enter") : c, QStringLiteral("tecla_numerica"),
+                          [this, c] { modelo->clicar_numerico(c); });
             botao->setAccessibleName(enter ? QStringLiteral("Enter") : character_name(c));
             botao->setAccessibleDescription(QStringLiteral("Teclado num\u00e9rico"));
             grade->addWidget(botao, linha, coluna);
@@ -44,23 +41,6 @@ void TecladoAjustado::preencher_teclado_numerico() {
         }
         teclas_numericas.append(fila);
     }
-}
-
-void TecladoAjustado::_escrever_do_teclado_numerico(const QString &c) {
-    soltar_acento();
-    const Modificadores mods = _obter_modificadores();
-    if (mods.algum()) {
-        engine->escrever(c, mods.ctrl, mods.alt, mods.win);
-        _limpar_modificadores();
-        atualizar_barras();
-        return;
-    }
-    // Its full stop takes the place of a chosen word's blank, as the grid's does.
-    tomar_branco_da_sugestao(c);
-    // Neither Caps nor Fn nor phrase mode changes what a keypad key types.
-    acompanhar_separador(c);
-    (void)engine->keyboard->type_text(c);
-    atualizar_barras();
 }
 
 void TecladoAjustado::mostrar_teclado_numerico(bool ligado) {

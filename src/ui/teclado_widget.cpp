@@ -42,39 +42,22 @@ TecladoAjustado::TecladoAjustado(std::unique_ptr<InputSynthesizer> input)
     : TecladoAjustado(std::move(input), Carga::Agora) {}
 
 TecladoAjustado::TecladoAjustado(std::unique_ptr<InputSynthesizer> input, Carga carga)
-    : QWidget(nullptr) {
-    engine = std::make_unique<KeyboardEngine>(std::move(input));
-    construir(carga);
-}
-
-void TecladoAjustado::construir(Carga carga) {
-    digitacao = new Digitacao(engine->keyboard, this);
-    connect(digitacao, &Digitacao::terminou, this, &TecladoAjustado::digitacao_terminou);
-    // Read on the worker either way; Carga::Agora only waits for them here, Carga::Adiada starts
-    // them once the window is on screen.
-    const Carga leitura = carga == Carga::Adiada ? Carga::Adiada : Carga::EmSegundoPlano;
-    suggestion_engine = std::make_unique<WordSuggestionEngine>(
-        PALAVRAS_PATH(), VocabularioBase::caminho_instalado(),
-        read_suggestion_settings(suggestion_settings_path()).base_vocabulary, leitura);
-    phrase_engine = std::make_unique<PhraseSuggestionEngine>(FRASES_SUGERIDAS_PATH(), leitura);
-    if (carga == Carga::Agora) {
-        suggestion_engine->esperar_carga();
-        phrase_engine->esperar_carga();
-    }
-    // The word bar ranks by the phrases too, so either store's arrival relabels both bars.
-    const auto relabel = [this] {
-        _atualizar_sugestoes();
-        _atualizar_sugestoes_frases();
-    };
-    suggestion_engine->ao_carregar(relabel);
-    phrase_engine->ao_carregar(relabel);
-    suggestion_engine->avisar_salvamentos([this] { conferir_salvamentos(); });
-    phrase_engine->avisar_salvamentos([this] { conferir_salvamentos(); });
-    // The next word is ranked by what followed the last one in the phrases typed.
-    suggestion_engine->acompanhar_frases(&phrase_engine->frases);
-    suggestion_engine->usar_vocabulario_base(
-        read_suggestion_settings(suggestion_settings_path()).base_vocabulary);
-    gerenciador_frases = std::make_unique<GerenciadorFrases>();
+    : QWidget(nullptr), modelo(std::make_unique<ModeloTeclado>(std::move(input), carga)) {
+    connect(modelo.get(), &ModeloTeclado::teclas_mudaram, this, &TecladoAjustado::mostrar_teclas);
+    connect(modelo.get(), &ModeloTeclado::palavras_mudaram, this,
+            &TecladoAjustado::mostrar_palavras);
+    connect(modelo.get(), &ModeloTeclado::frases_mudaram, this, &TecladoAjustado::mostrar_frases);
+    connect(modelo.get(), &ModeloTeclado::salvamentos_mudaram, this,
+            &TecladoAjustado::conferir_salvamentos);
+    connect(modelo.get(), &ModeloTeclado::indigitavel, this, &TecladoAjustado::avisar_indigitavel);
+    connect(modelo.get(), &ModeloTeclado::pedido, this, [this](KeyAction acao) {
+        if (acao == KeyAction::Phrases)
+            abrir_frases();
+        else if (acao == KeyAction::Options)
+            abrir_opcoes();
+        else if (acao == KeyAction::Dwell)
+            _toggle_dwell();
+    });
     // Before the keys: each takes the dwell settings as it is made.
     config = ModalOpcoes::carregar_config_estatica();
     ajustes_rastreio = read_scan_settings(scan_settings_path());
@@ -90,9 +73,9 @@ void TecladoAjustado::construir(Carga carga) {
     aplicar_opcoes(read_option_settings(option_settings_path()),
                    read_suggestion_settings(suggestion_settings_path()));
     foco_senha = new PasswordFocus(this);
-    connect(foco_senha, &PasswordFocus::changed, this, &TecladoAjustado::ao_mudar_foco_senha);
-    _atualizar_sugestoes();
-    _atualizar_sugestoes_frases();
+    connect(foco_senha, &PasswordFocus::changed, modelo.get(), &ModeloTeclado::ao_mudar_foco_senha);
+    mostrar_palavras();
+    mostrar_frases();
     _aplicar_config_dwell();
     aviso_salvar = new QLabel(this);
     aviso_salvar->setObjectName(QStringLiteral("aviso_salvar"));
@@ -103,7 +86,6 @@ void TecladoAjustado::construir(Carga carga) {
     aviso_salvar->setText(QStringLiteral("\u26A0 n\u00e3o salvo"));
     aviso_salvar->setAccessibleName(QStringLiteral("N\u00e3o foi poss\u00edvel salvar"));
     aviso_salvar->hide();
-    engine->keyboard->on_untypeable([this](char32_t c) { avisar_indigitavel(c); });
     new EscalaRotulos(this);
     auto *lugar = new LugarJanela(this);
     lugar->tamanho_base = [this] { return tamanho_sem_paineis(); };
@@ -121,25 +103,11 @@ void TecladoAjustado::construir(Carga carga) {
 TecladoAjustado::~TecladoAjustado() {
     // Before the keys go: the scanning would otherwise touch them as it stops.
     delete rastreamento;
-    // The window is going: nothing is to be relabelled.
-    suggestion_engine->ao_carregar({});
-    phrase_engine->ao_carregar({});
-    // A quit, SIGTERM or SIGHUP ends the event loop and comes here: nothing learned is lost.
-    salvar_aprendido();
-    suggestion_engine->avisar_salvamentos({});
-    phrase_engine->avisar_salvamentos({});
-}
-
-void TecladoAjustado::salvar_aprendido() {
-    suggestion_engine->esperar_carga();
-    phrase_engine->esperar_carga();
-    suggestion_engine->concluir_salvamentos();
-    phrase_engine->concluir_salvamentos();
-}
-
-void TecladoAjustado::salvar_aprendido_logo() {
-    suggestion_engine->salvar_logo();
-    phrase_engine->salvar_logo();
+    rastreamento = nullptr;
+    // The model writes what it learned as it goes, and the window it would tell is going.
+    disconnect(modelo.get(), nullptr, this, nullptr);
+    clique_na_tela.reset();
+    modelo.reset();
 }
 
 bool TecladoAjustado::eventFilter(QObject *objeto, QEvent *event) {
@@ -177,9 +145,9 @@ void TecladoAjustado::conferir_salvamentos() {
     if (!aviso_salvar)
         return;
     const std::pair<bool, const char *> arquivos[] = {
-        {suggestion_engine->salvo(), "palavras aprendidas"},
-        {phrase_engine->salvo(), "frases aprendidas"},
-        {gerenciador_frases->salvo(), "frases r\u00e1pidas"},
+        {suggestion_engine()->salvo(), "palavras aprendidas"},
+        {phrase_engine()->salvo(), "frases aprendidas"},
+        {gerenciador_frases()->salvo(), "frases r\u00e1pidas"},
         {config_salva, "configura\u00e7\u00e3o"},
     };
     QStringList falhos;
@@ -205,6 +173,7 @@ void TecladoAjustado::conferir_salvamentos() {
 }
 
 void TecladoAjustado::avisar_sem_digitacao() {
+    modelo->sem_digitacao();
     const QString texto = QStringLiteral(
         "Este desktop n\u00e3o deixa o teclado digitar: as teclas n\u00e3o chegam a nenhum "
         "programa. Para digitar, saia e entre de novo numa sess\u00e3o X11 (escolha "
@@ -231,7 +200,6 @@ void TecladoAjustado::avisar_sem_digitacao() {
 }
 
 void TecladoAjustado::avisar_indigitavel(char32_t c) {
-    ++indigitaveis;
     const QString texto = QStringLiteral("Este desktop n\u00e3o consegue digitar \u00ab%1\u00bb")
                               .arg(QString::fromUcs4(&c, 1));
     std::fprintf(stderr, "Teclado Virtual: este desktop n\u00e3o consegue digitar \u00ab%s\u00bb\n",
@@ -366,8 +334,7 @@ void TecladoAjustado::paintEvent(QPaintEvent *event) {
     if (!leitura_pedida_) {
         leitura_pedida_ = true;
         QTimer::singleShot(0, this, [this] {
-            suggestion_engine->iniciar_carga();
-            phrase_engine->iniciar_carga();
+            modelo->iniciar_carga();
             // Clicks on the keys then act even while a busy window manager holds the pointer.
             PointerPresses::watch(windowHandle());
             foco_senha->start();

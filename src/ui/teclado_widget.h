@@ -2,8 +2,8 @@
 
 #include "config/config_record.h"
 #include "config/scan_settings.h"
-#include "engine/digitacao.h"
 #include "engine/input_synthesizer.h"
+#include "engine/modelo_teclado.h"
 
 #include <QList>
 #include <QMap>
@@ -37,14 +37,6 @@ class Rastreamento;
 class SwitchKeyGrab;
 class WordSuggestionEngine;
 
-// The modifier record read from the sticky Ctrl, Alt and Win keys.
-struct Modificadores {
-    bool ctrl = false;
-    bool alt = false;
-    bool win = false;
-    bool algum() const { return ctrl || alt || win; }
-};
-
 // Where a dialog of that size opens on the screen so that it covers as little of the keyboard
 // as the screen allows, none where there is room: the top left of its frame.
 QPoint lugar_do_dialogo(const QRect &teclado, const QSize &tamanho, const QRect &tela);
@@ -64,20 +56,23 @@ public:
     TecladoAjustado(std::unique_ptr<InputSynthesizer> input, Carga carga);
     ~TecladoAjustado() override;
 
-    std::unique_ptr<KeyboardEngine> engine;
-    std::unique_ptr<WordSuggestionEngine> suggestion_engine;
-    std::unique_ptr<PhraseSuggestionEngine> phrase_engine;
-    std::unique_ptr<GerenciadorFrases> gerenciador_frases;
+    // The rules of typing and their state; the window shows it and turns clicks, dwell and
+    // scanning picks into its actions.
+    std::unique_ptr<ModeloTeclado> modelo;
+    KeyboardEngine *engine() const { return modelo->engine.get(); }
+    WordSuggestionEngine *suggestion_engine() const { return modelo->suggestion_engine.get(); }
+    PhraseSuggestionEngine *phrase_engine() const { return modelo->phrase_engine.get(); }
+    GerenciadorFrases *gerenciador_frases() const { return modelo->gerenciador_frases.get(); }
+    Digitacao *digitacao() const { return modelo->digitacao; }
+    const QString &palavra_atual() const { return modelo->palavra_atual; }
+    const QString &frase_atual() const { return modelo->frase_atual; }
+    const QString &acento_armado() const { return modelo->acento_armado; }
+    const QStringList &palavras_sugeridas() const { return modelo->palavras_sugeridas; }
+    bool previsao_ativa() const { return modelo->previsao_ativa; }
+    bool espaco_apos_sugestao() const { return modelo->espaco_apos_sugestao; }
     ConfigRecord config;
 
-    QString palavra_atual;
-    QString frase_atual;
-    // The accent a dead key armed, empty when none, and the key that shows it armed.
-    QString acento_armado;
-    DwellButton *tecla_acento = nullptr;
     QList<DwellButton *> botoes_sugestao;
-    // The words the word bar offers, whole, in its order.
-    QStringList palavras_sugeridas;
     QList<DwellButton *> botoes_sugestao_frases;
     QList<DwellButton *> dwell_buttons;
 
@@ -91,10 +86,9 @@ public:
     DwellButton *btn_caps = nullptr;
     DwellButton *btn_shift = nullptr;
     DwellButton *btn_fn = nullptr;
-    // The sticky modifiers; a Win key released unused sends a lone Win tap.
+    // The sticky modifiers.
     DwellButton *btn_ctrl = nullptr;
     DwellButton *btn_win = nullptr;
-    bool win_usada_em_atalho = false;
     DwellButton *btn_alt = nullptr;
     // The mode keys of the tools panel.
     DwellButton *btn_falar = nullptr;
@@ -102,59 +96,42 @@ public:
     bool dwell_ativo = false;
     // The keys of KEY_GRID, in its order.
     QList<DwellButton *> teclas;
-    // A long text going out (a quick phrase, a phrase suggestion) and what to do once all of it
-    // did. Clicks that come meanwhile wait for it; turning Falar off, or Esc, stops it.
-    Digitacao *digitacao = nullptr;
-    std::function<void()> ao_completar_digitacao;
-    QList<std::function<void()>> cliques_em_espera;
-    // A chosen suggestion left its blank behind it; `apos_sugestao` tells the click that follows.
-    bool espaco_de_sugestao = false;
-    bool apos_sugestao = false;
-    // A mark that closes a word, or Enter, takes the place of the blank a chosen suggestion left.
-    void tomar_branco_da_sugestao(const QString &caractere);
+    // The key that shows the armed accent.
+    DwellButton *tecla_acento = nullptr;
+
+    // The model's actions, as the window's clicks and tests call them.
+    void escrever(const QString &texto) { modelo->escrever(texto); }
+    void _apagar() { modelo->_apagar(); }
+    void _pressionar_enter() { modelo->_pressionar_enter(); }
+    void _selecionar_sugestao(const QString &p) { modelo->_selecionar_sugestao(p); }
+    void _selecionar_sugestao_frase(const QString &f) { modelo->_selecionar_sugestao_frase(f); }
+    void _on_sugestao_click(int idx) { modelo->clicar_sugestao(idx); }
+    void _on_sugestao_frase_click(int idx) { modelo->clicar_sugestao_frase(idx); }
+    void _atualizar_sugestoes() { modelo->_atualizar_sugestoes(); }
 
     int dwell_duracao = DURACAO_PADRAO_MS;
 
     // The options dialog's general and prediction options, as read at the start or saved.
     std::unique_ptr<ClickSound> som_clique;
     bool som_ativo = false;
-    bool previsao_ativa = true;
-    bool espaco_apos_sugestao = true;
     void aplicar_opcoes(const OptionSettings &opcoes, const SuggestionSettings &sugestoes);
     // The numeric keypad beside the tools panel, its keys row by row; hidden while it is off.
     QFrame *painel_numerico = nullptr;
     QList<QList<DwellButton *>> teclas_numericas;
     // Shows or hides it, the window growing to hold it and shrinking back, on its screen.
     void mostrar_teclado_numerico(bool ligado);
-    void _escrever_do_teclado_numerico(const QString &c);
 
-    // Key actions.
-    Modificadores _obter_modificadores() const;
-    void _limpar_modificadores();
-    void _on_win_toggled(bool checked);
-    void escrever(const QString &texto);
-    void _pressionar_especial(SpecialKey tecla);
-    void _apagar();
-    void _pressionar_enter();
-    void _escrever_numerico(const QString &tecla_normal);
-    void _on_fn_toggled(bool ativo);
+    // The keys show the model's toggles and armed accent; the bars what it offers.
+    void mostrar_teclas();
     void _atualizar_display_letras();
-    // The armed accent goes out alone, ending the word; false when none was armed.
-    bool soltar_acento();
-
-    // Suggestion bars.
-    void _atualizar_sugestoes();
-    void _atualizar_sugestoes_frases();
-    void _on_sugestao_click(int idx);
-    void _on_sugestao_frase_click(int idx);
-    void _selecionar_sugestao(const QString &palavra);
-    void _selecionar_sugestao_frase(const QString &frase);
+    void _on_fn_toggled(bool ativo);
+    void mostrar_palavras();
+    void mostrar_frases();
 
     // Tools panel.
     void _toggle_dwell();
     void abrir_opcoes();
     void _atualizar_botao_dwell();
-    void _atualizar_botao_falar();
     void abrir_frases();
     void _aplicar_config_dwell();
     // Scanning, while the mode is "rastrear": the rows of the window, the pace, and the physical
@@ -174,9 +151,7 @@ public:
     // Shows or hides the sign after anything that saves; a new failure also goes to stderr.
     void conferir_salvamentos();
     // Blocks until the stores are read and what they learned is written: at the window's end.
-    void salvar_aprendido();
-    // Starts writing what is unsaved without waiting for its second: before a dialog opens.
-    void salvar_aprendido_logo();
+    void salvar_aprendido() { modelo->salvar_aprendido(); }
     // Over the keys, and on stderr, when this desktop gives the keyboard no way to type.
     QLabel *aviso_digitacao = nullptr;
     void avisar_sem_digitacao();
@@ -184,16 +159,12 @@ public:
     // enter (a layout without it, where the facility can only press the layout's keys).
     QLabel *aviso_indigitavel = nullptr;
     void avisar_indigitavel(char32_t c);
-    // Counts those characters, so that a key can tell its own went out or not.
-    int indigitaveis = 0;
     QTimer esconder_indigitavel;
     // The open dialogs, null when closed; neither blocks the keyboard.
     QPointer<ModalOpcoes> dialogo_opcoes;
     QPointer<ModalFrases> dialogo_frases;
-    // While the desktop's focus rests on a password field nothing is learned and both bars
-    // stay empty.
+    // Tells the model when the desktop's focus rests on a password field.
     PasswordFocus *foco_senha = nullptr;
-    bool senha_em_foco = false;
 
     // The pointer panel, for users who cannot click outside the keyboard: the kind of the next
     // click, and the screen-wide dwell click that makes it. Built the first time it is shown;
@@ -201,7 +172,7 @@ public:
     QFrame *painel_ponteiro = nullptr;
     QList<DwellButton *> teclas_ponteiro;
     DwellButton *btn_clique_na_tela = nullptr;
-    // After `engine`, so that it goes first and can let go of a drag through it.
+    // Goes before the model, so that it can let go of a drag through its engine.
     std::unique_ptr<CliqueNaTela> clique_na_tela;
     // Shows or hides it, the window growing to hold it and shrinking back, on its screen.
     void mostrar_painel_ponteiro(bool ligado);
@@ -222,7 +193,6 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    void construir(Carga carga);
     // Whether the first frame has asked for the stores of a window built with Carga::Adiada.
     bool leitura_pedida_ = false;
     void _aplicar_estilo();
@@ -251,26 +221,8 @@ private:
     int largura_com_numerico = 0;
     // Sized for the panels on around keys of that size, and moved to stay whole on its screen.
     void redimensionar_na_tela(const QSize &base);
-    void on_caps_shift_toggled();
-    void armar_acento(const QString &acento, DwellButton *tecla);
-    void desarmar_acento();
     // The two-character key of an own character.
     DwellButton *tecla_dupla(const QString &tecla_normal) const;
-    // A character that is no letter went out: the word ends, and . ! ? end the phrase.
-    void acompanhar_separador(const QString &c);
-    // The word being typed ends: counted, moved into the phrase. Returns whether there was one.
-    bool terminar_palavra();
-    // The phrase ends: counted when it holds more than white space, then emptied.
-    void terminar_frase();
-    void atualizar_barras();
-    // Nothing but blanks typed since the last sentence ended, or since the start.
-    bool inicio_de_frase() const;
-    void ao_mudar_foco_senha(bool em_senha);
-    bool modo_frase_digito(const QString &tecla_normal);
-    void digitar(const QString &texto, std::function<void()> completa);
-    void digitacao_terminou(Digitacao::Fim fim);
-    // Whether a click waits for the text going out, or stops it, rather than acting now.
-    bool reter_clique(DwellButton *botao, const std::function<void()> &call);
     void criar_painel_ponteiro();
     void mostrar_tipo_de_clique();
     void mostrar_clique_na_tela();

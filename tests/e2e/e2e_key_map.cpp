@@ -244,7 +244,7 @@ int main(int argc, char *argv[]) {
         return 0;
     }
     if (mode == u"frases") {
-        ModalFrases dialogo(teclado.gerenciador_frases.get(), &teclado);
+        ModalFrases dialogo(teclado.gerenciador_frases(), &teclado);
         dialogo.adjustSize();
         lay_out(&dialogo);
         print_frases(out, dialogo);

@@ -22,8 +22,8 @@ int main(int argc, char *argv[]) {
             teclado.botoes_letras.value(QString(c))->click();
         teclado.escrever(QStringLiteral(" "));
         teclado._pressionar_enter();
-        teclado.gerenciador_frases->adicionar_frase(QString::number(i % 10),
-                                                    QStringLiteral("frase %1").arg(i));
+        teclado.gerenciador_frases()->adicionar_frase(QString::number(i % 10),
+                                                      QStringLiteral("frase %1").arg(i));
         teclado._toggle_dwell();
         // A round stands for a second of typing: what it learned is on disk before it is told.
         teclado.salvar_aprendido();

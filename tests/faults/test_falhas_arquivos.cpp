@@ -85,8 +85,8 @@ void usar(Janela &j) {
     j.digitar(QStringLiteral("dia"));
     j.clicar(QStringLiteral("Enter"));
     j.digitar(QStringLiteral("casa "));
-    j.atual().gerenciador_frases->adicionar_frase(QStringLiteral("2"),
-                                                  QStringLiteral("At\u00e9 logo"));
+    j.atual().gerenciador_frases()->adicionar_frase(QStringLiteral("2"),
+                                                    QStringLiteral("At\u00e9 logo"));
     j.clicar(QStringLiteral("Falar"));
     j.clicar(QStringLiteral("#1"));
     j.clicar(QStringLiteral("Falar"));
@@ -136,13 +136,13 @@ void conferir_estado_no_arquivo(Janela &j, const char *nome) {
     const QByteArray n(nome);
     if (n == PALAVRAS) {
         QCOMPARE(descrever(carregar_contagens(path, danificado)),
-                 descrever(j.atual().suggestion_engine->palavras));
+                 descrever(j.atual().suggestion_engine()->palavras));
     } else if (n == SUGERIDAS) {
         QCOMPARE(descrever(carregar_contagens(path, danificado)),
-                 descrever(j.atual().phrase_engine->frases));
+                 descrever(j.atual().phrase_engine()->frases));
     } else if (n == FRASES) {
         QCOMPARE(descrever(carregar_textos(path, danificado)),
-                 descrever(j.atual().gerenciador_frases->frases));
+                 descrever(j.atual().gerenciador_frases()->frases));
     } else {
         EstadoArquivo estado = EstadoArquivo::Ausente;
         const MapaOrdenado<QJsonValue> config = carregar_objeto_json(path, &estado);
@@ -306,9 +306,9 @@ void TestFalhasArquivos::o_teclado_segue_e_nada_se_perde() {
         frases.replace(0, QStringLiteral("1=do outro"));
     }
     QCOMPARE(j.rec->events, eventos);
-    QCOMPARE(descrever(j.atual().suggestion_engine->palavras), palavras);
-    QCOMPARE(descrever(j.atual().phrase_engine->frases), sugeridas);
-    QCOMPARE(descrever(j.atual().gerenciador_frases->frases), frases);
+    QCOMPARE(descrever(j.atual().suggestion_engine()->palavras), palavras);
+    QCOMPARE(descrever(j.atual().phrase_engine()->frases), sugeridas);
+    QCOMPARE(descrever(j.atual().gerenciador_frases()->frases), frases);
     QVERIFY(j.atual().dwell_ativo);
     QCOMPARE(j.atual().config.duracao_slider, lido(CONFIG) ? 40 : DURACAO_SLIDER_PADRAO);
 
@@ -325,8 +325,8 @@ void TestFalhasArquivos::o_teclado_segue_e_nada_se_perde() {
         // Once there is room, the next change of each store writes what it learned meanwhile.
         j.digitar(QStringLiteral("casa"));
         j.clicar(QStringLiteral("Enter"));
-        j.atual().gerenciador_frases->adicionar_frase(QStringLiteral("2"),
-                                                      QStringLiteral("At\u00e9 logo"));
+        j.atual().gerenciador_frases()->adicionar_frase(QStringLiteral("2"),
+                                                        QStringLiteral("At\u00e9 logo"));
         j.clicar(QStringLiteral("Dwell \u2713"));
         j.atual().salvar_aprendido();
         for (const char *nome : ARQUIVOS)

@@ -219,7 +219,7 @@ void TestFalhasEntrada::no_meio_da_frase() {
     j.clicar("Falar");
     j.clicar("#7");
     QTRY_VERIFY_WITH_TIMEOUT(editor->toPlainText().size() >= depois_de, ESPERA_MS);
-    QVERIFY(j.atual().digitacao->em_andamento());
+    QVERIFY(j.atual().digitacao()->em_andamento());
     if (passo.startsWith(QLatin1String("layout ")))
         QVERIFY(usar_layout(DE));
     else
@@ -228,7 +228,7 @@ void TestFalhasEntrada::no_meio_da_frase() {
         QTRY_COMPARE_WITH_TIMEOUT(editor->toPlainText(), frase, ESPERA_MS);
         return;
     }
-    QVERIFY(!j.atual().digitacao->em_andamento());
+    QVERIFY(!j.atual().digitacao()->em_andamento());
     QVERIFY(!j.atual().btn_falar->isChecked());
     // What was already on its way arrives; then nothing more.
     QString chegou;

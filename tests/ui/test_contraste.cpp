@@ -99,9 +99,9 @@ struct Cena {
         return *opcoes;
     }
     ModalFrases &abrir_frases() {
-        j.w.gerenciador_frases->adicionar_frase(QStringLiteral("1"), QStringLiteral("Bom dia"));
-        j.w.gerenciador_frases->adicionar_frase(QStringLiteral("2"), QStringLiteral("Obrigado"));
-        frases = std::make_unique<ModalFrases>(j.w.gerenciador_frases.get(), &j.w);
+        j.w.gerenciador_frases()->adicionar_frase(QStringLiteral("1"), QStringLiteral("Bom dia"));
+        j.w.gerenciador_frases()->adicionar_frase(QStringLiteral("2"), QStringLiteral("Obrigado"));
+        frases = std::make_unique<ModalFrases>(j.w.gerenciador_frases(), &j.w);
         frases->set_dwell(true, 1000);
         frases->move(0, 0);
         frases->show();

@@ -130,7 +130,7 @@ void TestDialogosTela::cabem() {
         ciclos = d->alvos_dwell;
         dialogo.reset(d);
     } else {
-        auto *d = new ModalFrases(w.gerenciador_frases.get(), &w);
+        auto *d = new ModalFrases(w.gerenciador_frases(), &w);
         ciclos = d->alvos_dwell;
         dialogo.reset(d);
     }

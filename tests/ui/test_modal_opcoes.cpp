@@ -581,7 +581,7 @@ void TestModalOpcoes::vocabulario_base() {
         QVERIFY(escrever_arquivo(caminho, arquivo));
     const QString vocabulario = j.home.file_path("vocabulario.tsv");
     QVERIFY(escrever_arquivo(vocabulario, "casa\t5\n"));
-    j.w.suggestion_engine = std::make_unique<WordSuggestionEngine>(
+    j.w.modelo->suggestion_engine = std::make_unique<WordSuggestionEngine>(
         PALAVRAS_PATH(), vocabulario, read_suggestion_settings(caminho).base_vocabulary);
     j.w._atualizar_sugestoes();
 

@@ -182,7 +182,7 @@ void TestOpcoesGerais::sem_espaco_apos_sugestao() {
     QVERIFY(j.home.is_valid());
     sem_vocabulario_base(j);
     mudar_opcoes(j, [](ModalOpcoes &d) { return QList<QCheckBox *>{d.cb_espaco}; });
-    QVERIFY(!j.atual().espaco_apos_sugestao);
+    QVERIFY(!j.atual().espaco_apos_sugestao());
     aprender_casa(j);
     j.atual().botoes_sugestao[0]->click();
     QCOMPARE(recebido(*j.rec), QStringLiteral("type c|type a|type sa"));
@@ -190,7 +190,7 @@ void TestOpcoesGerais::sem_espaco_apos_sugestao() {
     j.clicar(QStringLiteral("<\n,"));
     QCOMPARE(recebido(*j.rec), QStringLiteral("type ,"));
     // The word was counted once, when the mark ended it.
-    QCOMPARE(j.atual().suggestion_engine->obter_sugestoes(QStringLiteral("ca"), 5),
+    QCOMPARE(j.atual().suggestion_engine()->obter_sugestoes(QStringLiteral("ca"), 5),
              QStringList{QStringLiteral("Casa")});
 }
 
@@ -219,7 +219,7 @@ void TestOpcoesGerais::previsao_desligada() {
     j.clicar(QStringLiteral("Enter"));
     // A save would be under way by now, were one asked for.
     QTest::qWait(300);
-    QVERIFY(w.suggestion_engine->obter_sugestoes(QStringLiteral("nov"), 5).isEmpty());
+    QVERIFY(w.suggestion_engine()->obter_sugestoes(QStringLiteral("nov"), 5).isEmpty());
     QCOMPARE(j.home.read(".teclado_palavras.json"), palavras);
     QCOMPARE(j.home.read(".teclado_frases_sugeridas.json"), frases);
     for (DwellButton *b : w.botoes_sugestao + w.botoes_sugestao_frases)
@@ -368,8 +368,8 @@ void TestOpcoesGerais::mantidas_ao_reiniciar() {
     TecladoAjustado &w = j.atual();
     QVERIFY(w.som_ativo);
     QVERIFY(!w.painel_numerico->isHidden());
-    QVERIFY(!w.previsao_ativa);
-    QVERIFY(!w.espaco_apos_sugestao);
+    QVERIFY(!w.previsao_ativa());
+    QVERIFY(!w.espaco_apos_sugestao());
     // The configuration file has only its own keys.
     const QByteArray depois = j.home.read(".teclado_config.json");
     for (const char *chave : {"som", "numerico", "prever", "espaco"})

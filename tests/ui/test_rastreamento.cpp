@@ -762,7 +762,7 @@ void TestRastreamento::gerenciador_de_frases_pelo_rastreio() {
             return;
     }
     QCOMPARE(d->spin_numero->value(), 2);
-    QCOMPARE(w.gerenciador_frases->obter_frase(QStringLiteral("2")), QStringLiteral("oi"));
+    QCOMPARE(w.gerenciador_frases()->obter_frase(QStringLiteral("2")), QStringLiteral("oi"));
     QTRY_COMPARE(QJsonDocument::fromJson(j.home.read(".teclado_frases.json")).object(),
                  (QJsonObject{{"2", "oi"}}));
     QCOMPARE(d->input_frase->text(), QString());
@@ -1044,9 +1044,9 @@ void TestRastreamento::clique_espera_a_frase_longa() {
     DwellButton *q = w.botoes_letras.value("q");
     QVERIFY(acionar_pelo_rastreio(w, w.btn_falar, q));
     QVERIFY(acionar_pelo_rastreio(w, w.botoes_numericos.value("9"), q));
-    QVERIFY(w.digitacao->em_andamento());
+    QVERIFY(w.digitacao()->em_andamento());
     QVERIFY(acionar_pelo_rastreio(w, w.botoes_letras.value("o"), q));
-    QTRY_VERIFY(!w.digitacao->em_andamento());
+    QTRY_VERIFY(!w.digitacao()->em_andamento());
     QVERIFY(j.rec->events.size() > 2);
     QCOMPARE(j.rec->events.last(), QStringLiteral("type o"));
     QCOMPARE(j.rec->events.mid(0, j.rec->events.size() - 1).join(QString()).remove("type "), longa);

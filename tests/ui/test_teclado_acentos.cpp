@@ -128,8 +128,8 @@ void TestTecladoAcentos::regras() {
     Janela j;
     tocar(j, passos);
     QCOMPARE(j.rec->events, eventos);
-    QCOMPARE(j.w.palavra_atual, palavra);
-    QCOMPARE(j.w.frase_atual, frase);
+    QCOMPARE(j.w.palavra_atual(), palavra);
+    QCOMPARE(j.w.frase_atual(), frase);
 }
 
 void TestTecladoAcentos::rotulos_enquanto_armado() {
@@ -164,7 +164,7 @@ void TestTecladoAcentos::palavras_acentuadas_aprendidas() {
     tocar(j, {"%v", "%o", "%c", "Shift", TIL, "Shift", "%e", QStringLiteral("<\n,")});
     QCOMPARE(j.rec->events.join(QString()).remove(QStringLiteral("type ")),
              QStringLiteral("caráter ação você,"));
-    QCOMPARE(j.w.suggestion_engine->palavras.keys(), (QStringList{"Caráter", "Ação", "Você"}));
+    QCOMPARE(j.w.suggestion_engine()->palavras.keys(), (QStringList{"Caráter", "Ação", "Você"}));
     // The word bar follows the composed letter as it does any letter.
     tocar(j, {"%c", "%a", "%r", AGUDO, "%a"});
     QCOMPARE(j.w.botoes_sugestao[0]->text(), QStringLiteral("Caráter"));

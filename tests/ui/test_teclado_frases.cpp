@@ -120,15 +120,15 @@ void TestTecladoFrases::rastreamento_e_barras_intactos() {
         antes << b->text();
     j.clicar("Falar");
     j.clicar("#5");
-    QCOMPARE(w.palavra_atual, QStringLiteral("ca"));
-    QCOMPARE(w.frase_atual, QStringLiteral("oi "));
+    QCOMPARE(w.palavra_atual(), QStringLiteral("ca"));
+    QCOMPARE(w.frase_atual(), QStringLiteral("oi "));
     QStringList depois;
     for (auto *b : w.botoes_sugestao)
         depois << b->text();
     QCOMPARE(depois, antes);
     j.digitar("sa ");
     // The word begun before the phrase goes on after it.
-    const qint64 *casa = w.suggestion_engine->palavras.find(QStringLiteral("Casa"));
+    const qint64 *casa = w.suggestion_engine()->palavras.find(QStringLiteral("Casa"));
     QVERIFY(casa);
     QCOMPARE(*casa, qint64(2));
 }
@@ -188,10 +188,10 @@ void TestTecladoFrases::frase_longa() {
     j.clicar("#9");
     // The first part went out at the click; the rest waits for the event loop.
     QCOMPARE(j.rec->events.size(), 1);
-    QVERIFY(w.digitacao->em_andamento());
+    QVERIFY(w.digitacao()->em_andamento());
     for (const QString &c : cliques)
         j.clicar(c);
-    QTRY_VERIFY(!w.digitacao->em_andamento());
+    QTRY_VERIFY(!w.digitacao()->em_andamento());
     QTest::qWait(50);
 
     QStringList esperado;

@@ -76,8 +76,8 @@ void TestTecladoSenha::nada_aprendido() {
     tocar(j, na_senha);
     foco_em_senha(j, false);
     tocar(j, depois);
-    QCOMPARE(contagens(j.w.suggestion_engine->palavras), palavras);
-    QCOMPARE(contagens(j.w.phrase_engine->frases), frases);
+    QCOMPARE(contagens(j.w.suggestion_engine()->palavras), palavras);
+    QCOMPARE(contagens(j.w.phrase_engine()->frases), frases);
 }
 
 void TestTecladoSenha::barras_vazias_durante_a_senha() {
@@ -105,8 +105,8 @@ void TestTecladoSenha::barras_vazias_durante_a_senha() {
 
     foco_em_senha(j, false);
     QVERIFY(oferecem(QStringLiteral("Casa"), QStringLiteral("Casa sol")));
-    QCOMPARE(contagens(j.w.suggestion_engine->palavras), (QStringList{"Casa=1", "Sol=1"}));
-    QCOMPARE(contagens(j.w.phrase_engine->frases), QStringList{"Casa sol=1"});
+    QCOMPARE(contagens(j.w.suggestion_engine()->palavras), (QStringList{"Casa=1", "Sol=1"}));
+    QCOMPARE(contagens(j.w.phrase_engine()->frases), QStringList{"Casa sol=1"});
 }
 
 QTEST_MAIN(TestTecladoSenha)

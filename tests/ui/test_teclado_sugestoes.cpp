@@ -125,10 +125,10 @@ void TestTecladoSugestoes::rastreamento() {
 
     Janela j;
     tocar(j, passos);
-    QCOMPARE(j.w.palavra_atual, palavra);
-    QCOMPARE(j.w.frase_atual, frase);
-    QCOMPARE(contagens(j.w.suggestion_engine->palavras), palavras);
-    QCOMPARE(contagens(j.w.phrase_engine->frases), frases);
+    QCOMPARE(j.w.palavra_atual(), palavra);
+    QCOMPARE(j.w.frase_atual(), frase);
+    QCOMPARE(contagens(j.w.suggestion_engine()->palavras), palavras);
+    QCOMPARE(contagens(j.w.phrase_engine()->frases), frases);
 }
 
 namespace {
@@ -283,9 +283,9 @@ void TestTecladoSugestoes::escolher_palavra() {
     QCOMPARE(w.botoes_sugestao[0]->text(), QStringLiteral("Casa"));
     w.botoes_sugestao[0]->click();
     QCOMPARE(j.rec->events, QStringList{QStringLiteral("type ") + digitado});
-    QCOMPARE(w.palavra_atual, QString());
-    QCOMPARE(w.frase_atual, frase);
-    QCOMPARE(contagens(w.suggestion_engine->palavras).value(0), QStringLiteral("Casa=2"));
+    QCOMPARE(w.palavra_atual(), QString());
+    QCOMPARE(w.frase_atual(), frase);
+    QCOMPARE(contagens(w.suggestion_engine()->palavras).value(0), QStringLiteral("Casa=2"));
     QCOMPARE(w.btn_ctrl->isChecked(), ctrl);
     // The bars are refreshed: the phrase context now holds the chosen word.
     QCOMPARE(w.botoes_sugestao[0]->text(), QStringLiteral("Casa"));
@@ -303,11 +303,11 @@ void TestTecladoSugestoes::escolher_frase() {
     w.botoes_sugestao_frases[0]->click();
     // The rest of the whole phrase, not of the shortened label, after what was already typed.
     QCOMPARE(j.rec->events, QStringList{"type cdefghij abcdefghij abcdefghi xyz "});
-    QCOMPARE(w.palavra_atual, QString());
-    QCOMPARE(w.frase_atual, QString());
-    QCOMPARE(contagens(w.phrase_engine->frases),
+    QCOMPARE(w.palavra_atual(), QString());
+    QCOMPARE(w.frase_atual(), QString());
+    QCOMPARE(contagens(w.phrase_engine()->frases),
              QStringList{"Abcdefghij abcdefghij abcdefghi xyz=2"});
-    QVERIFY(w.suggestion_engine->palavras.empty());
+    QVERIFY(w.suggestion_engine()->palavras.empty());
     // Disabled empty slots do nothing, even when asked directly.
     j.rec->events.clear();
     w._on_sugestao_frase_click(1);
@@ -394,10 +394,10 @@ void TestTecladoSugestoes::caixa_e_pontuacao() {
     TecladoAjustado &w = j.atual();
     for (const QString &p : passos) {
         if (p == u"(palavra)") {
-            QCOMPARE(w.palavras_sugeridas.value(0), QStringLiteral("Casa"));
+            QCOMPARE(w.palavras_sugeridas().value(0), QStringLiteral("Casa"));
             w.botoes_sugestao[0]->click();
         } else if (p == u"(Pedro)") {
-            const qsizetype i = w.palavras_sugeridas.indexOf(QStringLiteral("Pedro"));
+            const qsizetype i = w.palavras_sugeridas().indexOf(QStringLiteral("Pedro"));
             QVERIFY(i >= 0);
             w.botoes_sugestao[i]->click();
         } else if (p == u"(frase)") {
@@ -430,10 +430,10 @@ void TestTecladoSugestoes::falha_ao_escolher_nao_muda_nada() {
     const QByteArray arquivo_p = j.home.read(".teclado_palavras.json");
     j.rec->fail_at(j.rec->calls);
     (frase ? w.botoes_sugestao_frases[0] : w.botoes_sugestao[0])->click();
-    QCOMPARE(w.palavra_atual, QStringLiteral("ca"));
-    QCOMPARE(w.frase_atual, QStringLiteral("oi "));
-    QCOMPARE(contagens(w.suggestion_engine->palavras), (QStringList{"Casa=1", "Oi=1"}));
-    QCOMPARE(contagens(w.phrase_engine->frases), QStringList{"Casa nova=1"});
+    QCOMPARE(w.palavra_atual(), QStringLiteral("ca"));
+    QCOMPARE(w.frase_atual(), QStringLiteral("oi "));
+    QCOMPARE(contagens(w.suggestion_engine()->palavras), (QStringList{"Casa=1", "Oi=1"}));
+    QCOMPARE(contagens(w.phrase_engine()->frases), QStringList{"Casa nova=1"});
     QCOMPARE(rotulos(w.botoes_sugestao), antes_p);
     QCOMPARE(rotulos(w.botoes_sugestao_frases), antes_f);
     QCOMPARE(j.home.read(".teclado_palavras.json"), arquivo_p);

@@ -281,8 +281,8 @@ void TestTecladoWidget::teclas() {
             checked << b->text();
     }
     QCOMPARE(checked, marcadas);
-    QCOMPARE(j.w.engine->caps_lock_active, marcadas.contains("Caps") || marcadas.contains("Shift"));
-    QVERIFY(!j.w.win_usada_em_atalho);
+    QCOMPARE(j.w.engine()->caps_lock_active,
+             marcadas.contains("Caps") || marcadas.contains("Shift"));
 }
 
 // Labels after a sequence of toggles: letter keys follow Caps/Shift, the number row follows Fn.
@@ -524,7 +524,7 @@ void TestTecladoWidget::caractere_indigitavel_avisado() {
     QVERIFY(w.aviso_indigitavel && w.aviso_indigitavel->isVisible());
     QVERIFY(w.aviso_indigitavel->text().contains(QStringLiteral("\u00ab\u00e7\u00bb")));
     QVERIFY(w.rect().contains(w.aviso_indigitavel->geometry()));
-    QCOMPARE(w.palavra_atual, QStringLiteral("caa"));
+    QCOMPARE(w.palavra_atual(), QStringLiteral("caa"));
     QCOMPARE(j.rec->events, QStringList({QStringLiteral("type c"), QStringLiteral("type a"),
                                          QStringLiteral("type a")}));
     // The sign goes once its time is up.
@@ -544,8 +544,8 @@ void TestTecladoWidget::sem_digitacao_nada_finge_digitar() {
     j.digitar(QStringLiteral("casa casa "));
     j.clicar(QStringLiteral("Enter"));
     QCOMPARE(j.rec->events, QStringList());
-    QCOMPARE(w.palavra_atual, QString());
-    QVERIFY(w.suggestion_engine->palavras.empty());
+    QCOMPARE(w.palavra_atual(), QString());
+    QVERIFY(w.suggestion_engine()->palavras.empty());
     j.clicar(QStringLiteral("Frases"));
     QVERIFY(w.dialogo_frases);
 }

@@ -1,0 +1,564 @@
+#include "engine/modelo_teclado.h"
+
+#include "config/accents.h"
+#include "config/constants.h"
+#include "config/suggestion_settings.h"
+#include "engine/contagens_em_fundo.h"
+#include "engine/keyboard_engine.h"
+#include "engine/phrase_manager.h"
+#include "engine/phrase_suggestion.h"
+#include "engine/texto.h"
+#include "engine/vocabulario_base.h"
+#include "engine/word_suggestion.h"
+
+#include <optional>
+#include <utility>
+
+namespace {
+bool pertence(const QString &texto, std::u16string_view classe) {
+    return texto.size() == 1 && classe.find(texto[0].unicode()) != std::u16string_view::npos;
+}
+
+bool so_espacos(const QString &texto) {
+    return aparar(texto).isEmpty();
+}
+}  // namespace
+
+ModeloTeclado::ModeloTeclado(std::unique_ptr<InputSynthesizer> input, Carga carga, QObject *parent)
+    : QObject(parent), engine(std::make_unique<KeyboardEngine>(std::move(input))) {
+    digitacao = new Digitacao(engine->keyboard, this);
+    connect(digitacao, &Digitacao::terminou, this, &ModeloTeclado::digitacao_terminou);
+    // Read on the worker either way; Carga::Agora only waits for them here, Carga::Adiada starts
+    // them when asked.
+    const Carga leitura = carga == Carga::Adiada ? Carga::Adiada : Carga::EmSegundoPlano;
+    const bool base = read_suggestion_settings(suggestion_settings_path()).base_vocabulary;
+    suggestion_engine = std::make_unique<WordSuggestionEngine>(
+        PALAVRAS_PATH(), VocabularioBase::caminho_instalado(), base, leitura);
+    phrase_engine = std::make_unique<PhraseSuggestionEngine>(FRASES_SUGERIDAS_PATH(), leitura);
+    if (carga == Carga::Agora) {
+        suggestion_engine->esperar_carga();
+        phrase_engine->esperar_carga();
+    }
+    // The word bar ranks by the phrases too, so either store's arrival relabels both bars.
+    const auto relabel = [this] {
+        _atualizar_sugestoes();
+        _atualizar_sugestoes_frases();
+    };
+    suggestion_engine->ao_carregar(relabel);
+    phrase_engine->ao_carregar(relabel);
+    suggestion_engine->avisar_salvamentos([this] { emit salvamentos_mudaram(); });
+    phrase_engine->avisar_salvamentos([this] { emit salvamentos_mudaram(); });
+    // The next word is ranked by what followed the last one in the phrases typed.
+    suggestion_engine->acompanhar_frases(&phrase_engine->frases);
+    suggestion_engine->usar_vocabulario_base(base);
+    gerenciador_frases = std::make_unique<GerenciadorFrases>();
+    engine->keyboard->on_untypeable([this](char32_t c) {
+        ++indigitaveis;
+        emit indigitavel(c);
+    });
+}
+
+ModeloTeclado::~ModeloTeclado() {
+    // Nothing is to be relabelled any more.
+    suggestion_engine->ao_carregar({});
+    phrase_engine->ao_carregar({});
+    // A quit, SIGTERM or SIGHUP ends the event loop and comes here: nothing learned is lost.
+    salvar_aprendido();
+    suggestion_engine->avisar_salvamentos({});
+    phrase_engine->avisar_salvamentos({});
+}
+
+void ModeloTeclado::iniciar_carga() {
+    suggestion_engine->iniciar_carga();
+    phrase_engine->iniciar_carga();
+}
+
+void ModeloTeclado::salvar_aprendido() {
+    suggestion_engine->esperar_carga();
+    phrase_engine->esperar_carga();
+    suggestion_engine->concluir_salvamentos();
+    phrase_engine->concluir_salvamentos();
+}
+
+void ModeloTeclado::salvar_aprendido_logo() {
+    suggestion_engine->salvar_logo();
+    phrase_engine->salvar_logo();
+}
+
+void ModeloTeclado::clicar(const KeyGridEntry &tecla) {
+    const QString c = tecla.text();
+    if (const bool *ligado = alternavel(tecla.action)) {
+        alternar(tecla.action, !*ligado);
+        return;
+    }
+    switch (tecla.action) {
+        case KeyAction::Character:
+            return agir([this, c] { escrever(c); });
+        case KeyAction::TwoCharacter:
+            return agir([this, c] { _escrever_numerico(c); });
+        case KeyAction::Special:
+            return agir([this, especial = tecla.special] { _pressionar_especial(especial); },
+                        tecla.special == SpecialKey::Esc ? Clique::Esc : Clique::Tecla);
+        case KeyAction::Backspace:
+            return agir([this] { _apagar(); });
+        case KeyAction::Enter:
+            return agir([this] { _pressionar_enter(); });
+        case KeyAction::Menu:
+            return agir([this] {
+                soltar_acento();
+                engine->pressionar_menu();
+            });
+        case KeyAction::Paste:
+            return agir([this] {
+                soltar_acento();
+                (void)engine->colar();
+            });
+        case KeyAction::Copy:
+            return agir([this] {
+                soltar_acento();
+                (void)engine->copiar();
+            });
+        case KeyAction::Phrases:
+        case KeyAction::Options:
+            return agir([this, a = tecla.action] { emit pedido(a); }, Clique::Dialogo);
+        case KeyAction::Dwell:
+            return agir([this] { emit pedido(KeyAction::Dwell); });
+        default:
+            return;
+    }
+}
+
+void ModeloTeclado::alternar(KeyAction toggle, bool ligado) {
+    bool *estado = alternavel(toggle);
+    if (!estado || *estado == ligado)
+        return;
+    *estado = ligado;
+    // A Win key let go unused is a lone Win tap; one used in a shortcut was let go by it.
+    if (toggle == KeyAction::Win && !ligado)
+        engine->pressionar_win();
+    if (toggle == KeyAction::Speak && !ligado && digitacao->em_andamento())
+        digitacao->parar();
+    engine->caps_lock_active = maiusculas();
+    emit teclas_mudaram();
+}
+
+bool *ModeloTeclado::alternavel(KeyAction acao) {
+    switch (acao) {
+        case KeyAction::Caps:
+            return &caps;
+        case KeyAction::Shift:
+            return &shift;
+        case KeyAction::Fn:
+            return &fn;
+        case KeyAction::Ctrl:
+            return &ctrl;
+        case KeyAction::Alt:
+            return &alt;
+        case KeyAction::Win:
+            return &win;
+        case KeyAction::Speak:
+            return &falar;
+        default:
+            return nullptr;
+    }
+}
+
+void ModeloTeclado::clicar_sugestao(int idx) {
+    agir([this, idx] {
+        // The word itself: its label may be cut short.
+        const QString palavra = palavras_sugeridas.value(idx);
+        if (!palavra.isEmpty())
+            _selecionar_sugestao(palavra);
+    });
+}
+
+void ModeloTeclado::clicar_sugestao_frase(int idx) {
+    agir([this, idx] {
+        const QString frase = frases_sugeridas.value(idx);
+        if (!frase.isEmpty())
+            _selecionar_sugestao_frase(frase);
+    });
+}
+
+void ModeloTeclado::clicar_numerico(const QString &c) {
+    if (c == QLatin1String("\n"))
+        agir([this] { _pressionar_enter(); });
+    else
+        agir([this, c] { _escrever_do_teclado_numerico(c); });
+}
+
+void ModeloTeclado::agir(std::function<void()> acao, Clique tipo) {
+    auto clique = [this, acao = std::move(acao)] {
+        apos_sugestao = std::exchange(espaco_de_sugestao, false);
+        acao();
+    };
+    if (!reter_clique(clique, tipo))
+        clique();
+}
+
+bool ModeloTeclado::reter_clique(const std::function<void()> &acao, Clique tipo) {
+    // Where nothing can type, a key does nothing, so that nothing looks typed or is learned;
+    // the phrase manager and the options still open.
+    if (sem_digitacao_)
+        return tipo != Clique::Dialogo;
+    if (!digitacao->em_andamento())
+        return false;
+    if (tipo == Clique::Esc)
+        digitacao->parar();
+    else
+        cliques_em_espera.append(acao);
+    return true;
+}
+
+void ModeloTeclado::_limpar_modificadores() {
+    if (!_obter_modificadores().algum())
+        return;
+    // Let go by the shortcut: a Win key cleared here was used, and sends no lone tap.
+    ctrl = alt = win = false;
+    emit teclas_mudaram();
+}
+
+QString ModeloTeclado::letra(const QString &propria) const {
+    // While an accent is armed the letters it composes with show what they would type.
+    const QString composta = compose(acento_armado, propria);
+    const QString l = composta.isEmpty() ? propria : composta;
+    return maiusculas() ? l.toUpper() : l;
+}
+
+void ModeloTeclado::escrever(const QString &tecla) {
+    const Modificadores mods = _obter_modificadores();
+    if (mods.algum()) {
+        soltar_acento();
+        engine->escrever(tecla, mods.ctrl, mods.alt, mods.win);
+        _limpar_modificadores();
+        return;
+    }
+    QString texto = tecla;
+    if (!acento_armado.isEmpty()) {
+        // The space bar after an accent types the accent alone, as a dead key does.
+        const QString composta = compose(acento_armado, tecla.toLower());
+        if (tecla == QLatin1String(" ") || composta.isEmpty()) {
+            soltar_acento();
+            if (tecla == QLatin1String(" ")) {
+                atualizar_barras();
+                return;
+            }
+        } else {
+            desarmar_acento();
+            texto = composta;
+        }
+    }
+    const QString palavra_antes = palavra_atual;
+    if (pertence(texto, FINALIZADORES))
+        acompanhar_separador(texto);
+    else
+        palavra_atual += engine->caps_lock_active ? texto.toUpper() : texto.toLower();
+    // At a word end the word file is already written before the key goes out.
+    const int vistos = indigitaveis;
+    engine->escrever(texto);
+    // A letter this desktop could not enter is not in the text, so not in the word either.
+    if (indigitaveis != vistos && !pertence(texto, FINALIZADORES))
+        palavra_atual = palavra_antes;
+    atualizar_barras();
+}
+
+void ModeloTeclado::acompanhar_separador(const QString &c) {
+    terminar_palavra();
+    if (pertence(c, FINALIZADORES_FRASE))
+        terminar_frase();
+    else
+        frase_atual += c;
+}
+
+bool ModeloTeclado::soltar_acento() {
+    if (acento_armado.isEmpty())
+        return false;
+    const QString acento = acento_armado;
+    desarmar_acento();
+    // A spacing accent is no letter: it ends the word like any other mark.
+    acompanhar_separador(acento);
+    (void)engine->keyboard->type_text(acento);
+    return true;
+}
+
+void ModeloTeclado::armar_acento(const QString &acento, const QString &tecla) {
+    acento_armado = acento;
+    tecla_do_acento = tecla;
+    emit teclas_mudaram();
+}
+
+void ModeloTeclado::desarmar_acento() {
+    acento_armado.clear();
+    tecla_do_acento.clear();
+    emit teclas_mudaram();
+}
+
+void ModeloTeclado::_pressionar_especial(SpecialKey tecla) {
+    soltar_acento();
+    const Modificadores mods = _obter_modificadores();
+    engine->pressionar_tecla_especial(tecla, mods.ctrl, mods.alt, mods.win);
+    _limpar_modificadores();
+}
+
+void ModeloTeclado::_apagar() {
+    // ⌫ takes back an armed accent, which has not gone out yet.
+    if (!acento_armado.isEmpty()) {
+        desarmar_acento();
+        return;
+    }
+    const Modificadores mods = _obter_modificadores();
+    if (!mods.algum()) {
+        QString &alvo = !palavra_atual.isEmpty() ? palavra_atual : frase_atual;
+        if (!alvo.isEmpty())
+            alvo.chop(alvo.back().isLowSurrogate() && alvo.size() > 1 ? 2 : 1);
+    }
+    engine->pressionar_tecla_especial(SpecialKey::Backspace, mods.ctrl, mods.alt, mods.win);
+    _limpar_modificadores();
+    atualizar_barras();
+}
+
+void ModeloTeclado::_pressionar_enter() {
+    soltar_acento();
+    const Modificadores mods = _obter_modificadores();
+    if (!mods.algum()) {
+        tomar_branco_da_sugestao(QStringLiteral("\n"));
+        terminar_palavra();
+        terminar_frase();
+    }
+    engine->pressionar_tecla_especial(SpecialKey::Enter, mods.ctrl, mods.alt, mods.win);
+    _limpar_modificadores();
+    atualizar_barras();
+}
+
+void ModeloTeclado::_escrever_numerico(const QString &tecla_normal) {
+    const Modificadores mods = _obter_modificadores();
+    const QString shifted = shift_of(tecla_normal);
+    const QString caractere =
+        engine->caps_lock_active && !shifted.isEmpty() ? shifted : tecla_normal;
+    const QString funcao = fn_of(tecla_normal);
+    const bool funcao_ligada = fn && !funcao.isEmpty();
+    const bool digito_de_frase = falar && tecla_normal.size() == 1 && tecla_normal[0].isDigit();
+    // An accent key arms its accent; with a sticky modifier it is a shortcut as any key.
+    if (!mods.algum() && !funcao_ligada && !digito_de_frase && is_accent(caractere)) {
+        soltar_acento();
+        armar_acento(caractere, tecla_normal);
+        atualizar_barras();
+        return;
+    }
+    soltar_acento();
+    if (modo_frase_digito(tecla_normal)) {
+        atualizar_barras();
+        return;
+    }
+    if (funcao_ligada) {
+        engine->pressionar_tecla_funcao(funcao, mods.ctrl, mods.alt, mods.win);
+        _limpar_modificadores();
+        atualizar_barras();
+        return;
+    }
+    if (mods.algum()) {
+        engine->_executar_com_modificadores(tecla_normal, mods.ctrl, mods.alt, mods.win);
+        _limpar_modificadores();
+        atualizar_barras();
+        return;
+    }
+    tomar_branco_da_sugestao(caractere);
+    // Digits and marks end the word being typed, as a blank does; . ! ? end the phrase too.
+    acompanhar_separador(caractere);
+    // A failure here ends the click; it is the last step, so nothing is left half done.
+    (void)engine->keyboard->type_text(caractere);
+    atualizar_barras();
+}
+
+void ModeloTeclado::_escrever_do_teclado_numerico(const QString &c) {
+    soltar_acento();
+    const Modificadores mods = _obter_modificadores();
+    if (mods.algum()) {
+        engine->escrever(c, mods.ctrl, mods.alt, mods.win);
+        _limpar_modificadores();
+        atualizar_barras();
+        return;
+    }
+    // Its full stop takes the place of a chosen word's blank, as the grid's does.
+    tomar_branco_da_sugestao(c);
+    // Neither Caps nor Fn nor phrase mode changes what a keypad key types.
+    acompanhar_separador(c);
+    (void)engine->keyboard->type_text(c);
+    atualizar_barras();
+}
+
+void ModeloTeclado::tomar_branco_da_sugestao(const QString &caractere) {
+    if (apos_sugestao && pertence(caractere, SINAIS_SEM_BRANCO)) {
+        engine->pressionar_tecla_especial(SpecialKey::Backspace);
+        if (frase_atual.endsWith(QLatin1Char(' ')))
+            frase_atual.chop(1);
+    }
+}
+
+bool ModeloTeclado::terminar_palavra() {
+    if (palavra_atual.isEmpty())
+        return false;
+    if (senha_em_foco || !previsao_ativa) {
+        palavra_atual.clear();
+        return true;
+    }
+    suggestion_engine->registrar_palavra(palavra_atual);
+    frase_atual += palavra_atual;
+    palavra_atual.clear();
+    return true;
+}
+
+void ModeloTeclado::terminar_frase() {
+    if (!senha_em_foco && previsao_ativa && !so_espacos(frase_atual))
+        phrase_engine->registrar_frase(aparar(frase_atual));
+    frase_atual.clear();
+}
+
+void ModeloTeclado::atualizar_barras() {
+    // Nothing typed into a password field is kept, not even until the word ends.
+    if (senha_em_foco) {
+        palavra_atual.clear();
+        frase_atual.clear();
+    }
+    _atualizar_sugestoes();
+    _atualizar_sugestoes_frases();
+    emit salvamentos_mudaram();
+}
+
+void ModeloTeclado::ao_mudar_foco_senha(bool em_senha) {
+    senha_em_foco = em_senha;
+    // What was typed before the password field does not run on into it, nor what was typed there
+    // into the next field.
+    palavra_atual.clear();
+    frase_atual.clear();
+    atualizar_barras();
+}
+
+void ModeloTeclado::aplicar_sugestoes(const SuggestionSettings &sugestoes) {
+    espaco_apos_sugestao = sugestoes.space_after;
+    suggestion_engine->usar_vocabulario_base(sugestoes.base_vocabulary);
+    if (previsao_ativa != sugestoes.prediction) {
+        previsao_ativa = sugestoes.prediction;
+        // What was typed while it was off is no context for what comes after.
+        palavra_atual.clear();
+        frase_atual.clear();
+    }
+    atualizar_barras();
+}
+
+void ModeloTeclado::_atualizar_sugestoes() {
+    // Until the word file is in, the bar waits: asking now would read the base vocabulary on
+    // the event loop, the very wait the worker spares the start.
+    palavras_sugeridas =
+        senha_em_foco || !previsao_ativa || !suggestion_engine->carregado()
+            ? QStringList()
+            : suggestion_engine->obter_sugestoes_apos(
+                  WordSuggestionEngine::palavra_anterior(frase_atual), palavra_atual, 5);
+    emit palavras_mudaram();
+}
+
+void ModeloTeclado::_atualizar_sugestoes_frases() {
+    const QString contexto = phrase_engine->analisar_contexto(frase_atual + palavra_atual);
+    frases_sugeridas = senha_em_foco || !previsao_ativa
+                           ? QStringList()
+                           : phrase_engine->obter_sugestoes_contextuais(contexto, 3);
+    emit frases_mudaram();
+}
+
+bool ModeloTeclado::inicio_de_frase() const {
+    return so_espacos(frase_atual);
+}
+
+void ModeloTeclado::_selecionar_sugestao(const QString &palavra) {
+    // A bar emptied by a password field, or with prediction off, offers nothing to choose.
+    if (senha_em_foco || !previsao_ativa)
+        return;
+    if (soltar_acento())
+        atualizar_barras();
+    QString complemento = palavra;
+    if (!palavra_atual.isEmpty() && palavra.toLower().startsWith(palavra_atual.toLower())) {
+        complemento = trecho(palavra, comprimento(palavra_atual));
+    } else if (palavra_atual.isEmpty()) {
+        // Chosen before any letter, a word takes the case of its place in the text, whatever
+        // case it was learned in; a name keeps its capital.
+        complemento = palavra.toLower();
+        if (inicio_de_frase() || suggestion_engine->escrita_com_maiuscula(palavra))
+            complemento = trecho(complemento, 0, 1).toUpper() + trecho(complemento, 1);
+    }
+    // With Caps or Shift on the rest of the word goes out in upper case, as typed letters do.
+    if (engine->caps_lock_active)
+        complemento = complemento.toUpper();
+    // A failed injection leaves the word untouched, so the user can simply try again.
+    const QString espaco = espaco_apos_sugestao ? QStringLiteral(" ") : QString();
+    if (!engine->keyboard->type_text(complemento + espaco))
+        return;
+    // The word as it went out: the letters typed, in their case, and the rest.
+    const QString escrita = palavra_atual + complemento;
+    if (espaco_apos_sugestao) {
+        espaco_de_sugestao = true;
+        suggestion_engine->registrar_palavra(escrita);
+        frase_atual += escrita + espaco;
+        palavra_atual.clear();
+    } else {
+        // With no blank the word is still open: the user may go on with it, and it is counted
+        // when it ends, as a typed one.
+        palavra_atual = escrita;
+    }
+    atualizar_barras();
+}
+
+void ModeloTeclado::_selecionar_sugestao_frase(const QString &frase) {
+    if (senha_em_foco || !previsao_ativa)
+        return;
+    if (soltar_acento())
+        atualizar_barras();
+    // What is typed of the sentence so far, when the phrase begins with it, is not typed again.
+    const QString ja_digitado = frase_atual + palavra_atual;
+    const bool continua =
+        !so_espacos(ja_digitado) && frase.toLower().startsWith(ja_digitado.toLower());
+    const QString resto = continua ? trecho(frase, comprimento(ja_digitado)) : frase;
+    // A long phrase goes out a part at a time; it is learned once all of it went out.
+    digitar(resto + QLatin1Char(' '), [this, frase] {
+        phrase_engine->registrar_frase(frase);
+        palavra_atual.clear();
+        frase_atual.clear();
+        espaco_de_sugestao = true;
+    });
+}
+
+bool ModeloTeclado::modo_frase_digito(const QString &tecla_normal) {
+    if (!falar)
+        return false;
+    if (tecla_normal.size() != 1 || tecla_normal[0] < u'0' || tecla_normal[0] > u'9')
+        return false;
+    const std::optional<QString> frase = gerenciador_frases->obter_frase(tecla_normal);
+    if (frase && !frase->isEmpty()) {
+        // Falar stays on while the phrase goes out, and on a failure, so that the user can
+        // press the digit again.
+        digitar(*frase, [this] { alternar(KeyAction::Speak, false); });
+        return true;
+    }
+    alternar(KeyAction::Speak, false);
+    return false;
+}
+
+void ModeloTeclado::digitar(const QString &texto, std::function<void()> completa) {
+    ao_completar_digitacao = std::move(completa);
+    digitacao->iniciar(texto);
+}
+
+void ModeloTeclado::digitacao_terminou(Digitacao::Fim fim) {
+    const auto completa = std::exchange(ao_completar_digitacao, {});
+    if (fim != Digitacao::Fim::Completa) {
+        // What the user clicked meanwhile belonged after a text that did not all go out.
+        cliques_em_espera.clear();
+        if (fim == Digitacao::Fim::Parada)
+            alternar(KeyAction::Speak, false);
+        return;
+    }
+    if (completa)
+        completa();
+    atualizar_barras();
+    while (!cliques_em_espera.isEmpty() && !digitacao->em_andamento())
+        cliques_em_espera.takeFirst()();
+}

@@ -1,0 +1,173 @@
+#pragma once
+
+#include "config/key_grid.h"
+#include "config/special_keys.h"
+#include "engine/digitacao.h"
+#include "engine/input_synthesizer.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+enum class Carga;
+class GerenciadorFrases;
+class KeyboardEngine;
+class PhraseSuggestionEngine;
+class WordSuggestionEngine;
+struct SuggestionSettings;
+
+// The modifier record read from the sticky Ctrl, Alt and Win keys.
+struct Modificadores {
+    bool ctrl = false;
+    bool alt = false;
+    bool win = false;
+    bool algum() const { return ctrl || alt || win; }
+};
+
+// The keyboard's behaviour without a view: it takes the user's actions (a key of the grid, a
+// toggle, a suggestion picked, a keypad key), owns the state they change (the sticky keys, the
+// armed accent, the word and sentence in progress, phrase mode, what the bars offer, what is
+// learned and when), sends what goes out through the input facility, and tells its views what
+// changed. Every front end (the window, a benchmark, a test) drives the same rules.
+class ModeloTeclado : public QObject {
+    Q_OBJECT
+
+public:
+    // With the stores read as `carga` says: Carga::Agora before it returns, Carga::EmSegundoPlano
+    // on the worker at once, Carga::Adiada on the worker once iniciar_carga() is called.
+    ModeloTeclado(std::unique_ptr<InputSynthesizer> input, Carga carga, QObject *parent = nullptr);
+    ~ModeloTeclado() override;
+
+    // How a click stands to a long text going out and to a desktop that cannot type.
+    enum class Clique {
+        Tecla,    // waits for the text; does nothing where nothing can type
+        Esc,      // stops the text
+        Dialogo,  // waits for the text; opens its dialog even where nothing can type
+    };
+
+    // The user's actions. Each click runs at once, or after the long text going out.
+    // A key of the grid that is no toggle; Frases, Dwell and Opções are the view's: `pedido`.
+    void clicar(const KeyGridEntry &tecla);
+    // A toggle of the grid (Caps, Shift, Fn, Ctrl, Alt, Win, Falar) turned on or off.
+    void alternar(KeyAction toggle, bool ligado);
+    // The word bar's or the phrase bar's entry at that place.
+    void clicar_sugestao(int idx);
+    void clicar_sugestao_frase(int idx);
+    // A key of the numeric keypad: its character, "\n" for its Enter.
+    void clicar_numerico(const QString &c);
+    // Any other click of the view, under the same rules of waiting.
+    void agir(std::function<void()> acao, Clique tipo = Clique::Tecla);
+
+    // What the desktop and the view tell it.
+    void ao_mudar_foco_senha(bool em_senha);
+    void aplicar_sugestoes(const SuggestionSettings &sugestoes);
+    // This desktop gives no way to type: no key acts from now on but those that open dialogs.
+    void sem_digitacao() { sem_digitacao_ = true; }
+    // Reads the stores of a model made with Carga::Adiada.
+    void iniciar_carga();
+    // Blocks until the stores are read and what they learned is written.
+    void salvar_aprendido();
+    // Starts writing what is unsaved without waiting for its second: before a dialog opens.
+    void salvar_aprendido_logo();
+
+    // The operations behind the actions, without the waiting rules.
+    void escrever(const QString &tecla);
+    void _escrever_numerico(const QString &tecla_normal);
+    void _escrever_do_teclado_numerico(const QString &c);
+    void _pressionar_especial(SpecialKey tecla);
+    void _apagar();
+    void _pressionar_enter();
+    void _selecionar_sugestao(const QString &palavra);
+    void _selecionar_sugestao_frase(const QString &frase);
+    // The armed accent goes out alone, ending the word; false when none was armed.
+    bool soltar_acento();
+    // The bars offer anew for the text as it stands.
+    void atualizar_barras();
+    void _atualizar_sugestoes();
+    void _atualizar_sugestoes_frases();
+
+    // The state.
+    Modificadores _obter_modificadores() const { return {ctrl, alt, win}; }
+    bool maiusculas() const { return caps || shift; }
+    // What a letter key types now: composed with the armed accent, in the case of Caps and Shift.
+    QString letra(const QString &propria) const;
+    bool em_digitacao() const { return digitacao->em_andamento(); }
+
+    std::unique_ptr<KeyboardEngine> engine;
+    std::unique_ptr<WordSuggestionEngine> suggestion_engine;
+    std::unique_ptr<PhraseSuggestionEngine> phrase_engine;
+    std::unique_ptr<GerenciadorFrases> gerenciador_frases;
+    // A long text going out (a quick phrase, a phrase suggestion). Clicks that come meanwhile
+    // wait for it; turning Falar off, or Esc, stops it.
+    Digitacao *digitacao = nullptr;
+
+    bool caps = false;
+    bool shift = false;
+    bool fn = false;
+    bool ctrl = false;
+    bool alt = false;
+    bool win = false;
+    bool falar = false;
+    // The accent a dead key armed, empty when none, and the own character of the key that armed
+    // it (empty when no key shows it).
+    QString acento_armado;
+    QString tecla_do_acento;
+    QString palavra_atual;
+    QString frase_atual;
+    // The words the word bar offers, whole, in its order; the phrases of the phrase bar.
+    QStringList palavras_sugeridas;
+    QStringList frases_sugeridas;
+    // A chosen suggestion left its blank behind it; `apos_sugestao` tells the click that follows.
+    bool espaco_de_sugestao = false;
+    bool apos_sugestao = false;
+    // While the desktop's focus rests on a password field nothing is learned and both bars stay
+    // empty; with prediction off, too.
+    bool senha_em_foco = false;
+    bool previsao_ativa = true;
+    bool espaco_apos_sugestao = true;
+    // Counts the characters this desktop could not enter, so that a key can tell its own went
+    // out or not.
+    int indigitaveis = 0;
+
+signals:
+    // The toggles, the armed accent: what the keys show.
+    void teclas_mudaram();
+    void palavras_mudaram();
+    void frases_mudaram();
+    // A save ended, or an action that may have saved.
+    void salvamentos_mudaram();
+    // A character this desktop cannot enter; nothing of its key or text went out.
+    void indigitavel(char32_t c);
+    // Frases, Dwell or Opções, clicked: the view's to act on.
+    void pedido(KeyAction acao);
+
+private:
+    // The state of a toggle; null for a key that is none.
+    bool *alternavel(KeyAction acao);
+    void _limpar_modificadores();
+    void armar_acento(const QString &acento, const QString &tecla);
+    void desarmar_acento();
+    // A mark that closes a word, or Enter, takes the place of the blank a chosen suggestion left.
+    void tomar_branco_da_sugestao(const QString &caractere);
+    // A character that is no letter went out: the word ends, and . ! ? end the phrase.
+    void acompanhar_separador(const QString &c);
+    // The word being typed ends: counted, moved into the phrase. Returns whether there was one.
+    bool terminar_palavra();
+    // The phrase ends: counted when it holds more than white space, then emptied.
+    void terminar_frase();
+    // Nothing but blanks typed since the last sentence ended, or since the start.
+    bool inicio_de_frase() const;
+    bool modo_frase_digito(const QString &tecla_normal);
+    void digitar(const QString &texto, std::function<void()> completa);
+    void digitacao_terminou(Digitacao::Fim fim);
+    // Whether a click waits for the text going out, or stops it, rather than acting now.
+    bool reter_clique(const std::function<void()> &acao, Clique tipo);
+
+    std::function<void()> ao_completar_digitacao;
+    QList<std::function<void()>> cliques_em_espera;
+    bool sem_digitacao_ = false;
+};
