@@ -1,7 +1,5 @@
 #include "config/config_record.h"
 
-#include "engine/json_store.h"
-
 #include <algorithm>
 #include <cmath>
 
@@ -30,18 +28,13 @@ std::optional<int> posicao_armazenada(const MapaOrdenado<QJsonValue> &objeto) {
     return static_cast<int>(std::clamp(x, 0.0, 100.0));
 }
 
-ConfigRecord ler_config(const QString &path) {
+ConfigRecord config_do_objeto(const MapaOrdenado<QJsonValue> &objeto) {
     ConfigRecord record;
-    EstadoArquivo estado = EstadoArquivo::Ausente;
-    const MapaOrdenado<QJsonValue> objeto = carregar_objeto_json(path, &estado);
-    // An absent or unreadable file leaves the defaults; a read one replaces them key by key.
-    if (estado == EstadoArquivo::Inteiro) {
-        record.modo = modo_armazenado(objeto).value_or(QString());
-        record.duracao_slider = posicao_armazenada(objeto);
-        for (const auto &[chave, valor] : objeto) {
-            if (chave != CHAVE_MODO && chave != CHAVE_DURACAO && chave != CHAVE_DURACAO_MS)
-                record.outras_chaves.insert(chave, valor);
-        }
+    record.modo = modo_armazenado(objeto).value_or(QString());
+    record.duracao_slider = posicao_armazenada(objeto);
+    for (const auto &[chave, valor] : objeto) {
+        if (chave != CHAVE_MODO && chave != CHAVE_DURACAO && chave != CHAVE_DURACAO_MS)
+            record.outras_chaves.insert(chave, valor);
     }
     record.duracao_ms = duracao_do_slider(record.duracao_slider.value_or(DURACAO_SLIDER_PADRAO));
     return record;

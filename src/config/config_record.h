@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/mapa_ordenado.h"
+#include "config/mapa_ordenado.h"
 
 #include <QJsonValue>
 #include <QString>
@@ -33,5 +33,6 @@ std::optional<QString> modo_armazenado(const MapaOrdenado<QJsonValue> &objeto);
 // The slider position it holds: only a whole number, clamped into 0..100.
 std::optional<int> posicao_armazenada(const MapaOrdenado<QJsonValue> &objeto);
 
-// The record read from the configuration file at a path.
-ConfigRecord ler_config(const QString &path);
+// The record a configuration object read whole holds; the file itself is read by the store's
+// file layer (ler_config).
+ConfigRecord config_do_objeto(const MapaOrdenado<QJsonValue> &objeto);

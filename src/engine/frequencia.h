@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/mapa_ordenado.h"
+#include "config/mapa_ordenado.h"
 
 #include <QString>
 

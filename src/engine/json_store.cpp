@@ -1,5 +1,6 @@
 #include "engine/json_store.h"
 
+#include "config/config_record.h"
 #include "engine/texto.h"
 
 #include <QByteArray>
@@ -413,6 +414,13 @@ MapaOrdenado<QJsonValue> carregar_objeto_json(const QString &path, EstadoArquivo
     if (estado)
         *estado = lido;
     return lido == EstadoArquivo::Inteiro ? std::move(inteiro.objeto) : MapaOrdenado<QJsonValue>();
+}
+
+ConfigRecord ler_config(const QString &path) {
+    EstadoArquivo estado = EstadoArquivo::Ausente;
+    const MapaOrdenado<QJsonValue> objeto = carregar_objeto_json(path, &estado);
+    // An absent or unreadable file leaves the defaults; a read one replaces them key by key.
+    return estado == EstadoArquivo::Inteiro ? config_do_objeto(objeto) : ConfigRecord();
 }
 
 bool salvar_config_json(const QString &path, const QString &modo, int duracao_slider) {

@@ -1,12 +1,14 @@
 #pragma once
 
+#include "config/mapa_ordenado.h"
 #include "engine/frequencia.h"
-#include "engine/mapa_ordenado.h"
 
 #include <QJsonValue>
 #include <QString>
 
 #include <cstdint>
+
+struct ConfigRecord;
 
 // The file layer of the four state files: each holds one JSON object with string keys.
 //
@@ -36,6 +38,10 @@ enum class EstadoArquivo {
 // The configuration file: every key with its value as found, unchecked, so that the caller sees
 // missing keys and values of the wrong type. `estado` is Danificado only when the load gave up.
 MapaOrdenado<QJsonValue> carregar_objeto_json(const QString &path, EstadoArquivo *estado = nullptr);
+
+// The record read from the configuration file at a path: the defaults when it is absent or
+// could not be read whole.
+ConfigRecord ler_config(const QString &path);
 
 // Writes the configuration object, `modo` first and then `duracao_slider`. A file at the path
 // that does not load as an object is set aside first.

@@ -31,7 +31,10 @@ ModeloTeclado::ModeloTeclado(std::unique_ptr<InputSynthesizer> input, Carga carg
     // Read on the worker either way; Carga::Agora only waits for them here, Carga::Adiada starts
     // them when asked.
     const Carga leitura = carga == Carga::Adiada ? Carga::Adiada : Carga::EmSegundoPlano;
-    const bool base = read_suggestion_settings(suggestion_settings_path()).base_vocabulary;
+    const SuggestionSettings sugestoes = read_suggestion_settings(suggestion_settings_path());
+    const bool base = sugestoes.base_vocabulary;
+    previsao_ativa = sugestoes.prediction;
+    espaco_apos_sugestao = sugestoes.space_after;
     suggestion_engine = std::make_unique<WordSuggestionEngine>(
         PALAVRAS_PATH(), VocabularioBase::caminho_instalado(), base, leitura);
     phrase_engine = std::make_unique<PhraseSuggestionEngine>(FRASES_SUGERIDAS_PATH(), leitura);
@@ -56,6 +59,9 @@ ModeloTeclado::ModeloTeclado(std::unique_ptr<InputSynthesizer> input, Carga carg
         ++indigitaveis;
         emit indigitavel(c);
     });
+    // Stores read already offer at once; the others when they arrive.
+    _atualizar_sugestoes();
+    _atualizar_sugestoes_frases();
 }
 
 ModeloTeclado::~ModeloTeclado() {

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "config/constants.h"
+#include "config/mapa_ordenado.h"
 #include "engine/json_store.h"
-#include "engine/mapa_ordenado.h"
 
 #include <QList>
 #include <QString>

@@ -4,8 +4,8 @@
 // maps.
 
 #include "config/constants.h"
+#include "config/mapa_ordenado.h"
 #include "engine/frequencia.h"
-#include "engine/mapa_ordenado.h"
 
 #include <QByteArray>
 #include <QDir>

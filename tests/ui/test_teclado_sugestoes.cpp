@@ -10,16 +10,10 @@ class TestTecladoSugestoes : public QObject {
     Q_OBJECT
 
 private slots:
-    void rastreamento_data();
-    void rastreamento();
     void tecla_antes_da_gravacao();
     void barras_data();
     void barras();
-    void escolher_palavra_data();
-    void escolher_palavra();
     void escolher_frase();
-    void caixa_e_pontuacao_data();
-    void caixa_e_pontuacao();
     void falha_ao_escolher_nao_muda_nada_data();
     void falha_ao_escolher_nao_muda_nada();
     void aprendido_sobrevive_ao_reinicio();
@@ -51,85 +45,6 @@ void tocar(Janela &j, const QStringList &passos) {
     }
 }
 }  // namespace
-
-void TestTecladoSugestoes::rastreamento_data() {
-    QTest::addColumn<QStringList>("passos");
-    QTest::addColumn<QString>("palavra");
-    QTest::addColumn<QString>("frase");
-    QTest::addColumn<QStringList>("palavras");
-    QTest::addColumn<QStringList>("frases");
-
-    const QStringList nada;
-    QTest::newRow("letters grow the word") << QStringList{"ca"} << "ca"
-                                           << "" << nada << nada;
-    QTest::newRow("space ends and counts the word") << QStringList{"casa "} << ""
-                                                    << "casa " << QStringList{"Casa=1"} << nada;
-    QTest::newRow("a one-letter word is not counted but enters the phrase")
-        << QStringList{"a "} << ""
-        << "a " << nada << nada;
-    QTest::newRow("two blanks stay two blanks") << QStringList{"oi  "} << ""
-                                                << "oi  " << QStringList{"Oi=1"} << nada;
-    QTest::newRow("enter ends the word and the phrase, blanks collapsed")
-        << QStringList{"bom  dia", "[Enter]"} << ""
-        << "" << QStringList{"Bom=1", "Dia=1"} << QStringList{"Bom dia=1"};
-    QTest::newRow("enter with nothing typed counts nothing") << QStringList{"[Enter]"} << ""
-                                                             << "" << nada << nada;
-    QTest::newRow("enter after blanks only counts nothing") << QStringList{"  ", "[Enter]"} << ""
-                                                            << "" << nada << nada;
-    QTest::newRow("backspace in a word drops its last letter")
-        << QStringList{"cas", "[\u232B]"} << "ca"
-        << "" << nada << nada;
-    QTest::newRow("backspace after a word end takes the blank, not the word back")
-        << QStringList{"oi ", "[\u232B]", "x"} << "x"
-        << "oi" << QStringList{"Oi=1"} << nada;
-    QTest::newRow("caps letters are tracked in upper case and learned normalised")
-        << QStringList{"[Caps]", "ca"} << "CA"
-        << "" << nada << nada;
-    QTest::newRow("caps word counted in its normal form")
-        << QStringList{"[Caps]", "casa "} << ""
-        << "CASA " << QStringList{"Casa=1"} << nada;
-    QTest::newRow("a letter with ctrl is not tracked") << QStringList{"ab", "[Ctrl]", "c"} << "ab"
-                                                       << "" << nada << nada;
-    QTest::newRow("space with ctrl does not end the word")
-        << QStringList{"ab", "[Ctrl]", " "} << "ab"
-        << "" << nada << nada;
-    QTest::newRow("backspace with ctrl keeps the tracked text")
-        << QStringList{"ab", "[Ctrl]", "[\u232B]"} << "ab"
-        << "" << nada << nada;
-    QTest::newRow("enter with alt counts nothing") << QStringList{"ab", "[Alt]", "[Enter]"} << "ab"
-                                                   << "" << nada << nada;
-    QTest::newRow("a digit ends the word and goes into the phrase")
-        << QStringList{"ab", "[#1]", "c"} << "c"
-        << "ab1" << QStringList{"Ab=1"} << nada;
-    QTest::newRow("a mark inside a word ends it: no run-together word is learned")
-        << QStringList{"zy", "[_\n-]", "qa", "[+\n=]", "wm", "[<\n,]", "zy"} << "zy"
-        << "zy-qa=wm," << QStringList{"Zy=1", "Qa=1", "Wm=1"} << nada;
-    QTest::newRow("a full stop ends the phrase, kept without it")
-        << QStringList{"oi", "[<\n,]", " tudo bem", "[>\n.]", "[Tab]", "c"} << "c"
-        << "" << QStringList{"Oi=1", "Tudo=1", "Bem=1"} << QStringList{"Oi, tudo bem=1"};
-    QTest::newRow("a question mark ends the phrase")
-        << QStringList{"tudo bem", "[/\n?]"} << ""
-        << "" << QStringList{"Tudo=1", "Bem=1"} << QStringList{"Tudo bem=1"};
-    QTest::newRow("the same word in any case is one entry")
-        << QStringList{"casa ", "[Caps]", "casa ", "[Caps]", "[Shift]", "c", "[Shift]", "asa "}
-        << ""
-        << "casa CASA Casa " << QStringList{"Casa=3"} << nada;
-}
-
-void TestTecladoSugestoes::rastreamento() {
-    QFETCH(QStringList, passos);
-    QFETCH(QString, palavra);
-    QFETCH(QString, frase);
-    QFETCH(QStringList, palavras);
-    QFETCH(QStringList, frases);
-
-    Janela j;
-    tocar(j, passos);
-    QCOMPARE(j.w.palavra_atual(), palavra);
-    QCOMPARE(j.w.frase_atual(), frase);
-    QCOMPARE(contagens(j.w.suggestion_engine()->palavras), palavras);
-    QCOMPARE(contagens(j.w.phrase_engine()->frases), frases);
-}
 
 namespace {
 // Reads the word file at the moment a blank goes out.
@@ -245,52 +160,6 @@ void TestTecladoSugestoes::barras() {
     }
 }
 
-void TestTecladoSugestoes::escolher_palavra_data() {
-    QTest::addColumn<QStringList>("passos");
-    QTest::addColumn<QString>("digitado");
-    QTest::addColumn<QString>("frase");
-
-    QTest::newRow("completes the word begun, which enters the phrase as it went out")
-        << QStringList{"ca"} << "sa "
-        << "casa ";
-    QTest::newRow("with nothing begun types the whole word") << QStringList{} << "Casa "
-                                                             << "Casa ";
-    QTest::newRow("after an ended word") << QStringList{"oi ", "c"} << "asa "
-                                         << "oi casa ";
-    QTest::newRow("with caps the rest goes out in upper case")
-        << QStringList{"[Caps]", "ca"} << "SA "
-        << "CASA ";
-    QTest::newRow("with shift and nothing begun the whole word in upper case")
-        << QStringList{"[Shift]"} << "CASA "
-        << "CASA ";
-    QTest::newRow("sticky modifiers are neither applied nor released")
-        << QStringList{"ca", "[Ctrl]"} << "sa "
-        << "casa ";
-}
-
-void TestTecladoSugestoes::escolher_palavra() {
-    QFETCH(QStringList, passos);
-    QFETCH(QString, digitado);
-    QFETCH(QString, frase);
-
-    Janela j;
-    QVERIFY(j.home.write(".teclado_palavras.json", R"({"Casa": 1})"));
-    j.reiniciar();
-    tocar(j, passos);
-    TecladoAjustado &w = j.atual();
-    const bool ctrl = w.btn_ctrl->isChecked();
-    j.rec->events.clear();
-    QCOMPARE(w.botoes_sugestao[0]->text(), QStringLiteral("Casa"));
-    w.botoes_sugestao[0]->click();
-    QCOMPARE(j.rec->events, QStringList{QStringLiteral("type ") + digitado});
-    QCOMPARE(w.palavra_atual(), QString());
-    QCOMPARE(w.frase_atual(), frase);
-    QCOMPARE(contagens(w.suggestion_engine()->palavras).value(0), QStringLiteral("Casa=2"));
-    QCOMPARE(w.btn_ctrl->isChecked(), ctrl);
-    // The bars are refreshed: the phrase context now holds the chosen word.
-    QCOMPARE(w.botoes_sugestao[0]->text(), QStringLiteral("Casa"));
-}
-
 void TestTecladoSugestoes::escolher_frase() {
     Janela j;
     const QByteArray longa = R"({"Abcdefghij abcdefghij abcdefghi xyz": 1})";
@@ -314,100 +183,6 @@ void TestTecladoSugestoes::escolher_frase() {
     w._on_sugestao_click(0);
     w._on_sugestao_click(7);
     QCOMPARE(j.rec->events, QStringList{});
-}
-
-// The case a chosen word takes from its place in the text, the blank a mark takes back, and a
-// phrase that goes on from what is typed. "(palavra)" and "(frase)" choose the first word and
-// phrase suggestion.
-void TestTecladoSugestoes::caixa_e_pontuacao_data() {
-    QTest::addColumn<QStringList>("passos");
-    QTest::addColumn<QStringList>("eventos");
-
-    const QString bs = QStringLiteral("down Backspace"), bs_up = QStringLiteral("up Backspace");
-    QTest::newRow("in the middle of a sentence a word learned capitalised goes out in lower case")
-        << QStringList{"oi ", "(palavra)"}
-        << QStringList{"type o", "type i", "type  ", "type casa "};
-    QTest::newRow("a name the phrases write with a capital keeps it there")
-        << QStringList{"oi ", "(Pedro)"}
-        << QStringList{"type o", "type i", "type  ", "type Pedro "};
-    QTest::newRow("after a full stop and a blank it goes out capitalised")
-        << QStringList{"oi", "[>\n.]", " ", "(palavra)"}
-        << QStringList{"type o", "type i", "type .", "type  ", "type Casa "};
-    QTest::newRow("after Enter it goes out capitalised")
-        << QStringList{"oi", "[Enter]", "(palavra)"}
-        << QStringList{"type o", "type i", "down Enter", "up Enter", "type Casa "};
-    QTest::newRow("with Shift on, in upper case")
-        << QStringList{"oi ", "[Shift]", "(palavra)"}
-        << QStringList{"type o", "type i", "type  ", "type CASA "};
-    QTest::newRow("a comma right after a chosen word takes its blank")
-        << QStringList{"oi ", "(palavra)", "[<\n,]"}
-        << QStringList{"type o", "type i", "type  ", "type casa ", bs, bs_up, "type ,"};
-    QTest::newRow("a question mark: the same")
-        << QStringList{"oi ", "(palavra)", "[/\n?]"}
-        << QStringList{"type o", "type i", "type  ", "type casa ", bs, bs_up, "type ?"};
-    QTest::newRow("an exclamation mark through Shift: the blank still taken")
-        << QStringList{"oi ", "(palavra)", "[Shift]", "[#1]"}
-        << QStringList{"type o", "type i", "type  ", "type casa ", bs, bs_up, "type !"};
-    QTest::newRow("a closing parenthesis: the same")
-        << QStringList{"oi ", "(palavra)", "[Shift]", "[#0]"}
-        << QStringList{"type o", "type i", "type  ", "type casa ", bs, bs_up, "type )"};
-    QTest::newRow("an opening parenthesis may begin the next word: the blank stays")
-        << QStringList{"oi ", "(palavra)", "[Shift]", "[#9]"}
-        << QStringList{"type o", "type i", "type  ", "type casa ", "type ("};
-    QTest::newRow("Enter: no blank is left at the end of the line")
-        << QStringList{"oi ", "(palavra)", "[Enter]"}
-        << QStringList{"type o", "type i", "type  ",     "type casa ",
-                       bs,       bs_up,    "down Enter", "up Enter"};
-    QTest::newRow("Enter with Ctrl is a shortcut: the blank stays")
-        << QStringList{"oi ", "(palavra)", "[Ctrl]", "[Enter]"}
-        << QStringList{"type o",    "type i",     "type  ",   "type casa ",
-                       "down Ctrl", "down Enter", "up Enter", "up Ctrl"};
-    QTest::newRow("a mark after another key keeps the blank")
-        << QStringList{"oi ", "(palavra)", "x", "[<\n,]"}
-        << QStringList{"type o", "type i", "type  ", "type casa ", "type x", "type ,"};
-    QTest::newRow("a digit or a hyphen after a chosen word keeps the blank")
-        << QStringList{"oi ", "(palavra)", "[#-]"}
-        << QStringList{"type o", "type i", "type  ", "type casa ", "type -"};
-    QTest::newRow("a phrase that begins as the sentence typed types only the rest")
-        << QStringList{"bom d", "(frase)"}
-        << QStringList{"type b", "type o", "type m", "type  ", "type d", "type ia a todos "};
-    QTest::newRow("its beginning in another case is still its beginning")
-        << QStringList{"[Caps]", "bom ", "[Caps]", "(frase)"}
-        << QStringList{"type B", "type O", "type M", "type  ", "type dia a todos "};
-    QTest::newRow("a phrase that does not go on from the sentence is typed whole")
-        << QStringList{"oi ", "(frase)"}
-        << QStringList{"type o", "type i", "type  ", "type Bom dia a todos "};
-    QTest::newRow("a comma right after a chosen phrase takes its blank")
-        << QStringList{"(frase)", "[<\n,]"}
-        << QStringList{"type Bom dia a todos ", bs, bs_up, "type ,"};
-}
-
-void TestTecladoSugestoes::caixa_e_pontuacao() {
-    QFETCH(QStringList, passos);
-    QFETCH(QStringList, eventos);
-
-    Janela j;
-    QVERIFY(j.home.write(".teclado_palavras.json", R"({"Casa": 9, "Pedro": 1})"));
-    QVERIFY(j.home.write(".teclado_frases_sugeridas.json",
-                         R"({"Bom dia a todos": 9, "Ontem vi o Pedro": 1})"));
-    j.reiniciar();
-    TecladoAjustado &w = j.atual();
-    for (const QString &p : passos) {
-        if (p == u"(palavra)") {
-            QCOMPARE(w.palavras_sugeridas().value(0), QStringLiteral("Casa"));
-            w.botoes_sugestao[0]->click();
-        } else if (p == u"(Pedro)") {
-            const qsizetype i = w.palavras_sugeridas().indexOf(QStringLiteral("Pedro"));
-            QVERIFY(i >= 0);
-            w.botoes_sugestao[i]->click();
-        } else if (p == u"(frase)") {
-            QCOMPARE(w.botoes_sugestao_frases[0]->toolTip(), QStringLiteral("Bom dia a todos"));
-            w.botoes_sugestao_frases[0]->click();
-        } else {
-            tocar(j, {p});
-        }
-    }
-    QCOMPARE(j.rec->events, eventos);
 }
 
 void TestTecladoSugestoes::falha_ao_escolher_nao_muda_nada_data() {

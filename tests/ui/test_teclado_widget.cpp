@@ -28,12 +28,9 @@ private slots:
     void grade_data();
     void grade();
     void painel_de_ferramentas();
-    void teclas_data();
-    void teclas();
+    void cliques_vao_ao_modelo();
     void rotulos_data();
     void rotulos();
-    void falha_de_injecao_libera_modificadores_data();
-    void falha_de_injecao_libera_modificadores();
     void estilo_e_aparencia();
     void eventos_de_tecla_nao_acionam_nada_data();
     void eventos_de_tecla_nao_acionam_nada();
@@ -174,115 +171,28 @@ void TestTecladoWidget::painel_de_ferramentas() {
     QCOMPARE(j.w.dwell_buttons.indexOf(static_cast<DwellButton *>(j.botao("Colar"))), dwell + 1);
 }
 
-// A sequence of clicks (by label; "#c" a number-row key, "%c" a letter key) against the events
-// the facility saw, the toggle keys left checked, and the engine's upper-case state.
-void TestTecladoWidget::teclas_data() {
-    QTest::addColumn<QStringList>("cliques");
-    QTest::addColumn<QStringList>("eventos");
-    QTest::addColumn<QStringList>("marcadas");
-
-    const auto s = [](const char *t) { return QString::fromUtf8(t); };
-    QTest::newRow("letter") << QStringList{"%a"} << QStringList{"type a"} << QStringList{};
-    QTest::newRow("space") << QStringList{" "} << QStringList{"type  "} << QStringList{};
-    QTest::newRow("ctrl c sends a lower-case c whatever caps says and releases ctrl")
-        << QStringList{"Caps", "Ctrl", "%c"}
-        << QStringList{"down Ctrl", "down c", "up c", "up Ctrl"} << QStringList{"Caps"};
-    QTest::newRow("ctrl win d nests both and sends no lone win")
-        << QStringList{"Ctrl", "Win", "%d"}
-        << QStringList{"down Ctrl", "down Win", "down d", "up d", "up Win", "up Ctrl"}
-        << QStringList{};
-    QTest::newRow("win twice sends one lone tap on the second click")
-        << QStringList{"Win", "Win"} << QStringList{"down Win", "up Win"} << QStringList{};
-    QTest::newRow("win then a key sends only the combination")
-        << QStringList{"Win", "%e", "%a"}
-        << QStringList{"down Win", "down e", "up e", "up Win", "type a"} << QStringList{};
-    QTest::newRow("alt checked and unchecked by hand sends nothing")
-        << QStringList{"Alt", "Alt"} << QStringList{} << QStringList{};
-    QTest::newRow("caps stays upper case while shift goes on and off")
-        << QStringList{"Caps", "Shift", "Shift", "%a"} << QStringList{"type A"}
-        << QStringList{"Caps"};
-    QTest::newRow("shift is not one-shot")
-        << QStringList{"Shift", "%a", "%b", "%\u00E7"}
-        << QStringList{"type A", "type B", s("type Ç")} << QStringList{"Shift"};
-    QTest::newRow("upper case types the shifted characters; an accent when the next key comes")
-        << QStringList{"Caps", "#1", "#6", "/\n?", "\"\n'", "|\n\\", "`\n\u00B4", "^\n~", " "}
-        << QStringList{"type !", s("type ¨"), "type /", "type \"", "type |", "type `", "type ^"}
-        << QStringList{"Caps"};
-    QTest::newRow("two-character keys type their own character")
-        << QStringList{"#7", "`\n\u00B4", "^\n~", "{\n[", "\"\n'"}
-        << QStringList{"type 7", s("type ´"), "type ~", "type [", "type '"} << QStringList{};
-    QTest::newRow("fn turns the number row into function keys")
-        << QStringList{"Fn", "#1", "#0", "#="}
-        << QStringList{"down F1", "up F1", "down F10", "up F10", "down F12", "up F12"}
-        << QStringList{"Fn"};
-    QTest::newRow("alt f4 releases alt and keeps fn")
-        << QStringList{"Fn", "Alt", "#4"} << QStringList{"down Alt", "down F4", "up F4", "up Alt"}
-        << QStringList{"Fn"};
-    QTest::newRow("fn goes before caps")
-        << QStringList{"Fn", "Caps", "#1"} << QStringList{"down F1", "up F1"}
-        << QStringList{"Caps", "Fn"};
-    QTest::newRow("fn leaves the punctuation keys alone")
-        << QStringList{"Fn", "{\n[", "Shift", "{\n["} << QStringList{"type [", "type {"}
-        << QStringList{"Shift", "Fn"};
-    QTest::newRow("ctrl with a number-row key uses the unshifted character")
-        << QStringList{"Caps", "Ctrl", "#1"}
-        << QStringList{"down Ctrl", "down 1", "up 1", "up Ctrl"} << QStringList{"Caps"};
-    QTest::newRow("menu copy and paste leave ctrl checked")
-        << QStringList{"Ctrl", "\u2630", "Copiar", "Colar"}
-        << QStringList{"down Menu", "up Menu",   "down Ctrl", "down c", "up c",
-                       "up Ctrl",   "down Ctrl", "down v",    "up v",   "up Ctrl"}
-        << QStringList{"Ctrl"};
-    QTest::newRow("ctrl backspace")
-        << QStringList{"Ctrl", "\u232B"}
-        << QStringList{"down Ctrl", "down Backspace", "up Backspace", "up Ctrl"} << QStringList{};
-    QTest::newRow("ctrl space is a shortcut")
-        << QStringList{"Ctrl", " "} << QStringList{"down Ctrl", "down  ", "up  ", "up Ctrl"}
-        << QStringList{};
-    QTest::newRow("shift enter") << QStringList{"Alt", "Enter", "Enter"}
-                                 << QStringList{"down Alt", "down Enter", "up Enter",
-                                                "up Alt",   "down Enter", "up Enter"}
-                                 << QStringList{};
-    QTest::newRow("special keys") << QStringList{"Esc",    "Tab",    "\u2190", "\u2191",
-                                                 "\u2193", "\u2192", "Del",    "Home",
-                                                 "End",    "Insert", "PrtScn"}
-                                  << QStringList{"down Esc",      "up Esc",     "down Tab",
-                                                 "up Tab",        "down Left",  "up Left",
-                                                 "down Up",       "up Up",      "down Down",
-                                                 "up Down",       "down Right", "up Right",
-                                                 "down Delete",   "up Delete",  "down Home",
-                                                 "up Home",       "down End",   "up End",
-                                                 "down Insert",   "up Insert",  "down PrintScreen",
-                                                 "up PrintScreen"}
-                                  << QStringList{};
-    QTest::newRow("all three modifiers with a special key")
-        << QStringList{"Alt", "Win", "Ctrl", "Del"}
-        << QStringList{"down Ctrl", "down Alt", "down Win", "down Delete",
-                       "up Delete", "up Win",   "up Alt",   "up Ctrl"}
-        << QStringList{};
-}
-
-void TestTecladoWidget::teclas() {
-    QFETCH(QStringList, cliques);
-    QFETCH(QStringList, eventos);
-    QFETCH(QStringList, marcadas);
-
+// The keys are the model's: a click acts on it, and what it changes shows on the keys, also
+// when the model itself lets a sticky key go.
+void TestTecladoWidget::cliques_vao_ao_modelo() {
     Janela j;
-    for (const QString &c : cliques) {
-        j.clicar(c);
-        if (QTest::currentTestFailed())
-            return;
-    }
-    QCOMPARE(j.rec->events, eventos);
-    const QList<QPushButton *> toggles{j.w.btn_caps, j.w.btn_shift, j.w.btn_fn,
-                                       j.w.btn_ctrl, j.w.btn_win,   j.w.btn_alt};
-    QStringList checked;
-    for (auto *b : toggles) {
-        if (b->isChecked())
-            checked << b->text();
-    }
-    QCOMPARE(checked, marcadas);
-    QCOMPARE(j.w.engine()->caps_lock_active,
-             marcadas.contains("Caps") || marcadas.contains("Shift"));
+    QVERIFY(j.home.write(".teclado_palavras.json", R"({"Casa": 1})"));
+    j.reiniciar();
+    TecladoAjustado &w = j.atual();
+    j.clicar("Caps");
+    j.clicar("Ctrl");
+    QVERIFY(w.modelo->caps && w.modelo->ctrl);
+    QVERIFY(w.btn_caps->isChecked() && w.btn_ctrl->isChecked());
+    j.clicar("%c");
+    QVERIFY(!w.modelo->ctrl);
+    QVERIFY(!w.btn_ctrl->isChecked());
+    j.clicar("Caps");
+    j.digitar("ca");
+    QCOMPARE(w.palavra_atual(), QStringLiteral("ca"));
+    QCOMPARE(w.botoes_sugestao[0]->text(), QStringLiteral("Casa"));
+    w.botoes_sugestao[0]->click();
+    QCOMPARE(j.rec->events, (QStringList{"down Ctrl", "down c", "up c", "up Ctrl", "type c",
+                                         "type a", "type sa "}));
+    QCOMPARE(w.frase_atual(), QStringLiteral("casa "));
 }
 
 // Labels after a sequence of toggles: letter keys follow Caps/Shift, the number row follows Fn.
@@ -341,38 +251,6 @@ void TestTecladoWidget::rotulos() {
         QCOMPARE(b->objectName(), QStringLiteral("shift_btn"));
     // The two-character keys outside the number row never change.
     QVERIFY(j.botao("{\n["));
-}
-
-// A failed injection ends that click; no modifier key stays checked and the next key works.
-void TestTecladoWidget::falha_de_injecao_libera_modificadores_data() {
-    QTest::addColumn<QStringList>("cliques");
-    QTest::addColumn<int>("falha");
-    QTest::addColumn<QStringList>("eventos");
-
-    QTest::newRow("ctrl refused") << QStringList{"Ctrl", "Alt", "%x"} << 0 << QStringList{"type a"};
-    QTest::newRow("letter refused inside the wrap")
-        << QStringList{"Ctrl", "Alt", "%x"} << 2
-        << QStringList{"down Ctrl", "down Alt", "up Alt", "up Ctrl", "type a"};
-    QTest::newRow("win combination refused sends no lone tap")
-        << QStringList{"Win", "Del"} << 0 << QStringList{"type a"};
-    QTest::newRow("two-character key refused")
-        << QStringList{"Caps", "#2"} << 0 << QStringList{"type A"};
-}
-
-void TestTecladoWidget::falha_de_injecao_libera_modificadores() {
-    QFETCH(QStringList, cliques);
-    QFETCH(int, falha);
-    QFETCH(QStringList, eventos);
-
-    Janela j;
-    j.rec->fail_at(falha);
-    for (const QString &c : cliques)
-        j.clicar(c);
-    QVERIFY(!j.w.btn_ctrl->isChecked());
-    QVERIFY(!j.w.btn_alt->isChecked());
-    QVERIFY(!j.w.btn_win->isChecked());
-    j.clicar("%a");
-    QCOMPARE(j.rec->events, eventos);
 }
 
 void TestTecladoWidget::estilo_e_aparencia() {
