@@ -140,7 +140,8 @@ bool conferir_arquivos(Bancada &bancada);
 void registrar_consultas(Bancada &bancada);
 void registrar_arquivos(Bancada &bancada);
 void registrar_janela(Bancada &bancada);
-// The keystroke savings of a pointer user on held-out text, through the real window.
+// The keystroke savings of a pointer user on held-out text, on the typing model; one case types
+// the same clicks on the real window too.
 void registrar_economia();
 void registrar_memoria(Bancada &bancada, const char *executavel);
 

@@ -38,106 +38,146 @@
 #include <optional>
 #include <utility>
 
+// Keystroke savings: a pointer user types a held-out text on the typing model, on the recording
+// input facility, from empty stores. Before each click the user takes a suggestion when it types
+// exactly what comes next, else clicks the next key; the text the facility saw must be the
+// source, character for character. One case types the same words on the real window too
+// (offscreen), click for click, and says how much faster the model alone is.
+//
+// Two texts are typed, each on a model of its own: the fortunes of fortunes-br (everyday
+// sayings and jokes) and the chapters of the Debian Reference in Portuguese (prose about a
+// system). Both are held out: the base vocabulary is counted from other packaged texts
+// (scripts/make-base-vocabulary.py), never from these.
+
+#include "bancada.h"
+
+#include "config/accents.h"
+#include "config/constants.h"
+#include "config/key_grid.h"
+#include "config/special_keys.h"
+#include "engine/contagens_em_fundo.h"
+#include "engine/frequencia.h"
+#include "engine/modelo_teclado.h"
+#include "engine/pares_palavras.h"
+#include "engine/phrase_suggestion.h"
+#include "engine/texto.h"
+#include "engine/word_suggestion.h"
+#include "platform/recording_input_synthesizer.h"
+#include "ui/buttons.h"
+#include "ui/teclado_widget.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QHash>
+#include <QTemporaryDir>
+#include <QXmlStreamReader>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <utility>
+
 namespace {
 const QString FORTUNES_BR = QStringLiteral("/usr/share/games/fortunes/brasil");
 const QString DEBIAN_REFERENCE = QStringLiteral("/usr/share/debian-reference");
 constexpr qsizetype PRIMEIRAS = 1000;
 
-// One click of the plan: a key, and the case it needs (none: either).
+// One click of the plan: a key of the grid by its place in KEY_GRID, and the case it needs
+// (none: either).
 struct Passo {
-    DwellButton *tecla;
+    int tecla;
     std::optional<bool> maiusculas;
 };
+using Planos = QHash<QChar, QList<Passo>>;
 
-struct Janela {
-    QTemporaryDir casa;
-    RecordingInputSynthesizer *rec = nullptr;
-    std::unique_ptr<TecladoAjustado> w;
-    QHash<QChar, QList<Passo>> planos;
-    DwellButton *apagar = nullptr;
-    DwellButton *enter = nullptr;
-    qsizetype lidos = 0;
-    // What the application received: the facility's texts, with ⌫ applied.
-    QString digitado;
-
-    // Its home in memory where the machine has it: the saves sync, and the time per word is to
-    // measure the window, not the disk.
-    explicit Janela(const QString &raiz)
-        : casa(raiz.isEmpty() ? QDir::tempPath() + QStringLiteral("/economia-XXXXXX")
-                              : raiz + QStringLiteral("/economia-XXXXXX")) {
-        const CasaApontada apontada(casa.path());
-        auto entrada = std::make_unique<RecordingInputSynthesizer>();
-        rec = entrada.get();
-        w = std::make_unique<TecladoAjustado>(std::move(entrada));
-        w->show();
-        QApplication::processEvents();
-        w->suggestion_engine->usar_vocabulario_base(true);
-        w->_atualizar_sugestoes();
-        montar_planos();
+int indice_da_acao(KeyAction acao) {
+    for (size_t i = 0; i < KEY_GRID.size(); ++i) {
+        if (KEY_GRID[i].action == acao)
+            return int(i);
     }
+    return -1;
+}
+const int APAGAR = indice_da_acao(KeyAction::Backspace);
+const int CAPS = indice_da_acao(KeyAction::Caps);
+const int SHIFT = indice_da_acao(KeyAction::Shift);
 
-    void montar_planos() {
-        QHash<QString, DwellButton *> por_texto;
-        for (qsizetype i = 0; i < w->teclas.size(); ++i) {
-            const KeyGridEntry &k = KEY_GRID[size_t(i)];
-            if (k.action == KeyAction::Character || k.action == KeyAction::TwoCharacter)
-                por_texto.insert(k.text(), w->teclas[i]);
-            if (k.action == KeyAction::Backspace)
-                apagar = w->teclas[i];
-            if (k.action == KeyAction::Enter)
-                enter = w->teclas[i];
-        }
-        planos.insert(QLatin1Char('\n'), {{enter, std::nullopt}});
-        QHash<QString, Passo> acentos;
-        for (auto it = por_texto.cbegin(); it != por_texto.cend(); ++it) {
-            const QString &t = it.key();
+// The clicks that type each character the grid can type, from the grid alone.
+Planos montar_planos() {
+    Planos planos;
+    QHash<QString, int> letras;
+    QHash<QString, Passo> acentos;
+    for (size_t i = 0; i < KEY_GRID.size(); ++i) {
+        const KeyGridEntry &k = KEY_GRID[i];
+        const QString t = k.text();
+        const int tecla = int(i);
+        if (k.action == KeyAction::Enter) {
+            planos.insert(QLatin1Char('\n'), {{tecla, std::nullopt}});
+        } else if (k.action == KeyAction::Character) {
             if (t == QLatin1String(" ")) {
-                planos.insert(QLatin1Char(' '), {{it.value(), std::nullopt}});
-            } else if (w->botoes_letras.contains(t)) {
-                planos.insert(t[0], {{it.value(), false}});
-                planos.insert(t.toUpper()[0], {{it.value(), true}});
-            } else {
-                const QString de_cima = shift_of(t);
-                for (const auto &[c, maiuscula] : {std::pair{t, false}, std::pair{de_cima, true}}) {
-                    if (c.size() != 1)
-                        continue;
-                    if (is_accent(c))
-                        acentos.insert(c, {it.value(), maiuscula});
-                    else
-                        planos.insert(c[0], {{it.value(), maiuscula}});
-                }
+                planos.insert(QLatin1Char(' '), {{tecla, std::nullopt}});
+                continue;
             }
-        }
-        for (auto a = acentos.cbegin(); a != acentos.cend(); ++a) {
-            for (const QString &letra : w->botoes_letras.keys()) {
-                const QString composta = compose(a.key(), letra);
-                if (composta.size() != 1 || planos.contains(composta[0]))
+            letras.insert(t, tecla);
+            planos.insert(t[0], {{tecla, false}});
+            planos.insert(t.toUpper()[0], {{tecla, true}});
+        } else if (k.action == KeyAction::TwoCharacter) {
+            const QString de_cima = shift_of(t);
+            for (const auto &[c, maiuscula] : {std::pair{t, false}, std::pair{de_cima, true}}) {
+                if (c.size() != 1)
                     continue;
-                DwellButton *tecla = w->botoes_letras.value(letra);
-                planos.insert(composta[0], {a.value(), {tecla, false}});
-                planos.insert(composta.toUpper()[0], {a.value(), {tecla, true}});
+                if (is_accent(c))
+                    acentos.insert(c, {tecla, maiuscula});
+                else
+                    planos.insert(c[0], {{tecla, maiuscula}});
             }
         }
     }
-
-    bool maiusculas() const {
-        return (w->btn_caps && w->btn_caps->isChecked()) ||
-               (w->btn_shift && w->btn_shift->isChecked());
+    for (auto a = acentos.cbegin(); a != acentos.cend(); ++a) {
+        for (auto l = letras.cbegin(); l != letras.cend(); ++l) {
+            const QString composta = compose(a.key(), l.key());
+            if (composta.size() != 1 || planos.contains(composta[0]))
+                continue;
+            planos.insert(composta[0], {a.value(), {l.value(), false}});
+            planos.insert(composta.toUpper()[0], {a.value(), {l.value(), true}});
+        }
     }
+    return planos;
+}
+
+// What the user clicks: a key of the grid, or a bar's entry.
+struct Clique {
+    enum Tipo { Tecla, Palavra, Frase } tipo;
+    int indice;
+    bool operator==(const Clique &) const = default;
+};
+
+// A front end of the typing model in its own home, on the recording facility: the model alone,
+// or the real window around it. The user reads the model's state either way.
+class Frente {
+public:
+    virtual ~Frente() = default;
+    Frente(const Frente &) = delete;
+    Frente &operator=(const Frente &) = delete;
+
+    ModeloTeclado &modelo() { return *modelo_; }
+    bool maiusculas() const { return modelo_->maiusculas(); }
 
     // Clicks once and reads what went out.
-    void clicar(DwellButton *tecla) {
-        tecla->click();
+    void clicar(Clique c) {
+        acionar(c);
         QElapsedTimer espera;
         espera.start();
-        while (w->digitacao->em_andamento() && espera.elapsed() < 10000)
-            QApplication::processEvents(QEventLoop::AllEvents, 5);
-        QApplication::processEvents();
+        while (modelo_->em_digitacao() && espera.elapsed() < 10000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QCoreApplication::processEvents();
         const QString apagar_nome =
             QStringLiteral("down ") + special_key_name(SpecialKey::Backspace);
         const QString enter_nome = QStringLiteral("down ") + special_key_name(SpecialKey::Enter);
-        for (; lidos < rec->events.size(); ++lidos) {
-            const QString &e = rec->events[lidos];
+        for (; lidos_ < rec_->events.size(); ++lidos_) {
+            const QString &e = rec_->events[lidos_];
             if (e.startsWith(QLatin1String("type ")))
                 digitado += e.mid(5);
             else if (e == apagar_nome)
@@ -145,14 +185,94 @@ struct Janela {
             else if (e == enter_nome)
                 digitado += QLatin1Char('\n');
         }
-        if (rec->events.size() > 4096) {
-            rec->events.clear();
-            lidos = 0;
+        if (rec_->events.size() > 4096) {
+            rec_->events.clear();
+            lidos_ = 0;
         }
     }
+    void tecla(int indice) { clicar({Clique::Tecla, indice}); }
+
+    QTemporaryDir casa;
+    // What the application received: the facility's texts, with ⌫ applied.
+    QString digitado;
+
+protected:
+    // Its home in memory where the machine has it: the saves sync, and the time per word is to
+    // measure the keyboard, not the disk.
+    explicit Frente(const QString &raiz)
+        : casa(raiz.isEmpty() ? QDir::tempPath() + QStringLiteral("/economia-XXXXXX")
+                              : raiz + QStringLiteral("/economia-XXXXXX")) {}
+    // Once the model is made: the base vocabulary on, the bars offered.
+    void preparar(ModeloTeclado &modelo, RecordingInputSynthesizer *rec) {
+        modelo_ = &modelo;
+        rec_ = rec;
+        modelo.suggestion_engine->usar_vocabulario_base(true);
+        modelo._atualizar_sugestoes();
+    }
+    virtual void acionar(Clique c) = 0;
+
+private:
+    ModeloTeclado *modelo_ = nullptr;
+    RecordingInputSynthesizer *rec_ = nullptr;
+    qsizetype lidos_ = 0;
 };
 
-using Planos = QHash<QChar, QList<Passo>>;
+class PeloModelo final : public Frente {
+public:
+    explicit PeloModelo(const QString &raiz) : Frente(raiz) {
+        const CasaApontada apontada(casa.path());
+        auto entrada = std::make_unique<RecordingInputSynthesizer>();
+        RecordingInputSynthesizer *rec = entrada.get();
+        m_ = std::make_unique<ModeloTeclado>(std::move(entrada), Carga::Agora);
+        preparar(*m_, rec);
+    }
+
+private:
+    void acionar(Clique c) override {
+        switch (c.tipo) {
+            case Clique::Tecla:
+                return m_->clicar(KEY_GRID[size_t(c.indice)]);
+            case Clique::Palavra:
+                return m_->clicar_sugestao(c.indice);
+            case Clique::Frase:
+                return m_->clicar_sugestao_frase(c.indice);
+        }
+    }
+    std::unique_ptr<ModeloTeclado> m_;
+};
+
+// The keys and the bars' buttons clicked as a pointer user clicks them.
+class PelaJanela final : public Frente {
+public:
+    explicit PelaJanela(const QString &raiz) : Frente(raiz) {
+        const CasaApontada apontada(casa.path());
+        auto entrada = std::make_unique<RecordingInputSynthesizer>();
+        RecordingInputSynthesizer *rec = entrada.get();
+        w_ = std::make_unique<TecladoAjustado>(std::move(entrada));
+        w_->show();
+        QApplication::processEvents();
+        preparar(*w_->modelo, rec);
+    }
+
+private:
+    void acionar(Clique c) override {
+        switch (c.tipo) {
+            case Clique::Tecla:
+                return w_->teclas[c.indice]->click();
+            case Clique::Palavra:
+                return w_->botoes_sugestao[c.indice]->click();
+            case Clique::Frase:
+                return w_->botoes_sugestao_frases[c.indice]->click();
+        }
+    }
+    std::unique_ptr<TecladoAjustado> w_;
+};
+
+using FazerFrente = std::unique_ptr<Frente> (*)(const QString &raiz);
+template <class F>
+std::unique_ptr<Frente> fazer(const QString &raiz) {
+    return std::make_unique<F>(raiz);
+}
 
 // A paragraph as typed: its words parted by one blank, one Enter after it; a paragraph with a
 // character the keys cannot type is left out whole.
@@ -225,8 +345,7 @@ bool fim_de_palavra(QChar c) {
 }
 
 // Clicks of the keys alone for a text, from a state of the case.
-qint64 cliques_das_teclas(const QString &texto, const QHash<QChar, QList<Passo>> &planos,
-                          bool &maiusculas) {
+qint64 cliques_das_teclas(const QString &texto, const Planos &planos, bool &maiusculas) {
     qint64 n = 0;
     for (const QChar c : texto) {
         for (const Passo &p : planos.value(c)) {
@@ -316,37 +435,36 @@ struct Resultado {
 
 class Simulacao {
 public:
-    Simulacao(Janela &j, QString texto) : j_(j), texto_(std::move(texto)) {}
+    Simulacao(Frente &j, const Planos &planos, QString texto)
+        : j_(j), planos_(planos), texto_(std::move(texto)) {}
 
-    // What the window is seen to do with a chosen word, asked of windows of their own: the case
-    // of a word chosen before any letter, and whether a mark after it takes its blank.
-    static void sondar(const QString &raiz, bool &caixa_do_texto, bool &sinal_toma_branco,
-                       bool &completa_frase) {
-        Janela j(raiz);
+    // What the keyboard is seen to do with a chosen word, asked of front ends of their own: the
+    // case of a word chosen before any letter, and whether a mark after it takes its blank.
+    void sondar(const QString &raiz, FazerFrente fazer_frente) {
+        const std::unique_ptr<Frente> j = fazer_frente(raiz);
+        ModeloTeclado &m = j->modelo();
         for (int i = 0; i < 9; ++i)
-            j.w->suggestion_engine->registrar_palavra(QStringLiteral("Zabumba"));
+            m.suggestion_engine->registrar_palavra(QStringLiteral("Zabumba"));
         for (const QChar c : QStringLiteral("xy "))
-            j.clicar(j.planos.value(c).first().tecla);
-        j.w->_atualizar_sugestoes();
-        const qsizetype i = j.w->palavras_sugeridas.indexOf(QStringLiteral("Zabumba"));
+            j->tecla(planos_.value(c).first().tecla);
+        m._atualizar_sugestoes();
+        const qsizetype i = m.palavras_sugeridas.indexOf(QStringLiteral("Zabumba"));
         if (i >= 0)
-            j.clicar(j.w->botoes_sugestao[i]);
-        caixa_do_texto = j.digitado == QStringLiteral("xy zabumba ");
-        j.clicar(j.planos.value(QLatin1Char(',')).first().tecla);
-        sinal_toma_branco = j.digitado.endsWith(QLatin1String("zabumba,"));
+            j->clicar({Clique::Palavra, int(i)});
+        caixa_do_texto = j->digitado == QStringLiteral("xy zabumba ");
+        j->tecla(planos_.value(QLatin1Char(',')).first().tecla);
+        sinal_toma_branco = j->digitado.endsWith(QLatin1String("zabumba,"));
 
-        Janela f(raiz);
+        const std::unique_ptr<Frente> f = fazer_frente(raiz);
         for (int i = 0; i < 9; ++i)
-            f.w->phrase_engine->registrar_frase(QStringLiteral("Zabumba toca alto"));
+            f->modelo().phrase_engine->registrar_frase(QStringLiteral("Zabumba toca alto"));
         for (const QChar c : QStringLiteral("zab"))
-            f.clicar(f.planos.value(c).first().tecla);
-        for (DwellButton *b : std::as_const(f.w->botoes_sugestao_frases)) {
-            if (b->toolTip() == QLatin1String("Zabumba toca alto")) {
-                f.clicar(b);
-                break;
-            }
-        }
-        completa_frase = f.digitado == QStringLiteral("zabumba toca alto ");
+            f->tecla(planos_.value(c).first().tecla);
+        const qsizetype k =
+            f->modelo().frases_sugeridas.indexOf(QStringLiteral("Zabumba toca alto"));
+        if (k >= 0)
+            f->clicar({Clique::Frase, int(k)});
+        completa_frase = f->digitado == QStringLiteral("zabumba toca alto ");
     }
 
     bool caixa_do_texto = false;
@@ -354,10 +472,13 @@ public:
     bool completa_frase = false;
     qint64 cliques = 0;
     qint64 surpresas = 0;
+    // Every click in its order, for comparing one front end with another.
+    QList<Clique> *registro = nullptr;
 
-    // Types the text from where it stands; returns the clicks at each word end.
-    void digitar(QList<qint64> &por_palavra) {
-        while (pos_ < texto_.size()) {
+    // Types the text from where it stands, up to `ate` words when given; returns the clicks at
+    // each word end.
+    void digitar(QList<qint64> &por_palavra, qsizetype ate = -1) {
+        while (pos_ < texto_.size() && (ate < 0 || por_palavra.size() < ate)) {
             if (!sugestao())
                 tecla();
             // Words ended: a blank or an Enter typed.
@@ -367,27 +488,31 @@ public:
             }
         }
     }
+    // The source up to where it has typed.
+    QString feito() const { return texto_.first(pos_); }
 
 private:
-    void clicar(DwellButton *b) {
-        j_.clicar(b);
+    void clicar(Clique c) {
+        j_.clicar(c);
+        if (registro)
+            registro->append(c);
         ++cliques;
     }
+    void clicar_tecla(int indice) { clicar({Clique::Tecla, indice}); }
 
     void tecla() {
-        const QList<Passo> passos = j_.planos.value(texto_[pos_]);
+        const QList<Passo> passos = planos_.value(texto_[pos_]);
+        const ModeloTeclado &m = j_.modelo();
         for (const Passo &p : passos) {
             if (p.maiusculas && *p.maiusculas != j_.maiusculas())
-                clicar(j_.w->btn_shift->isChecked() || !j_.w->btn_caps->isChecked()
-                           ? j_.w->btn_shift
-                           : j_.w->btn_caps);
-            clicar(p.tecla);
+                clicar_tecla(m.shift || !m.caps ? SHIFT : CAPS);
+            clicar_tecla(p.tecla);
         }
         ++pos_;
         conferir();
     }
 
-    // The typed text must be the source so far; when it is not (the window did something the
+    // The typed text must be the source so far; when it is not (the keyboard did something the
     // user did not foresee), the user takes it back with ⌫, and that counts.
     void conferir(qsizetype branco_pendente = 0) {
         const QString esperado = texto_.first(pos_) + QString(branco_pendente, QLatin1Char(' '));
@@ -399,7 +524,7 @@ private:
                j_.digitado[comum] == texto_[comum])
             ++comum;
         while (j_.digitado.size() > comum)
-            clicar(j_.apagar);
+            clicar_tecla(APAGAR);
         pos_ = j_.digitado.size();
     }
 
@@ -407,15 +532,16 @@ private:
         if (j_.maiusculas())
             return palavra.toUpper();
         if (!caixa_do_texto || inicio_de_frase ||
-            j_.w->suggestion_engine->escrita_com_maiuscula(palavra))
+            j_.modelo().suggestion_engine->escrita_com_maiuscula(palavra))
             return palavra;
         return palavra.toLower();
     }
 
     // Takes the suggestion that types most of what comes next; false when none does.
     bool sugestao() {
-        const QString atual = j_.w->palavra_atual;
-        if (!j_.w->acento_armado.isEmpty())
+        const ModeloTeclado &m = j_.modelo();
+        const QString atual = m.palavra_atual;
+        if (!m.acento_armado.isEmpty())
             return false;
         qsizetype fim = pos_;
         while (fim < texto_.size() && !fim_de_palavra(texto_[fim]))
@@ -423,15 +549,14 @@ private:
         const qsizetype inicio = pos_ - atual.size();
         const QString palavra = texto_.mid(inicio, fim - inicio);
         const QChar depois = fim < texto_.size() ? texto_[fim] : QChar();
-        const bool inicio_de_frase = aparar(j_.w->frase_atual).isEmpty();
+        const bool inicio_de_frase = aparar(m.frase_atual).isEmpty();
 
-        DwellButton *melhor = nullptr;
+        std::optional<Clique> melhor;
         qsizetype avanco = 0;
         bool com_branco_pendente = false;
         qint64 poupa = 1;
-        for (qsizetype i = 0;
-             i < j_.w->palavras_sugeridas.size() && i < j_.w->botoes_sugestao.size(); ++i) {
-            const QString s = j_.w->palavras_sugeridas[i];
+        for (qsizetype i = 0; i < m.palavras_sugeridas.size(); ++i) {
+            const QString s = m.palavras_sugeridas[i];
             if (atual.isEmpty() && fim == pos_)
                 break;
             QString saida;
@@ -451,20 +576,18 @@ private:
                 continue;
             bool estado = j_.maiusculas();
             const qint64 teclas = cliques_das_teclas(
-                saida + (branco ? QStringLiteral(" ") : QString()), j_.planos, estado);
+                saida + (branco ? QStringLiteral(" ") : QString()), planos_, estado);
             if (teclas > poupa) {
                 poupa = teclas;
-                melhor = j_.w->botoes_sugestao[i];
+                melhor = Clique{Clique::Palavra, int(i)};
                 avanco = fim + (branco ? 1 : 0) - pos_;
                 com_branco_pendente = !branco;
             }
         }
         // A phrase: from the start of a sentence, or the rest of one begun.
-        const QString frase_digitada = aparar(j_.w->frase_atual + atual);
-        for (DwellButton *b : std::as_const(j_.w->botoes_sugestao_frases)) {
-            const QString f = b->toolTip().isEmpty() ? b->text() : b->toolTip();
-            if (!b->isEnabled() || f.isEmpty() || f.endsWith(QLatin1String("...")))
-                continue;
+        const QString frase_digitada = aparar(m.frase_atual + atual);
+        for (qsizetype i = 0; i < m.frases_sugeridas.size(); ++i) {
+            const QString &f = m.frases_sugeridas[i];
             QString saida;
             if (frase_digitada.isEmpty() && atual.isEmpty())
                 saida = f + QLatin1Char(' ');
@@ -475,30 +598,30 @@ private:
             if (!QStringView(texto_).mid(pos_).startsWith(saida))
                 continue;
             bool estado = j_.maiusculas();
-            const qint64 teclas = cliques_das_teclas(saida, j_.planos, estado);
+            const qint64 teclas = cliques_das_teclas(saida, planos_, estado);
             if (teclas > poupa) {
                 poupa = teclas;
-                melhor = b;
+                melhor = Clique{Clique::Frase, int(i)};
                 avanco = saida.size();
                 com_branco_pendente = false;
             }
         }
         if (!melhor)
             return false;
-        clicar(melhor);
+        clicar(*melhor);
+        pos_ += avanco;
         if (com_branco_pendente) {
             // The mark goes out next and takes the blank.
-            pos_ += avanco;
             conferir(1);
             tecla();
             return true;
         }
-        pos_ += avanco;
         conferir();
         return true;
     }
 
-    Janela &j_;
+    Frente &j_;
+    const Planos &planos_;
     QString texto_;
     qsizetype pos_ = 0;
     qsizetype visto_ = 0;
@@ -511,8 +634,9 @@ void registrar_caso(const QString &raiz, const char *pacote, QStringList (*ler)(
     const std::string nome = std::string("economia/") + pacote + (teto ? "/teto" : "");
     caso_unico(nome, [=](benchmark::State &st) {
         for (auto _ : st) {
-            Janela j(raiz);
-            const QStringList textos = ler(j.planos);
+            const Planos planos = montar_planos();
+            PeloModelo j(raiz);
+            const QStringList textos = ler(planos);
             if (textos.isEmpty()) {
                 const std::string erro = std::string(pacote) + " missing: run ./scripts/bench.sh";
                 st.SkipWithError(erro.c_str());
@@ -527,13 +651,14 @@ void registrar_caso(const QString &raiz, const char *pacote, QStringList (*ler)(
                     return;
                 }
                 const CasaApontada apontada(j.casa.path());
-                j.w->suggestion_engine = std::make_unique<WordSuggestionEngine>(
-                    PALAVRAS_PATH(), base, true, Carga::Agora);
-                j.w->suggestion_engine->acompanhar_frases(&j.w->phrase_engine->frases);
-                j.w->_atualizar_sugestoes();
+                ModeloTeclado &m = j.modelo();
+                m.suggestion_engine = std::make_unique<WordSuggestionEngine>(PALAVRAS_PATH(), base,
+                                                                             true, Carga::Agora);
+                m.suggestion_engine->acompanhar_frases(&m.phrase_engine->frases);
+                m._atualizar_sugestoes();
             }
-            Simulacao sim(j, texto);
-            Simulacao::sondar(raiz, sim.caixa_do_texto, sim.sinal_toma_branco, sim.completa_frase);
+            Simulacao sim(j, planos, texto);
+            sim.sondar(raiz, fazer<PeloModelo>);
             QList<qint64> por_palavra;
             QElapsedTimer relogio;
             relogio.start();
@@ -545,7 +670,7 @@ void registrar_caso(const QString &raiz, const char *pacote, QStringList (*ler)(
             bool maiusculas = false;
             qint64 teclas = 0;
             for (const QChar c : texto) {
-                teclas += cliques_das_teclas(QString(c), j.planos, maiusculas);
+                teclas += cliques_das_teclas(QString(c), planos, maiusculas);
                 if (c == QLatin1Char(' ') || c == QLatin1Char('\n'))
                     teclas_por_palavra.append(teclas);
             }
@@ -564,8 +689,8 @@ void registrar_caso(const QString &raiz, const char *pacote, QStringList (*ler)(
                             static_cast<long long>(r.palavras), static_cast<long long>(r.teclas),
                             static_cast<long long>(r.com_sugestoes), 100 * r.economia());
             std::printf(
-                "%.3f ms per word; typed text %s; %lld surprises taken back; "
-                "window: case of the text %s, marks take the blank %s, phrases "
+                "%.3f ms per word on the model; typed text %s; %lld surprises taken back; "
+                "keyboard: case of the text %s, marks take the blank %s, phrases "
                 "complete %s\n\n",
                 ms / double(std::max<qsizetype>(1, por_palavra.size())),
                 exato ? "exact" : "DIFFERENT", static_cast<long long>(sim.surpresas),
@@ -582,6 +707,64 @@ void registrar_caso(const QString &raiz, const char *pacote, QStringList (*ler)(
         }
     });
 }
+
+// The first 1,000 words of the fortunes typed on the model alone and on the window: the same
+// clicks must go to the same keys and bar entries and type the same text; the time per word of
+// each tells what the window costs.
+void registrar_janela_e_modelo(const QString &raiz) {
+    caso_unico("economia/fortunes-br/janela-e-modelo", [=](benchmark::State &st) {
+        for (auto _ : st) {
+            const Planos planos = montar_planos();
+            const QString texto = fortunas(planos).join(QString());
+            if (texto.isEmpty()) {
+                st.SkipWithError("fortunes-br missing: run ./scripts/bench.sh");
+                return;
+            }
+            struct Vez {
+                QList<Clique> cliques;
+                QString digitado;
+                double ms_por_palavra = 0;
+            };
+            const auto digitar = [&](FazerFrente fazer_frente) {
+                Vez vez;
+                const std::unique_ptr<Frente> j = fazer_frente(raiz);
+                Simulacao sim(*j, planos, texto);
+                sim.sondar(raiz, fazer_frente);
+                sim.registro = &vez.cliques;
+                QList<qint64> por_palavra;
+                QElapsedTimer relogio;
+                relogio.start();
+                sim.digitar(por_palavra, PRIMEIRAS);
+                vez.ms_por_palavra = relogio.nsecsElapsed() / 1e6 /
+                                     double(std::max<qsizetype>(1, por_palavra.size()));
+                vez.digitado = j->digitado;
+                if (vez.digitado != sim.feito())
+                    vez.digitado += QStringLiteral(" (DIFFERENT from the source)");
+                return vez;
+            };
+            const Vez modelo = digitar(fazer<PeloModelo>);
+            const Vez janela = digitar(fazer<PelaJanela>);
+            const bool iguais =
+                modelo.cliques == janela.cliques && modelo.digitado == janela.digitado;
+            std::printf(
+                "\nthe first %lld words of fortunes-br: %lld clicks on the model, %lld on "
+                "the window, %s; %.3f ms per word on the model, %.3f on the window "
+                "(%.1f times faster)\n\n",
+                static_cast<long long>(PRIMEIRAS), static_cast<long long>(modelo.cliques.size()),
+                static_cast<long long>(janela.cliques.size()),
+                iguais ? "the same, click for click" : "DIFFERENT", modelo.ms_por_palavra,
+                janela.ms_por_palavra,
+                janela.ms_por_palavra / std::max(1e-9, modelo.ms_por_palavra));
+            if (!iguais) {
+                st.SkipWithError("the window and the model did not type the same clicks");
+                return;
+            }
+            st.counters["cliques"] = double(modelo.cliques.size());
+            st.counters["ms_por_palavra_modelo"] = modelo.ms_por_palavra;
+            st.counters["ms_por_palavra_janela"] = janela.ms_por_palavra;
+        }
+    });
+}
 }  // namespace
 
 void registrar_economia() {
@@ -591,4 +774,5 @@ void registrar_economia() {
     registrar_caso(raiz, "debian-reference-pt-br", referencia);
     registrar_caso(raiz, "fortunes-br", fortunas, true);
     registrar_caso(raiz, "debian-reference-pt-br", referencia, true);
+    registrar_janela_e_modelo(raiz);
 }
