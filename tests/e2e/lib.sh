@@ -196,6 +196,18 @@ park_pointer() { xdotool mousemove "$park_x" "$park_y"; }
 out=$tmp/received
 target=""
 
+# start_session_bus: a session bus of the test's own, for a script that no dbus-run-session runs
+# (a cell of the matrix); it ends with the script.
+start_session_bus() {
+    local address=$tmp/session_bus
+    dbus-daemon --session --nofork --print-address=3 3>"$address" >/dev/null 2>&1 &
+    pids+=("$!")
+    bus_address_out() { [[ -s $address ]]; }
+    poll "$TIMEOUT" bus_address_out || die "the session bus (dbus-daemon) did not start"
+    DBUS_SESSION_BUS_ADDRESS=$(head -n1 "$address")
+    export DBUS_SESSION_BUS_ADDRESS
+}
+
 # start_accessibility_bus: the session's accessibility bus started and its registry awake, before
 # any application: GTK registers only where it finds a bus at start, and the keyboard gives up on
 # a bus that does not answer. Sets a11y_bus.

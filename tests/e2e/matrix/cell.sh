@@ -6,6 +6,8 @@
 #          function keys, typed into TARGET (xterm, zenity, qt) on LAYOUT (us, br, de, fr), with
 #          the server's own Caps Lock locked when CAPS is "on"; then nothing left behind after
 #          idling and after SIGTERM in the middle of the long phrase.
+#          With TARGET libreoffice or firefox, the cases of document_cases.sh instead, each read
+#          back as the document's text over AT-SPI, on a session bus of the cell's own.
 #  focus:  100 clicks on keys of every kind into xterm under the window manager WM: the focus
 #          stays on xterm, PrtScn reaches the manager's Print binding, the keyboard stays above a
 #          raised window; screenshots of the window.
@@ -28,6 +30,8 @@ here=$(cd "$(dirname "$0")" && pwd)
 source "$here/../lib.sh"
 # shellcheck source-path=SCRIPTDIR source=matrix_lib.sh
 source "$here/matrix_lib.sh"
+# shellcheck source-path=SCRIPTDIR source=document_cases.sh
+source "$here/document_cases.sh"
 
 set_layout "$layout"
 [[ $caps == on ]] && lock_users_caps
@@ -103,6 +107,12 @@ cases+=("accented words" xterm "space c a r ´ a t e r space a ç ~ a o space v 
 
 typing_cells() {
     local column=$layout/$target_kind/caps-$caps i
+    case $target_kind in
+    libreoffice | firefox)
+        document_cells "$column"
+        return 0
+        ;;
+    esac
     # A zenity entry takes one text: each case starts its own.
     [[ $target_kind == zenity ]] || "start_$target_kind"
     start_keyboard
@@ -194,6 +204,93 @@ signal_mid_phrase() {
     started() { [[ $(size_of "$seen") != "$before" ]]; }
     poll "$TIMEOUT" started || record "the long phrase starts before SIG$signal" "$column" FAIL
     check "exits with 0 on SIG$signal mid-phrase" "$column" stop_keyboard "$signal"
+}
+
+# ---- Document targets ---------------------------------------------------------------------------
+
+# document_cells COLUMN: each case of document_cases.sh for this target, then the keyboard's exit
+# leaves nothing behind. The target comes up once; the keyboard starts afresh for each case, so
+# that no case learns from another or goes on with another's word.
+document_cells() {
+    local column=$1 i
+    start_session_bus
+    start_accessibility_bus
+    # The keyboard's word bar is read over AT-SPI, to know the learned words are in.
+    program_env=(QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1)
+    start_other_window
+    "start_$target_kind"
+    not_exited=""
+    for ((i = 0; i < ${#document_cases[@]}; i += 4)); do
+        case ",${document_cases[i + 1]}," in
+        ,all, | *",$target_kind,"*) ;;
+        *) continue ;;
+        esac
+        document_case "$column" "${document_cases[i]}" "${document_cases[i + 2]}" \
+            "${document_cases[i + 3]}"
+        if [[ -n $keyboard ]] && ! stop_keyboard TERM; then
+            not_exited+=" after '${document_cases[i]}'"
+        fi
+    done
+    if [[ -n $not_exited ]]; then
+        record "each case's keyboard exits with 0 on SIGTERM" "$column" FAIL "$not_exited"
+    else
+        record "each case's keyboard exits with 0 on SIGTERM" "$column" PASS
+    fi
+    left_nothing "$column" "after exit" "$tmp/keymap_before"
+}
+
+# document_case COLUMN NAME ACTIONS EXPECTED: on an empty field, a keyboard started on the
+# learned words of DOCUMENT_WORDS does ACTIONS; the field then holds exactly EXPECTED.
+document_case() {
+    local column=$1 name=$2 actions=$3 expected=$4 action
+    local -a each
+    printf '%s' "$DOCUMENT_WORDS" >"$HOME/.teclado_palavras.json"
+    rm -f "$HOME/.teclado_frases_sugeridas.json"
+    if ! empty_the_text; then
+        record "$name" "$column" FAIL "the field could not be emptied"
+        return 0
+    fi
+    start_keyboard
+    if ! poll "$TIMEOUT" words_offered; then
+        record "$name" "$column" FAIL "the word bar never offered the learned words"
+        return 0
+    fi
+    focus_lost=""
+    read -ra each <<<"$actions"
+    for action in "${each[@]}"; do
+        case $action in
+        @click) click_text_end ;;
+        @focus) focus_elsewhere_and_back ;;
+        @*) die "unknown action $action in the case '$name'" ;;
+        *) click "$action" ;;
+        esac
+        target_focused || focus_lost+=" after '$action' ($(focused))"
+    done
+    park_pointer
+    if [[ -n $focus_lost ]]; then
+        record "$name" "$column" FAIL "focus left the target$focus_lost"
+    else
+        expect_text "$name" "$column" "$expected"
+    fi
+}
+
+# words_offered: the word bar offers a word, so the learned words are in.
+words_offered() {
+    local said
+    said=$(/usr/bin/python3 "$lib_dir/atspi_names.py" "$program_pid" \
+        "${at_x[sugestao:0]},${at_y[sugestao:0]}") && [[ -n $said && $said != "Sem sugestão" ]]
+}
+
+# expect_text NAME COLUMN EXPECTED: the document target holds exactly EXPECTED, and still does a
+# moment later, so that a key that comes late or twice shows up.
+expect_text() {
+    local name=$1 column=$2 expected=$3 held
+    if poll "$CASE_TIMEOUT" text_is "$expected" && sleep 0.5 && text_is "$expected"; then
+        record "$name" "$column" PASS
+        return 0
+    fi
+    IFS= read -rd '' held <"$tmp/text_held" || true
+    record "$name" "$column" FAIL "expected $(printf '%q' "$expected") got $(printf '%q' "$held")"
 }
 
 # ---- Focus and stacking -------------------------------------------------------------------------

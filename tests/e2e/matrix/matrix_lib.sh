@@ -104,6 +104,130 @@ start_zenity() {
 }
 zenity_runs=0
 
+# ---- Document targets ---------------------------------------------------------------------------
+
+# LibreOffice Writer and a textarea in Firefox: each keeps what it is typed as a document, which
+# the cell reads back over AT-SPI, as a screen reader reads it. Each runs on a profile the cell
+# makes afresh; text_reader holds the arguments of atspi_text.py that name its text.
+text_reader=()
+# Seconds an application may take to come up on a profile of its own, on a loaded machine.
+APP_TIMEOUT=90
+
+# start_libreoffice: a new Writer document. The profile's settings leave out the dialogs and
+# infobars of a first start, and Writer's autocorrection and word completion: the document holds
+# exactly what the keyboard typed, not a capital Writer put at the start of a sentence.
+start_libreoffice() {
+    local profile=$tmp/libreoffice pid item
+    command -v soffice >/dev/null || die "LibreOffice is not installed"
+    mkdir -p "$profile/user"
+    {
+        echo '<?xml version="1.0" encoding="UTF-8"?>'
+        echo '<oor:items xmlns:oor="http://openoffice.org/2001/registry"' \
+            'xmlns:xs="http://www.w3.org/2001/XMLSchema">'
+        for item in "Office.Common/Misc FirstRun" "Office.Common/Misc ShowTipOfTheDay" \
+            "Office.UI.Infobar/Enabled WhatsNew" "Office.UI.Infobar/Enabled Donate" \
+            "Office.UI.Infobar/Enabled GetInvolved" \
+            "Office.Writer/AutoFunction/Format/ByInput Enable" \
+            "Office.Writer/AutoFunction/Completion Enable"; do
+            printf '<item oor:path="/org.openoffice.%s"><prop oor:name="%s" oor:op="fuse">' \
+                "${item% *}" "${item#* }"
+            echo '<value>false</value></prop></item>'
+        done
+        echo '</oor:items>'
+    } >"$profile/user/registrymodifications.xcu"
+    soffice "-env:UserInstallation=file://$profile" --writer --norestore --nologo \
+        >"$tmp/libreoffice.log" 2>&1 &
+    pids+=("$!")
+    text_reader=(writer)
+    writer_up() { target=$(find_window 'LibreOffice Writer$') && [[ -n $target ]]; }
+    poll "$APP_TIMEOUT" writer_up || die "LibreOffice Writer did not come up"
+    # soffice hands the document to a process of its own, which the cleanup must end too.
+    pid=$(xprop -id "$target" _NET_WM_PID | awk '{ print $3 }')
+    [[ $pid =~ ^[0-9]+$ ]] && pids+=("$pid")
+    document_up "LibreOffice Writer"
+}
+
+# start_firefox: a page of one textarea, loaded from a file. The profile's settings leave out the
+# first start's pages and checks, and everything Firefox would fetch from the network.
+start_firefox() {
+    local profile=$tmp/firefox pref
+    command -v firefox-esr >/dev/null || die "Firefox ESR is not installed"
+    mkdir -p "$profile"
+    for pref in '"browser.shell.checkDefaultBrowser", false' \
+        '"browser.startup.homepage_override.mstone", "ignore"' \
+        '"startup.homepage_welcome_url", ""' '"startup.homepage_welcome_url.additional", ""' \
+        '"browser.aboutwelcome.enabled", false' '"datareporting.policy.dataSubmissionEnabled", false' \
+        '"datareporting.healthreport.uploadEnabled", false' \
+        '"toolkit.telemetry.reportingpolicy.firstRun", false' '"app.update.auto", false' \
+        '"browser.sessionstore.resume_from_crash", false' \
+        '"network.captive-portal-service.enabled", false' \
+        '"network.connectivity-service.enabled", false' '"extensions.update.enabled", false' \
+        '"browser.safebrowsing.update.enabled", false'; do
+        echo "user_pref($pref);"
+    done >"$profile/user.js"
+    cat >"$tmp/page.html" <<'HTML'
+<!DOCTYPE html>
+<html><head><meta charset="utf-8"><title>e2e-firefox-target</title></head>
+<body><textarea aria-label="e2e-text" rows="8" cols="60" autofocus></textarea></body></html>
+HTML
+    # Firefox answers over AT-SPI only once told that an assistive technology is there.
+    GNOME_ACCESSIBILITY=1 firefox-esr --profile "$profile" --no-remote --new-instance \
+        "file://$tmp/page.html" >"$tmp/firefox.log" 2>&1 &
+    pids+=("$!")
+    text_reader=(field e2e-text)
+    firefox_up() { target=$(find_window '^e2e-firefox-target') && [[ -n $target ]]; }
+    poll "$APP_TIMEOUT" firefox_up || die "Firefox did not come up"
+    document_up Firefox
+}
+
+# document_up NAME: the target window settled and focused, its text empty on the bus.
+document_up() {
+    poll "$TIMEOUT" settled "$target" || die "$1 never settled"
+    focus_target
+    poll "$APP_TIMEOUT" text_is "" || die "$1's text is not on the accessibility bus"
+}
+
+# text_now FILE: what the document target holds, into FILE.
+text_now() { /usr/bin/python3 "$lib_dir/atspi_text.py" "${text_reader[@]}" >"$1" 2>/dev/null; }
+# text_is TEXT: the document target holds exactly TEXT.
+text_is() {
+    printf '%s' "$1" >"$tmp/text_wanted"
+    text_now "$tmp/text_held" && cmp -s "$tmp/text_wanted" "$tmp/text_held"
+}
+
+# empty_the_text: everything in the document target selected and deleted.
+empty_the_text() {
+    focus_target
+    xdotool key --clearmodifiers ctrl+a Delete
+    poll "$TIMEOUT" text_is ""
+}
+
+# click_text_end: a click into the document target, just past its last character.
+click_text_end() {
+    local x y
+    read -r x y < <(/usr/bin/python3 "$lib_dir/atspi_text.py" --end "${text_reader[@]}") ||
+        die "the end of the text is not on the accessibility bus"
+    window_geometry "$target" || die "the target window is gone"
+    xdotool mousemove $((geo_x + x)) $((geo_y + y)) click 1
+    "$(dirname "$key_map_tool")/e2e_released" || die "the pointer button stayed down"
+}
+
+# start_other_window: a window the focus can go to and come back from (@focus).
+start_other_window() {
+    xterm -title e2e-other -geometry 30x5+0+0 -e sleep 3600 >/dev/null 2>&1 &
+    pids+=("$!")
+    other_up() { other=$(find_window '^e2e-other$') && [[ -n $other ]]; }
+    poll "$TIMEOUT" other_up || die "the other xterm did not come up"
+}
+
+# focus_elsewhere_and_back: the focus goes to the other window, then back to the target.
+focus_elsewhere_and_back() {
+    xdotool windowactivate "$other" 2>/dev/null || true
+    other_focused() { [[ $(focused) == "$other" ]]; }
+    poll "$TIMEOUT" other_focused || die "the other window did not get the focus"
+    focus_target
+}
+
 # ---- Typing -------------------------------------------------------------------------------------
 
 # click_all KEYS: clicks each named key; sets focus_lost when the target lost the focus after one.

@@ -3,8 +3,9 @@
 # The end-to-end matrix: each cell of cell.sh on its own Xvfb server and window manager, several
 # at once (MATRIX_JOBS, by default half the processors, at most 8). Typing cells cover the
 # layouts us, br, de and fr, the targets xterm, zenity and the Qt line edit, with the user's Caps
-# Lock off and on, under openbox; focus cells run under openbox and jwm. Prints the table of
-# cells and the log of each failed cell, and exits non-zero on any failure.
+# Lock off and on, under openbox; the document targets LibreOffice Writer and Firefox on br and
+# us with Caps Lock off; focus cells run under openbox and jwm. Prints the table of cells and the
+# log of each failed cell, and exits non-zero on any failure.
 set -euo pipefail
 
 program=$1
@@ -40,19 +41,35 @@ trap cleanup EXIT
 layouts=(us br de fr)
 targets=(xterm zenity qt)
 caps_states=(off on)
+# The document targets start a large application and type a few cases of document_cases.sh:
+# two layouts, one with its own keys for the accents and one that binds spare keycodes for them.
+document_layouts=(br us)
+document_targets=(libreoffice firefox)
 wms=(openbox jwm)
 
-# Name | window manager | cell.sh arguments before the three programs.
+# Name | window manager | cell.sh arguments before the three programs. cell_at maps a name to
+# its index, for the table.
 cells=()
+declare -A cell_at
+add_cell() {
+    cell_at["$1"]=${#cells[@]}
+    cells+=("$@")
+}
+# The longest cells first, so that they do not run alone at the end.
+for layout in "${document_layouts[@]}"; do
+    for target in "${document_targets[@]}"; do
+        add_cell "$layout/$target/caps-off" openbox "typing $layout $target off"
+    done
+done
 for layout in "${layouts[@]}"; do
     for target in "${targets[@]}"; do
         for caps in "${caps_states[@]}"; do
-            cells+=("$layout/$target/caps-$caps" openbox "typing $layout $target $caps")
+            add_cell "$layout/$target/caps-$caps" openbox "typing $layout $target $caps"
         done
     done
 done
 for wm in "${wms[@]}"; do
-    cells+=("focus/$wm" "$wm" "focus $wm")
+    add_cell "focus/$wm" "$wm" "focus $wm"
 done
 
 start=$SECONDS
@@ -111,27 +128,44 @@ for i in "${failed[@]}"; do
     cat "$tmp/$i.log"
 done
 
+# row LABEL NAME...: the outcome of each cell named, "-" where the matrix has none.
+row() {
+    local name
+    printf '%-20s' "$1"
+    shift
+    for name in "$@"; do
+        if [[ -n ${cell_at["$name"]+set} ]]; then
+            printf '%-14s' "$(outcome "${cell_at["$name"]}")"
+        else
+            printf '%-14s' -
+        fi
+    done
+    echo
+}
+
 table() {
-    local i=0 layout target caps wm
+    local layout target caps wm
+    local -a names
     echo "end-to-end matrix ($((SECONDS - start)) s)"
-    printf '%-16s' layout/target
+    printf '%-20s' layout/target
     for caps in "${caps_states[@]}"; do
         printf '%-14s' "Caps Lock $caps"
     done
     echo
     for layout in "${layouts[@]}"; do
-        for target in "${targets[@]}"; do
-            printf '%-16s' "$layout/$target"
+        for target in "${targets[@]}" "${document_targets[@]}"; do
+            names=()
             for caps in "${caps_states[@]}"; do
-                printf '%-14s' "$(outcome "$i")"
-                i=$((i + 3))
+                names+=("$layout/$target/caps-$caps")
             done
-            echo
+            # A document target has no row for the layouts it does not run on.
+            if [[ -n ${cell_at["${names[0]}"]+set} ]]; then
+                row "$layout/$target" "${names[@]}"
+            fi
         done
     done
     for wm in "${wms[@]}"; do
-        printf '%-16s%-14s\n' "focus/$wm" "$(outcome "$i")"
-        i=$((i + 3))
+        row "focus/$wm" "focus/$wm"
     done
 }
 echo
