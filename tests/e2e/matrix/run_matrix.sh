@@ -79,6 +79,7 @@ run_cell() {
     local -a args
     read -ra args <<<"${cells[$1 + 2]}"
     (
+        began=$SECONDS
         for ((run = 0; run <= retries; run++)); do
             status=0
             timeout -k 10 "$cell_timeout" "$with_xvfb" "--wm=$wm" "$here/cell.sh" "${args[@]}" \
@@ -88,6 +89,7 @@ run_cell() {
             mv "$tmp/$i.log" "$tmp/$i.failed.log"
             echo "$status" >"$tmp/$i.failed.status"
         done
+        echo "finished $name in $((SECONDS - began)) s"
     ) &
     running+=("$!")
     echo "started $name"
