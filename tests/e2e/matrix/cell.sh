@@ -240,10 +240,17 @@ document_cells() {
 }
 
 # document_case COLUMN NAME ACTIONS EXPECTED: on an empty field, a keyboard started on the
-# learned words of DOCUMENT_WORDS does ACTIONS; the field then holds exactly EXPECTED.
+# learned words of DOCUMENT_WORDS and the settings of the case does ACTIONS; the field then
+# holds exactly EXPECTED.
 document_case() {
     local column=$1 name=$2 actions=$3 expected=$4 action
-    local -a each
+    local -a each settings=("${DOCUMENT_SETTINGS[@]}")
+    read -ra each <<<"$actions"
+    while [[ ${each[0]:-} == @set:* ]]; do
+        settings+=("${each[0]#@set:}")
+        each=("${each[@]:1}")
+    done
+    write_settings "${settings[@]}"
     printf '%s' "$DOCUMENT_WORDS" >"$HOME/.teclado_palavras.json"
     rm -f "$HOME/.teclado_frases_sugeridas.json"
     if ! empty_the_text; then
@@ -256,11 +263,11 @@ document_case() {
         return 0
     fi
     focus_lost=""
-    read -ra each <<<"$actions"
     for action in "${each[@]}"; do
         case $action in
         @click) click_text_end ;;
         @focus) focus_elsewhere_and_back ;;
+        @set:*) die "$action after the first key in the case '$name'" ;;
         @*) die "unknown action $action in the case '$name'" ;;
         *) click "$action" ;;
         esac
@@ -272,6 +279,25 @@ document_case() {
     else
         expect_text "$name" "$column" "$expected"
     fi
+}
+
+# write_settings FILE/KEY=VALUE...: the keyboard's settings files hold these and nothing else; a
+# later value of the same key takes the place of an earlier one.
+write_settings() {
+    local dir=$XDG_CONFIG_HOME/teclado-virtual setting file
+    local -A value=()
+    local -a order=()
+    for setting in "$@"; do
+        [[ -n ${value["${setting%%=*}"]+set} ]] || order+=("${setting%%=*}")
+        value["${setting%%=*}"]=${setting#*=}
+    done
+    rm -rf "$dir"
+    mkdir -p "$dir"
+    for setting in "${order[@]}"; do
+        file=$dir/${setting%%/*}.conf
+        [[ -e $file ]] || printf '[%s]\n' "${setting%%/*}" >"$file"
+        printf '%s=%s\n' "${setting#*/}" "${value[$setting]}" >>"$file"
+    done
 }
 
 # words_offered: the word bar offers a word, so the learned words are in.

@@ -106,9 +106,9 @@ zenity_runs=0
 
 # ---- Document targets ---------------------------------------------------------------------------
 
-# LibreOffice Writer and a textarea in Firefox: each keeps what it is typed as a document, which
-# the cell reads back over AT-SPI, as a screen reader reads it. Each runs on a profile the cell
-# makes afresh; text_reader holds the arguments of atspi_text.py that name its text.
+# LibreOffice Writer and a textarea in Firefox: each keeps what is typed into it as a document,
+# which the cell reads back over AT-SPI, as a screen reader reads it. Each runs on a profile the
+# cell makes afresh; text_reader holds the arguments of atspi_text.py that name its text.
 text_reader=()
 # Seconds an application may take to come up on a profile of its own, on a loaded machine.
 APP_TIMEOUT=90
@@ -156,7 +156,8 @@ start_firefox() {
     for pref in '"browser.shell.checkDefaultBrowser", false' \
         '"browser.startup.homepage_override.mstone", "ignore"' \
         '"startup.homepage_welcome_url", ""' '"startup.homepage_welcome_url.additional", ""' \
-        '"browser.aboutwelcome.enabled", false' '"datareporting.policy.dataSubmissionEnabled", false' \
+        '"browser.aboutwelcome.enabled", false' \
+        '"datareporting.policy.dataSubmissionEnabled", false' \
         '"datareporting.healthreport.uploadEnabled", false' \
         '"toolkit.telemetry.reportingpolicy.firstRun", false' '"app.update.auto", false' \
         '"browser.sessionstore.resume_from_crash", false' \
