@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QObject>
 
 #include <memory>
@@ -23,15 +24,22 @@ public:
 
 signals:
     void changed(bool password_focused);
+    // The focus came to another field, of another application or of the same one.
+    void moved();
 
 private:
     struct Watch;
     struct Probe;
 
     void bus_found();
+    void focus_entered(const QByteArray &app, const QByteArray &path);
+    // An empty path: anything of that application.
+    void focus_left(const QByteArray &app, const QByteArray &path);
     void set_password_focused(bool value);
 
     bool password = false;
+    QByteArray focused_app;
+    QByteArray focused_path;
     bool started = false;
     std::unique_ptr<Probe> probe;
     std::unique_ptr<Watch> watch;

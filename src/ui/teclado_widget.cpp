@@ -12,6 +12,7 @@
 #include "platform/click_sound.h"
 #include "platform/input_backend.h"
 #include "platform/password_focus.h"
+#include "platform/text_move_watch.h"
 #include "platform/window_hints.h"
 #include "platform/x11_pointer_presses.h"
 #include "platform/x11_switch_key.h"
@@ -31,6 +32,7 @@
 #include <QResizeEvent>
 #include <QScreen>
 #include <QShowEvent>
+#include <QWindow>
 
 #include <algorithm>
 #include <cstdio>
@@ -74,6 +76,13 @@ TecladoAjustado::TecladoAjustado(std::unique_ptr<InputSynthesizer> input, Carga 
                    read_suggestion_settings(suggestion_settings_path()));
     foco_senha = new PasswordFocus(this);
     connect(foco_senha, &PasswordFocus::changed, modelo.get(), &ModeloTeclado::ao_mudar_foco_senha);
+    connect(foco_senha, &PasswordFocus::moved, modelo.get(), &ModeloTeclado::ao_mudar_foco);
+    // The keyboard's own window takes no focus (where the platform lets it refuse): another
+    // focused window of its own is a dialog.
+    connect(qApp, &QGuiApplication::focusWindowChanged, modelo.get(), [this](QWindow *janela) {
+        if (!janela || janela != windowHandle())
+            modelo->ao_focar_dialogo(janela != nullptr);
+    });
     mostrar_palavras();
     mostrar_frases();
     _aplicar_config_dwell();
@@ -338,8 +347,40 @@ void TecladoAjustado::paintEvent(QPaintEvent *event) {
             // Clicks on the keys then act even while a busy window manager holds the pointer.
             PointerPresses::watch(windowHandle());
             foco_senha->start();
+            vigiar_movimentos();
         });
     }
+}
+
+void TecladoAjustado::vigiar_movimentos() {
+    auto *movimentos = TextMoveWatch::start(this);
+    if (!movimentos)
+        return;
+    connect(movimentos, &TextMoveWatch::pressed, this, [this](QPoint ponto) {
+        if (!sobre_janela_propria(ponto))
+            modelo->ao_clicar_fora();
+    });
+    connect(movimentos, &TextMoveWatch::active_window_changed, this, [this](quintptr ativa) {
+        // The keyboard's own dialogs tell of themselves through Qt's focus.
+        for (const QWindow *janela : QGuiApplication::topLevelWindows()) {
+            if (janela->handle() && janela->winId() == ativa)
+                return;
+        }
+        modelo->ao_mudar_foco();
+    });
+}
+
+bool TecladoAjustado::sobre_janela_propria(QPoint nativo) const {
+    for (const QWidget *janela : QApplication::topLevelWidgets()) {
+        // The rest mark follows the pointer but takes no click.
+        if (!janela->isVisible() || janela->windowFlags().testFlag(Qt::WindowTransparentForInput))
+            continue;
+        const qreal escala = janela->devicePixelRatioF();
+        const QRect g = janela->frameGeometry();
+        if (QRectF(QPointF(g.topLeft()) * escala, QSizeF(g.size()) * escala).contains(nativo))
+            return true;
+    }
+    return false;
 }
 
 void TecladoAjustado::_aplicar_estilo() {

@@ -195,6 +195,10 @@ protected:
 private:
     // Whether the first frame has asked for the stores of a window built with Carga::Adiada.
     bool leitura_pedida_ = false;
+    // What may move the text under the keyboard: clicks elsewhere, another active window.
+    void vigiar_movimentos();
+    // Over one of the keyboard's own windows, in the screen's own pixels.
+    bool sobre_janela_propria(QPoint nativo) const;
     void _aplicar_estilo();
     // Names and descriptions that screen readers announce for every key.
     void _aplicar_nomes_acessiveis();
