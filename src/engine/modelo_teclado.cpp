@@ -179,7 +179,8 @@ void ModeloTeclado::soltar_shift() {
 }
 
 void ModeloTeclado::armar_maiuscula() {
-    if (!maiuscula_inicio || shift || caps)
+    // A password takes its letters as they are typed.
+    if (!maiuscula_inicio || shift || caps || senha_em_foco)
         return;
     shift = shift_automatico = true;
     engine->caps_lock_active = true;
@@ -581,7 +582,12 @@ void ModeloTeclado::ao_clicar_fora() {
 
 void ModeloTeclado::ao_focar_dialogo(bool no_dialogo) {
     em_dialogo = no_dialogo;
-    ao_mudar_foco();
+    // Its field is a new one; back from it, the text of before goes on where it stood, which the
+    // keyboard no longer knows.
+    if (no_dialogo)
+        ao_mudar_foco();
+    else
+        nova_palavra(false);
 }
 
 void ModeloTeclado::atualizar_barras() {
@@ -597,6 +603,8 @@ void ModeloTeclado::atualizar_barras() {
 
 void ModeloTeclado::ao_mudar_foco_senha(bool em_senha) {
     senha_em_foco = em_senha;
+    if (em_senha)
+        desarmar_maiuscula();
     // What was typed before the password field does not run on into it, nor what was typed there
     // into the next field.
     palavra_atual.clear();

@@ -70,7 +70,7 @@ public:
     void ao_mudar_foco();
     void ao_clicar_fora();
     // One of the keyboard's own dialogs has the focus, or no longer: what is typed there is
-    // never learned.
+    // never learned, and what follows it is no sentence's start.
     void ao_focar_dialogo(bool no_dialogo);
     void aplicar_sugestoes(const SuggestionSettings &sugestoes);
     // This desktop gives no way to type: no key acts from now on but those that open dialogs.

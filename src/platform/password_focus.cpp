@@ -333,7 +333,7 @@ struct PasswordFocus::Watch {
         if (pid == pids.cend()) {
             ask_pid(request);
         } else {
-            owner->focus_entered(app, path);
+            owner->focus_entered(app, path, *pid);
             ask_role(request);
         }
     }
@@ -410,7 +410,7 @@ struct PasswordFocus::Watch {
         // The keyboard's own windows are left out: a key of its own taking the focus must not
         // end a password.
         if (request.generation == watch->generation && pid != dbus_uint32_t(getpid())) {
-            watch->owner->focus_entered(request.app, request.path);
+            watch->owner->focus_entered(request.app, request.path, pid);
             watch->ask_role(request);
         }
     }
@@ -643,13 +643,13 @@ void PasswordFocus::bus_found() {
         watch.reset();
 }
 
-void PasswordFocus::focus_entered(const QByteArray &app, const QByteArray &path) {
+void PasswordFocus::focus_entered(const QByteArray &app, const QByteArray &path, qint64 pid) {
     // Some applications tell again of the focus they hold; only another field is a move.
     if (app == focused_app && path == focused_path)
         return;
     focused_app = app;
     focused_path = path;
-    emit moved();
+    emit moved(pid);
 }
 
 void PasswordFocus::focus_left(const QByteArray &app, const QByteArray &path) {

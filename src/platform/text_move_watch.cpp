@@ -63,13 +63,32 @@ unsigned long TextMoveWatch::active_window() const {
     unsigned long count = 0, after = 0;
     unsigned char *data = nullptr;
     Window window = None;
-    if (XGetWindowProperty(display, DefaultRootWindow(display), active_atom, 0, 1, False,
-                           XA_WINDOW, &type, &format, &count, &after, &data) == Success &&
+    if (XGetWindowProperty(display, DefaultRootWindow(display), active_atom, 0, 1, False, XA_WINDOW,
+                           &type, &format, &count, &after, &data) == Success &&
         type == XA_WINDOW && format == 32 && count == 1 && data)
         window = *reinterpret_cast<const unsigned long *>(data);
     if (data)
         XFree(data);
     return window;
+}
+
+qint64 TextMoveWatch::window_pid(unsigned long window) const {
+    if (window == None)
+        return 0;
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char *data = nullptr;
+    qint64 pid = 0;
+    ErrorScope scope(display);
+    if (XGetWindowProperty(display, window, XInternAtom(display, "_NET_WM_PID", False), 0, 1, False,
+                           XA_CARDINAL, &type, &format, &count, &after, &data) == Success &&
+        type == XA_CARDINAL && format == 32 && count == 1 && data)
+        pid = qint64(*reinterpret_cast<const unsigned long *>(data));
+    if (data)
+        XFree(data);
+    // The window may be gone already.
+    return scope.sync() ? pid : 0;
 }
 
 void TextMoveWatch::read_events() {
@@ -113,5 +132,5 @@ void TextMoveWatch::read_events() {
     for (const QPoint &p : presses)
         emit pressed(p);
     if (active_changed)
-        emit active_window_changed(quintptr(active));
+        emit active_window_changed(quintptr(active), window_pid(active));
 }

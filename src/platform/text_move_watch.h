@@ -17,14 +17,19 @@ public:
     static TextMoveWatch *start(QObject *parent);
     ~TextMoveWatch() override;
 
+    // The active window as last seen; 0 when there is none.
+    quintptr current_active_window() const { return quintptr(active); }
+
 signals:
-    void active_window_changed(quintptr window);
+    // With the process that owns it, 0 when the window does not say.
+    void active_window_changed(quintptr window, qint64 pid);
     void pressed(QPoint position);
 
 private:
     TextMoveWatch(QObject *parent, _XDisplay *display, int xi_opcode, unsigned long active_atom);
     void read_events();
     unsigned long active_window() const;
+    qint64 window_pid(unsigned long window) const;
 
     _XDisplay *display;
     int xi_opcode;

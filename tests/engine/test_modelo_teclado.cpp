@@ -800,7 +800,7 @@ void TestModeloTeclado::texto_acompanhado_data() {
         << QStringList{"a",         "(dialogo)", "bom dia", "[<\n,]",
                        " tudo bem", "[Enter]",   "(app)",   "oi "}
         << ""
-        << "aBom dia, tudo bem\nOi "
+        << "aBom dia, tudo bem\noi "
         << "" << QStringList{"Oi=1"} << nada << "Casa";
     QTest::newRow("a word with a character that did not go out is not learned, nor its sentence")
         << QStringList{"voc", "[Shift]", "[^\n~]", "e", " ol", "[`\n\u00B4]", "a", "[Enter]"}
