@@ -760,6 +760,20 @@ void registrar_janela_e_modelo(const QString &raiz) {
             const Vez janela = digitar(fazer<PelaJanela>);
             const bool iguais =
                 modelo.cliques == janela.cliques && modelo.digitado == janela.digitado;
+            if (!iguais) {
+                // Where they part, for whoever has to find out why.
+                qsizetype i = 0;
+                while (i < modelo.cliques.size() && i < janela.cliques.size() &&
+                       modelo.cliques[i] == janela.cliques[i])
+                    ++i;
+                qsizetype t = 0;
+                while (t < modelo.digitado.size() && t < janela.digitado.size() &&
+                       modelo.digitado[t] == janela.digitado[t])
+                    ++t;
+                std::printf("they part at click %lld; the texts at \"%s\"\n",
+                            static_cast<long long>(i),
+                            qPrintable(modelo.digitado.mid(std::max<qsizetype>(0, t - 40), 60)));
+            }
             std::printf(
                 "\nthe first %lld words of fortunes-br: %lld clicks on the model, %lld on "
                 "the window, %s; %.3f ms per word on the model, %.3f on the window "

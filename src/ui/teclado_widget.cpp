@@ -78,13 +78,21 @@ TecladoAjustado::TecladoAjustado(std::unique_ptr<InputSynthesizer> input, Carga 
     connect(foco_senha, &PasswordFocus::changed, modelo.get(), &ModeloTeclado::ao_mudar_foco_senha);
     connect(foco_senha, &PasswordFocus::moved, this,
             [this](qint64 pid) { foco_movido(FonteDoFoco::Acessibilidade, pid); });
-    // The keyboard's own window takes no focus (where the platform lets it refuse): another
-    // focused window of its own is a dialog.
+    // The keyboard's own window takes no focus (where the platform lets it refuse); a focused
+    // window of its own is one of its dialogs.
     connect(qApp, &QGuiApplication::focusWindowChanged, modelo.get(), [this](QWindow *janela) {
-        if (!janela)
+        if (!janela) {
             sair_do_dialogo();
-        else if (janela != windowHandle())
-            modelo->ao_focar_dialogo(true);
+            return;
+        }
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            if (w->windowHandle() != janela)
+                continue;
+            for (QWidget *acima = w->parentWidget(); acima; acima = acima->parentWidget()) {
+                if (acima == this)
+                    modelo->ao_focar_dialogo(true);
+            }
+        }
     });
     mostrar_palavras();
     mostrar_frases();
