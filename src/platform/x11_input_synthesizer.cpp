@@ -149,6 +149,17 @@ struct X11InputSynthesizer::Impl {
     bool usable() const { return display && !lost; }
     bool is_down(X11KeyCode keycode) const { return down[keycode] > 0; }
 
+    // LibreOffice runs the keys it has a shortcut for (Backspace among them) from an event it
+    // posts to itself, after the key events already queued behind them: a mark typed right
+    // after the Backspace that takes a chosen word's blank back went in first, and the
+    // Backspace then deleted the mark. Plain characters go in at once there, so only what
+    // follows a held key waits.
+    void pause_after_key() {
+        if (released_at)
+            std::this_thread::sleep_until(*released_at + PAUSE_AFTER_KEY);
+        released_at.reset();
+    }
+
     // What this keyboard has changed and not yet put back, kept on the root window where the
     // next keyboard finds it should this one die first: [Caps Lock to lock again (0 or 1),
     // group to lock again plus one (0: none), the spare keycodes it may have bound...].
@@ -358,6 +369,7 @@ struct X11InputSynthesizer::Impl {
     // or the group while the part goes out, and each part starts from the map as it is now, so
     // a layout switched in the middle of a text changes nothing that is typed.
     TypedPart type_part(std::span<const uint> text, qsizetype most) {
+        pause_after_key();
         TypedPart part;
         ErrorScope scope(display);
         XGrabServer(display);
@@ -496,6 +508,8 @@ struct X11InputSynthesizer::Impl {
     X11SpareKeys::Clock::time_point typed_at{};
     // The pointer at the restore timer's last check, while it waits for the pointer to rest.
     std::optional<std::array<int, 3>> pointer_seen;
+    // When key_up() last released a key, until the next key or text has waited for it.
+    std::optional<std::chrono::steady_clock::time_point> released_at;
 };
 
 std::unique_ptr<X11InputSynthesizer> X11InputSynthesizer::connect() {
@@ -543,6 +557,7 @@ X11InputSynthesizer::~X11InputSynthesizer() {
 bool X11InputSynthesizer::key_down(const Key &key) {
     if (!d->usable())
         return false;
+    d->pause_after_key();
     ErrorScope scope(d->display);
     if (!d->refresh(scope)) {
         d->finish(scope);
@@ -583,7 +598,9 @@ bool X11InputSynthesizer::key_up(const Key &key) {
     ErrorScope scope(d->display);
     d->release_held(held->keycodes);
     d->held.erase(held);
-    return d->finish(scope);
+    const bool ok = d->finish(scope);
+    d->released_at = std::chrono::steady_clock::now();
+    return ok;
 }
 
 namespace {

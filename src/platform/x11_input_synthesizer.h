@@ -2,6 +2,7 @@
 
 #include "engine/input_synthesizer.h"
 
+#include <chrono>
 #include <initializer_list>
 #include <memory>
 
@@ -17,6 +18,9 @@ public:
     // The root window property where a keyboard records what it has yet to put back, and the
     // next start undoes what a keyboard that died left.
     static constexpr const char *RECORD_PROPERTY = "_TECLADO_VIRTUAL_PENDING_RESTORE";
+    // How long after a key it released the next key or text waits, so that an application that
+    // runs that key from an event it posts to itself has run it before the next key arrives.
+    static constexpr std::chrono::milliseconds PAUSE_AFTER_KEY{50};
     ~X11InputSynthesizer() override;
 
     bool key_down(const Key &key) override;

@@ -44,11 +44,14 @@ Step up(Key key) {
 class EventLog : public QObject {
 public:
     QStringList keys;
+    // The server's time of each of `keys`, in milliseconds.
+    QList<quint64> key_times;
     QList<quint32> pressed_keycodes;
     QList<Qt::MouseButton> released_buttons;
 
     void clear() {
         keys.clear();
+        key_times.clear();
         pressed_keycodes.clear();
         released_buttons.clear();
     }
@@ -62,6 +65,7 @@ protected:
                 const bool press = event->type() == QEvent::KeyPress;
                 keys << QStringLiteral("%1 %2").arg(press ? "press" : "release",
                                                     X11Probe::keysym_name(key->nativeVirtualKey()));
+                key_times << key->timestamp();
                 if (press)
                     pressed_keycodes << key->nativeScanCode();
                 return true;
@@ -114,6 +118,8 @@ private slots:
     void sends_special_keys();
     void holds_keys_data();
     void holds_keys();
+    void pauses_after_a_released_key_data();
+    void pauses_after_a_released_key();
     void presses_the_layouts_own_key_for_shortcuts_data();
     void presses_the_layouts_own_key_for_shortcuts();
     void releases_everything_when_destroyed();
@@ -488,6 +494,43 @@ void TestX11InputSynthesizer::holds_keys() {
         QVERIFY(step.down ? synth->key_down(step.key) : synth->key_up(step.key));
     QVERIFY(synth->type_text(QStringLiteral("x")));
     QTRY_COMPARE_WITH_TIMEOUT(editor->toPlainText(), expected, WAIT_MS);
+}
+
+void TestX11InputSynthesizer::pauses_after_a_released_key_data() {
+    QTest::addColumn<Steps>("first");
+    QTest::addColumn<Steps>("then");
+    QTest::addColumn<QString>("text");
+    const Key backspace = SpecialKey::Backspace, ctrl = SpecialKey::Ctrl;
+    QTest::addRow("a mark after backspace")
+        << Steps{down(backspace), up(backspace)} << Steps{} << QStringLiteral("?");
+    QTest::addRow("enter after backspace")
+        << Steps{down(backspace), up(backspace)}
+        << Steps{down(SpecialKey::Enter), up(SpecialKey::Enter)} << QString();
+    QTest::addRow("a letter after a shortcut")
+        << Steps{down(ctrl), down(U'v'), up(U'v'), up(ctrl)} << Steps{} << QStringLiteral("x");
+}
+
+// The server stamps each event with its own clock as it takes it in: what follows the first key
+// comes in no sooner than the pause after that key's release, so that LibreOffice, which runs
+// Backspace and its shortcuts from an event it posts to itself, runs them first.
+void TestX11InputSynthesizer::pauses_after_a_released_key() {
+    QFETCH(Steps, first);
+    QFETCH(Steps, then);
+    QFETCH(QString, text);
+    use_layout(US);
+    focus(log_target);
+
+    for (const Steps &steps : {first, then}) {
+        for (const Step &step : steps)
+            QVERIFY(step.down ? synth->key_down(step.key) : synth->key_up(step.key));
+    }
+    if (!text.isEmpty())
+        QVERIFY(synth->type_text(text));
+    const qsizetype n = first.size();
+    QTRY_VERIFY_WITH_TIMEOUT(log.key_times.size() > n, WAIT_MS);
+    QVERIFY2(log.keys[n].startsWith("press"), qPrintable(log.keys.join(", ")));
+    QCOMPARE_GE(log.key_times[n] - log.key_times[n - 1],
+                quint64(X11InputSynthesizer::PAUSE_AFTER_KEY.count()));
 }
 
 void TestX11InputSynthesizer::presses_the_layouts_own_key_for_shortcuts_data() {
