@@ -37,6 +37,12 @@ store_phrases
 
 # ---- Typing -------------------------------------------------------------------------------------
 
+# Every key as clicked: a zenity entry is a new field each case, and xterm raised again takes
+# the focus back, where Shift would arm itself for the first letter (the password and phrase
+# manager checks see that capital).
+mkdir -p "$XDG_CONFIG_HOME/teclado-virtual"
+printf '[sugestoes]\nmaiuscula_inicio=false\n' >"$XDG_CONFIG_HOME/teclado-virtual/sugestoes.conf"
+
 letters="q w e r t y u i o p a s d f g h j k l ç z x c v b n m"
 pairs="1 2 3 4 5 6 7 8 9 0 - = ´ [ ~ ] \\ , . ; ? '"
 
@@ -105,10 +111,6 @@ cases+=("accented words" xterm "space c a r ´ a t e r space a ç ~ a o space v 
 
 typing_cells() {
     local column=$layout/$target_kind/caps-$caps i
-    # Every key as clicked: a zenity entry is a new field each case, where Shift would arm itself
-    # for the first letter (the document cells check that).
-    mkdir -p "$XDG_CONFIG_HOME/teclado-virtual"
-    printf '[sugestoes]\nmaiuscula_inicio=false\n' >"$XDG_CONFIG_HOME/teclado-virtual/sugestoes.conf"
     # A zenity entry takes one text: each case starts its own.
     [[ $target_kind == zenity ]] || "start_$target_kind"
     start_keyboard
