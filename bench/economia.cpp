@@ -344,15 +344,15 @@ bool fim_de_palavra(QChar c) {
     return eh_espaco(c.unicode()) || FINALIZADORES.find(c.unicode()) != std::u16string_view::npos;
 }
 
-// Clicks of the keys alone for a text, from a state of the case.
+// Clicks of the keys alone for a text, from Shift's state now: Shift serves one key, so a
+// key that needs the other case costs one click more, and Shift is off after it.
 qint64 cliques_das_teclas(const QString &texto, const Planos &planos, bool &maiusculas) {
     qint64 n = 0;
     for (const QChar c : texto) {
         for (const Passo &p : planos.value(c)) {
-            if (p.maiusculas && *p.maiusculas != maiusculas) {
-                maiusculas = *p.maiusculas;
+            if (p.maiusculas && *p.maiusculas != maiusculas)
                 ++n;
-            }
+            maiusculas = false;
             ++n;
         }
     }
@@ -474,12 +474,14 @@ public:
     qint64 surpresas = 0;
     // Every click in its order, for comparing one front end with another.
     QList<Clique> *registro = nullptr;
+    // Off: the keys alone, the same user never taking a suggestion.
+    bool com_sugestoes = true;
 
     // Types the text from where it stands, up to `ate` words when given; returns the clicks at
     // each word end.
     void digitar(QList<qint64> &por_palavra, qsizetype ate = -1) {
         while (pos_ < texto_.size() && (ate < 0 || por_palavra.size() < ate)) {
-            if (!sugestao())
+            if (!com_sugestoes || !sugestao())
                 tecla();
             // Words ended: a blank or an Enter typed.
             for (; visto_ < pos_; ++visto_) {
@@ -504,7 +506,13 @@ private:
         const QList<Passo> passos = planos_.value(texto_[pos_]);
         const ModeloTeclado &m = j_.modelo();
         for (const Passo &p : passos) {
-            if (p.maiusculas && *p.maiusculas != j_.maiusculas())
+            // A letter follows the case; a two-character key its upper character, which
+            // Shift armed at a sentence's start leaves alone. Shift may take two clicks: off,
+            // then on for this key.
+            const bool dupla = KEY_GRID[size_t(p.tecla)].action == KeyAction::TwoCharacter;
+            for (int i = 0;
+                 i < 2 && p.maiusculas && *p.maiusculas != (dupla ? m.de_cima() : m.maiusculas());
+                 ++i)
                 clicar_tecla(m.shift || !m.caps ? SHIFT : CAPS);
             clicar_tecla(p.tecla);
         }
@@ -528,13 +536,19 @@ private:
         pos_ = j_.digitado.size();
     }
 
+    // A word chosen before any letter: the case of its place, then Caps or a locked Shift for
+    // all of it, a one-shot Shift for its first letter.
     QString caso(const QString &palavra, bool inicio_de_frase) const {
-        if (j_.maiusculas())
-            return palavra.toUpper();
-        if (!caixa_do_texto || inicio_de_frase ||
-            j_.modelo().suggestion_engine->escrita_com_maiuscula(palavra))
-            return palavra;
-        return palavra.toLower();
+        const ModeloTeclado &m = j_.modelo();
+        QString saida = palavra;
+        if (caixa_do_texto && !inicio_de_frase &&
+            !m.suggestion_engine->escrita_com_maiuscula(palavra))
+            saida = palavra.toLower();
+        if (m.caps || m.shift_travado)
+            return saida.toUpper();
+        if (m.shift)
+            return saida.left(1).toUpper() + saida.mid(1);
+        return saida;
     }
 
     // Takes the suggestion that types most of what comes next; false when none does.
@@ -561,7 +575,8 @@ private:
                 break;
             QString saida;
             if (!atual.isEmpty() && s.toLower().startsWith(atual.toLower()))
-                saida = j_.maiusculas() ? s.mid(atual.size()).toUpper() : s.mid(atual.size());
+                saida =
+                    m.caps || m.shift_travado ? s.mid(atual.size()).toUpper() : s.mid(atual.size());
             else if (atual.isEmpty())
                 saida = caso(s, inicio_de_frase);
             else
@@ -665,16 +680,15 @@ void registrar_caso(const QString &raiz, const char *pacote, QStringList (*ler)(
             sim.digitar(por_palavra);
             const double ms = relogio.nsecsElapsed() / 1e6;
 
-            // The keys alone, counted word by word from the same state.
+            // The keys alone: the same text on a keyboard of its own, no suggestion taken.
             QList<qint64> teclas_por_palavra;
-            bool maiusculas = false;
-            qint64 teclas = 0;
-            for (const QChar c : texto) {
-                teclas += cliques_das_teclas(QString(c), planos, maiusculas);
-                if (c == QLatin1Char(' ') || c == QLatin1Char('\n'))
-                    teclas_por_palavra.append(teclas);
-            }
-            const bool exato = j.digitado == texto;
+            PeloModelo sozinho(raiz);
+            Simulacao so_teclas(sozinho, planos, texto);
+            so_teclas.caixa_do_texto = sim.caixa_do_texto;
+            so_teclas.com_sugestoes = false;
+            so_teclas.digitar(teclas_por_palavra);
+            const qint64 teclas = so_teclas.cliques;
+            const bool exato = j.digitado == texto && sozinho.digitado == texto;
             const qsizetype primeiras = std::min<qsizetype>(PRIMEIRAS, por_palavra.size());
             Resultado inicio{primeiras, teclas_por_palavra.value(primeiras - 1),
                              por_palavra.value(primeiras - 1), 0};
@@ -746,6 +760,20 @@ void registrar_janela_e_modelo(const QString &raiz) {
             const Vez janela = digitar(fazer<PelaJanela>);
             const bool iguais =
                 modelo.cliques == janela.cliques && modelo.digitado == janela.digitado;
+            if (!iguais) {
+                // Where they part, for whoever has to find out why.
+                qsizetype i = 0;
+                while (i < modelo.cliques.size() && i < janela.cliques.size() &&
+                       modelo.cliques[i] == janela.cliques[i])
+                    ++i;
+                qsizetype t = 0;
+                while (t < modelo.digitado.size() && t < janela.digitado.size() &&
+                       modelo.digitado[t] == janela.digitado[t])
+                    ++t;
+                std::printf("they part at click %lld; the texts at \"%s\"\n",
+                            static_cast<long long>(i),
+                            qPrintable(modelo.digitado.mid(std::max<qsizetype>(0, t - 40), 60)));
+            }
             std::printf(
                 "\nthe first %lld words of fortunes-br: %lld clicks on the model, %lld on "
                 "the window, %s; %.3f ms per word on the model, %.3f on the window "

@@ -113,8 +113,9 @@ constexpr std::array<KeyGridEntry, 76> build_grid() {
     b.run(letter, 2, 1, u"asdfghjkl\u00E7");
     b.run(pair, 2, 11, u"~]");
 
-    b.add(key(3, 0, u"Shift", KeyAction::Shift, "Shift",
-              "Liga ou desliga as maiúsculas e o caractere de cima das teclas de dois caracteres"));
+    b.add(key(
+        3, 0, u"Shift", KeyAction::Shift, "Shift",
+        "Maiúscula, ou o caractere de cima, na próxima tecla; dois toques a travam até o próximo"));
     b.run(pair, 3, 1, u"\\");
     b.run(letter, 3, 2, u"zxcvbnm");
     b.run(pair, 3, 9, u",.;?'");

@@ -3,10 +3,11 @@
 #include "config/settings_file.h"
 
 namespace {
-constexpr FlagKeys<SuggestionSettings, 3> KEYS{{
+constexpr FlagKeys<SuggestionSettings, 4> KEYS{{
     {QLatin1StringView("sugestoes/vocabulario_base"), &SuggestionSettings::base_vocabulary},
     {QLatin1StringView("sugestoes/prever"), &SuggestionSettings::prediction},
     {QLatin1StringView("sugestoes/espaco_apos"), &SuggestionSettings::space_after},
+    {QLatin1StringView("sugestoes/maiuscula_inicio"), &SuggestionSettings::capital_start},
 }};
 
 }  // namespace

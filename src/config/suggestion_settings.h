@@ -14,6 +14,8 @@ struct SuggestionSettings {
     bool prediction = true;
     // Whether a chosen word goes out with a blank after it.
     bool space_after = true;
+    // Whether Shift arms itself where a sentence starts.
+    bool capital_start = true;
     // The file is there but QSettings could not read it, or a value is not a boolean: the
     // defaults hold for it, and a save keeps the file beside first.
     bool damaged = false;

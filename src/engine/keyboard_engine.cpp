@@ -48,8 +48,8 @@ void KeyboardEngine::_executar_com_modificadores(const QString &tecla, bool ctrl
     (void)com_modificadores(Key{static_cast<char32_t>(pontos.front())}, ctrl, alt, win);
 }
 
-void KeyboardEngine::pressionar_tecla_especial(SpecialKey tecla, bool ctrl, bool alt, bool win) {
-    (void)com_modificadores(Key{tecla}, ctrl, alt, win);
+bool KeyboardEngine::pressionar_tecla_especial(SpecialKey tecla, bool ctrl, bool alt, bool win) {
+    return com_modificadores(Key{tecla}, ctrl, alt, win);
 }
 
 void KeyboardEngine::pressionar_tecla_funcao(const QString &fn_key_name, bool ctrl, bool alt,

@@ -24,7 +24,7 @@ public:
     void escrever(const QString &texto, bool ctrl = false, bool alt = false, bool win = false);
     void _executar_com_modificadores(const QString &tecla, bool ctrl = false, bool alt = false,
                                      bool win = false);
-    void pressionar_tecla_especial(SpecialKey tecla, bool ctrl = false, bool alt = false,
+    bool pressionar_tecla_especial(SpecialKey tecla, bool ctrl = false, bool alt = false,
                                    bool win = false);
     void pressionar_tecla_funcao(const QString &fn_key, bool ctrl = false, bool alt = false,
                                  bool win = false);

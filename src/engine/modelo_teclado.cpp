@@ -35,6 +35,7 @@ ModeloTeclado::ModeloTeclado(std::unique_ptr<InputSynthesizer> input, Carga carg
     const bool base = sugestoes.base_vocabulary;
     previsao_ativa = sugestoes.prediction;
     espaco_apos_sugestao = sugestoes.space_after;
+    maiuscula_inicio = sugestoes.capital_start;
     suggestion_engine = std::make_unique<WordSuggestionEngine>(
         PALAVRAS_PATH(), VocabularioBase::caminho_instalado(), base, leitura);
     phrase_engine = std::make_unique<PhraseSuggestionEngine>(FRASES_SUGERIDAS_PATH(), leitura);
@@ -93,6 +94,8 @@ void ModeloTeclado::salvar_aprendido_logo() {
 
 void ModeloTeclado::clicar(const KeyGridEntry &tecla) {
     const QString c = tecla.text();
+    if (tecla.action == KeyAction::Shift)
+        return clicar_shift();
     if (const bool *ligado = alternavel(tecla.action)) {
         alternar(tecla.action, !*ligado);
         return;
@@ -113,16 +116,19 @@ void ModeloTeclado::clicar(const KeyGridEntry &tecla) {
             return agir([this] {
                 soltar_acento();
                 engine->pressionar_menu();
+                nova_palavra(false);
             });
         case KeyAction::Paste:
             return agir([this] {
                 soltar_acento();
                 (void)engine->colar();
+                nova_palavra(false);
             });
         case KeyAction::Copy:
             return agir([this] {
                 soltar_acento();
                 (void)engine->copiar();
+                nova_palavra(false);
             });
         case KeyAction::Phrases:
         case KeyAction::Options:
@@ -139,6 +145,8 @@ void ModeloTeclado::alternar(KeyAction toggle, bool ligado) {
     if (!estado || *estado == ligado)
         return;
     *estado = ligado;
+    if (toggle == KeyAction::Shift)
+        shift_travado = shift_automatico = false;
     // A Win key let go unused is a lone Win tap; one used in a shortcut was let go by it.
     if (toggle == KeyAction::Win && !ligado)
         engine->pressionar_win();
@@ -146,6 +154,42 @@ void ModeloTeclado::alternar(KeyAction toggle, bool ligado) {
         digitacao->parar();
     engine->caps_lock_active = maiusculas();
     emit teclas_mudaram();
+}
+
+void ModeloTeclado::clicar_shift() {
+    if (!shift) {
+        shift = true;
+    } else if (shift_automatico) {
+        shift = shift_automatico = false;
+    } else if (!shift_travado) {
+        shift_travado = true;
+    } else {
+        shift = shift_travado = false;
+    }
+    engine->caps_lock_active = maiusculas();
+    emit teclas_mudaram();
+}
+
+void ModeloTeclado::soltar_shift() {
+    if (!shift || shift_travado)
+        return;
+    shift = shift_automatico = false;
+    engine->caps_lock_active = maiusculas();
+    emit teclas_mudaram();
+}
+
+void ModeloTeclado::armar_maiuscula() {
+    // A password takes its letters as they are typed.
+    if (!maiuscula_inicio || shift || caps || senha_em_foco)
+        return;
+    shift = shift_automatico = true;
+    engine->caps_lock_active = true;
+    emit teclas_mudaram();
+}
+
+void ModeloTeclado::desarmar_maiuscula() {
+    if (shift_automatico)
+        soltar_shift();
 }
 
 bool *ModeloTeclado::alternavel(KeyAction acao) {
@@ -196,6 +240,7 @@ void ModeloTeclado::clicar_numerico(const QString &c) {
 void ModeloTeclado::agir(std::function<void()> acao, Clique tipo) {
     auto clique = [this, acao = std::move(acao)] {
         apos_sugestao = std::exchange(espaco_de_sugestao, false);
+        desfazivel_ = std::exchange(escolha_recente_, false);
         acao();
     };
     if (!reter_clique(clique, tipo))
@@ -237,6 +282,7 @@ void ModeloTeclado::escrever(const QString &tecla) {
         soltar_acento();
         engine->escrever(tecla, mods.ctrl, mods.alt, mods.win);
         _limpar_modificadores();
+        nova_palavra(false);
         return;
     }
     QString texto = tecla;
@@ -255,25 +301,41 @@ void ModeloTeclado::escrever(const QString &tecla) {
         }
     }
     const QString palavra_antes = palavra_atual;
-    if (pertence(texto, FINALIZADORES))
+    const bool letra = !pertence(texto, FINALIZADORES);
+    const bool inicio = !letra && apos_fim_de_frase_;
+    if (!letra)
         acompanhar_separador(texto);
-    else
+    else if (!rastreio_perdido)
         palavra_atual += engine->caps_lock_active ? texto.toUpper() : texto.toLower();
     // At a word end the word file is already written before the key goes out.
     const int vistos = indigitaveis;
     engine->escrever(texto);
-    // A letter this desktop could not enter is not in the text, so not in the word either.
-    if (indigitaveis != vistos && !pertence(texto, FINALIZADORES))
+    if (indigitaveis != vistos) {
+        // Not in the text, so not in the word; and neither is learned.
         palavra_atual = palavra_antes;
+        palavra_falhou = letra;
+        frase_inteira = false;
+    }
+    if (letra) {
+        apos_fim_de_frase_ = false;
+        soltar_shift();
+    } else if (inicio) {
+        armar_maiuscula();
+    }
     atualizar_barras();
 }
 
 void ModeloTeclado::acompanhar_separador(const QString &c) {
     terminar_palavra();
-    if (pertence(c, FINALIZADORES_FRASE))
+    // A mark after ⌫ went too far is where a new word starts.
+    rastreio_perdido = false;
+    const bool fim = pertence(c, FINALIZADORES_FRASE);
+    if (fim)
         terminar_frase();
     else
         frase_atual += c;
+    if (c != QLatin1String(" "))
+        apos_fim_de_frase_ = fim;
 }
 
 bool ModeloTeclado::soltar_acento() {
@@ -304,6 +366,11 @@ void ModeloTeclado::_pressionar_especial(SpecialKey tecla) {
     const Modificadores mods = _obter_modificadores();
     engine->pressionar_tecla_especial(tecla, mods.ctrl, mods.alt, mods.win);
     _limpar_modificadores();
+    // These move the caret or edit elsewhere; Esc, Insert and Print Screen leave the text.
+    const bool move =
+        tecla != SpecialKey::Esc && tecla != SpecialKey::Insert && tecla != SpecialKey::PrintScreen;
+    if (move || mods.algum())
+        nova_palavra(false);
 }
 
 void ModeloTeclado::_apagar() {
@@ -313,34 +380,93 @@ void ModeloTeclado::_apagar() {
         return;
     }
     const Modificadores mods = _obter_modificadores();
-    if (!mods.algum()) {
-        QString &alvo = !palavra_atual.isEmpty() ? palavra_atual : frase_atual;
-        if (!alvo.isEmpty())
-            alvo.chop(alvo.back().isLowSurrogate() && alvo.size() > 1 ? 2 : 1);
+    if (mods.algum()) {
+        // A word or a line taken back, as the application sees fit.
+        engine->pressionar_tecla_especial(SpecialKey::Backspace, mods.ctrl, mods.alt, mods.win);
+        _limpar_modificadores();
+        nova_palavra(false);
+        return;
     }
-    engine->pressionar_tecla_especial(SpecialKey::Backspace, mods.ctrl, mods.alt, mods.win);
-    _limpar_modificadores();
+    // The text before the caret is no longer a sentence's end.
+    desarmar_maiuscula();
+    apos_fim_de_frase_ = false;
+    if (desfazivel_ && desfazer_escolha()) {
+        atualizar_barras();
+        return;
+    }
+    const auto recuar = [](QString &texto) {
+        texto.chop(texto.back().isLowSurrogate() && texto.size() > 1 ? 2 : 1);
+    };
+    if (rastreio_perdido) {
+        // Nothing known to take back.
+    } else if (!palavra_atual.isEmpty()) {
+        recuar(palavra_atual);
+    } else if (!frase_atual.isEmpty()) {
+        recuar(frase_atual);
+        reabrir_palavra();
+    } else {
+        rastreio_perdido = true;
+        frase_inteira = false;
+    }
+    engine->pressionar_tecla_especial(SpecialKey::Backspace);
     atualizar_barras();
+}
+
+void ModeloTeclado::reabrir_palavra() {
+    qsizetype inicio = frase_atual.size();
+    while (inicio > 0 && frase_atual[inicio - 1].isLetter())
+        --inicio;
+    if (inicio == frase_atual.size())
+        return;
+    palavra_atual = frase_atual.mid(inicio);
+    palavra_reaberta = palavra_atual;
+    frase_atual.truncate(inicio);
+}
+
+bool ModeloTeclado::desfazer_escolha() {
+    if (!escolha_)
+        return false;
+    const Escolha escolha = *std::exchange(escolha_, std::nullopt);
+    for (qsizetype i = 0; i < escolha.enviados; ++i) {
+        if (!engine->pressionar_tecla_especial(SpecialKey::Backspace)) {
+            // Part of it is still there, how much the keyboard cannot tell.
+            palavra_atual.clear();
+            frase_atual.clear();
+            rastreio_perdido = true;
+            frase_inteira = false;
+            return true;
+        }
+    }
+    palavra_atual = escolha.prefixo;
+    frase_atual = escolha.frase;
+    palavra_reaberta = escolha.palavra;
+    espaco_de_sugestao = false;
+    return true;
 }
 
 void ModeloTeclado::_pressionar_enter() {
     soltar_acento();
     const Modificadores mods = _obter_modificadores();
-    if (!mods.algum()) {
-        tomar_branco_da_sugestao(QStringLiteral("\n"));
-        terminar_palavra();
-        terminar_frase();
+    if (mods.algum()) {
+        engine->pressionar_tecla_especial(SpecialKey::Enter, mods.ctrl, mods.alt, mods.win);
+        _limpar_modificadores();
+        nova_palavra(false);
+        return;
     }
-    engine->pressionar_tecla_especial(SpecialKey::Enter, mods.ctrl, mods.alt, mods.win);
-    _limpar_modificadores();
+    tomar_branco_da_sugestao(QStringLiteral("\n"));
+    terminar_palavra();
+    terminar_frase();
+    rastreio_perdido = false;
+    apos_fim_de_frase_ = false;
+    engine->pressionar_tecla_especial(SpecialKey::Enter);
+    armar_maiuscula();
     atualizar_barras();
 }
 
 void ModeloTeclado::_escrever_numerico(const QString &tecla_normal) {
     const Modificadores mods = _obter_modificadores();
     const QString shifted = shift_of(tecla_normal);
-    const QString caractere =
-        engine->caps_lock_active && !shifted.isEmpty() ? shifted : tecla_normal;
+    const QString caractere = de_cima() && !shifted.isEmpty() ? shifted : tecla_normal;
     const QString funcao = fn_of(tecla_normal);
     const bool funcao_ligada = fn && !funcao.isEmpty();
     const bool digito_de_frase = falar && tecla_normal.size() == 1 && tecla_normal[0].isDigit();
@@ -348,6 +474,9 @@ void ModeloTeclado::_escrever_numerico(const QString &tecla_normal) {
     if (!mods.algum() && !funcao_ligada && !digito_de_frase && is_accent(caractere)) {
         soltar_acento();
         armar_acento(caractere, tecla_normal);
+        // Shift chose the accent; one armed at a sentence's start waits for its letter.
+        if (!shift_automatico)
+            soltar_shift();
         atualizar_barras();
         return;
     }
@@ -359,20 +488,24 @@ void ModeloTeclado::_escrever_numerico(const QString &tecla_normal) {
     if (funcao_ligada) {
         engine->pressionar_tecla_funcao(funcao, mods.ctrl, mods.alt, mods.win);
         _limpar_modificadores();
+        if (mods.algum())
+            nova_palavra(false);
         atualizar_barras();
         return;
     }
     if (mods.algum()) {
         engine->_executar_com_modificadores(tecla_normal, mods.ctrl, mods.alt, mods.win);
         _limpar_modificadores();
-        atualizar_barras();
+        nova_palavra(false);
         return;
     }
     tomar_branco_da_sugestao(caractere);
     // Digits and marks end the word being typed, as a blank does; . ! ? end the phrase too.
     acompanhar_separador(caractere);
     // A failure here ends the click; it is the last step, so nothing is left half done.
-    (void)engine->keyboard->type_text(caractere);
+    if (!engine->keyboard->type_text(caractere))
+        frase_inteira = false;
+    soltar_shift();
     atualizar_barras();
 }
 
@@ -382,14 +515,15 @@ void ModeloTeclado::_escrever_do_teclado_numerico(const QString &c) {
     if (mods.algum()) {
         engine->escrever(c, mods.ctrl, mods.alt, mods.win);
         _limpar_modificadores();
-        atualizar_barras();
+        nova_palavra(false);
         return;
     }
     // Its full stop takes the place of a chosen word's blank, as the grid's does.
     tomar_branco_da_sugestao(c);
     // Neither Caps nor Fn nor phrase mode changes what a keypad key types.
     acompanhar_separador(c);
-    (void)engine->keyboard->type_text(c);
+    if (!engine->keyboard->type_text(c))
+        frase_inteira = false;
     atualizar_barras();
 }
 
@@ -404,20 +538,56 @@ void ModeloTeclado::tomar_branco_da_sugestao(const QString &caractere) {
 bool ModeloTeclado::terminar_palavra() {
     if (palavra_atual.isEmpty())
         return false;
-    if (senha_em_foco || !previsao_ativa) {
-        palavra_atual.clear();
-        return true;
-    }
-    suggestion_engine->registrar_palavra(palavra_atual);
-    frase_atual += palavra_atual;
+    if (aprende() && !palavra_falhou && !ja_contada(palavra_atual))
+        suggestion_engine->registrar_palavra(palavra_atual);
+    if (!senha_em_foco && previsao_ativa)
+        frase_atual += palavra_atual;
     palavra_atual.clear();
+    palavra_reaberta.clear();
+    palavra_falhou = false;
     return true;
 }
 
 void ModeloTeclado::terminar_frase() {
-    if (!senha_em_foco && previsao_ativa && !so_espacos(frase_atual))
+    if (aprende() && frase_inteira && !so_espacos(frase_atual))
         phrase_engine->registrar_frase(aparar(frase_atual));
     frase_atual.clear();
+    frase_inteira = true;
+}
+
+void ModeloTeclado::nova_palavra(bool inicio_de_frase) {
+    palavra_atual.clear();
+    frase_atual.clear();
+    palavra_reaberta.clear();
+    palavra_falhou = false;
+    rastreio_perdido = false;
+    frase_inteira = inicio_de_frase;
+    apos_fim_de_frase_ = false;
+    escolha_.reset();
+    escolha_recente_ = desfazivel_ = false;
+    espaco_de_sugestao = apos_sugestao = false;
+    if (!inicio_de_frase)
+        desarmar_maiuscula();
+    atualizar_barras();
+}
+
+void ModeloTeclado::ao_mudar_foco() {
+    nova_palavra(true);
+    armar_maiuscula();
+}
+
+void ModeloTeclado::ao_clicar_fora() {
+    nova_palavra(false);
+}
+
+void ModeloTeclado::ao_focar_dialogo(bool no_dialogo) {
+    em_dialogo = no_dialogo;
+    // Its field is a new one; back from it, the text of before goes on where it stood, which the
+    // keyboard no longer knows.
+    if (no_dialogo)
+        ao_mudar_foco();
+    else
+        nova_palavra(false);
 }
 
 void ModeloTeclado::atualizar_barras() {
@@ -433,6 +603,8 @@ void ModeloTeclado::atualizar_barras() {
 
 void ModeloTeclado::ao_mudar_foco_senha(bool em_senha) {
     senha_em_foco = em_senha;
+    if (em_senha)
+        desarmar_maiuscula();
     // What was typed before the password field does not run on into it, nor what was typed there
     // into the next field.
     palavra_atual.clear();
@@ -442,6 +614,9 @@ void ModeloTeclado::ao_mudar_foco_senha(bool em_senha) {
 
 void ModeloTeclado::aplicar_sugestoes(const SuggestionSettings &sugestoes) {
     espaco_apos_sugestao = sugestoes.space_after;
+    maiuscula_inicio = sugestoes.capital_start;
+    if (!maiuscula_inicio)
+        desarmar_maiuscula();
     suggestion_engine->usar_vocabulario_base(sugestoes.base_vocabulary);
     if (previsao_ativa != sugestoes.prediction) {
         previsao_ativa = sugestoes.prediction;
@@ -456,7 +631,7 @@ void ModeloTeclado::_atualizar_sugestoes() {
     // Until the word file is in, the bar waits: asking now would read the base vocabulary on
     // the event loop, the very wait the worker spares the start.
     palavras_sugeridas =
-        senha_em_foco || !previsao_ativa || !suggestion_engine->carregado()
+        senha_em_foco || !previsao_ativa || rastreio_perdido || !suggestion_engine->carregado()
             ? QStringList()
             : suggestion_engine->obter_sugestoes_apos(
                   WordSuggestionEngine::palavra_anterior(frase_atual), palavra_atual, 5);
@@ -491,18 +666,28 @@ void ModeloTeclado::_selecionar_sugestao(const QString &palavra) {
         if (inicio_de_frase() || suggestion_engine->escrita_com_maiuscula(palavra))
             complemento = trecho(complemento, 0, 1).toUpper() + trecho(complemento, 1);
     }
-    // With Caps or Shift on the rest of the word goes out in upper case, as typed letters do.
-    if (engine->caps_lock_active)
+    // With Caps, or Shift locked, the rest of the word goes out in upper case, as typed letters
+    // do; a one-shot Shift gives a word chosen before any letter its capital.
+    if (caps || shift_travado)
         complemento = complemento.toUpper();
+    else if (shift && palavra_atual.isEmpty())
+        complemento = trecho(complemento, 0, 1).toUpper() + trecho(complemento, 1);
     // A failed injection leaves the word untouched, so the user can simply try again.
     const QString espaco = espaco_apos_sugestao ? QStringLiteral(" ") : QString();
     if (!engine->keyboard->type_text(complemento + espaco))
         return;
     // The word as it went out: the letters typed, in their case, and the rest.
     const QString escrita = palavra_atual + complemento;
+    escolha_ = Escolha{palavra_atual, frase_atual, escrita, comprimento(complemento + espaco)};
+    escolha_recente_ = true;
+    soltar_shift();
+    apos_fim_de_frase_ = false;
     if (espaco_apos_sugestao) {
         espaco_de_sugestao = true;
-        suggestion_engine->registrar_palavra(escrita);
+        if (aprende() && !palavra_falhou && !ja_contada(escrita))
+            suggestion_engine->registrar_palavra(escrita);
+        palavra_reaberta.clear();
+        palavra_falhou = false;
         frase_atual += escrita + espaco;
         palavra_atual.clear();
     } else {
@@ -525,7 +710,8 @@ void ModeloTeclado::_selecionar_sugestao_frase(const QString &frase) {
     const QString resto = continua ? trecho(frase, comprimento(ja_digitado)) : frase;
     // A long phrase goes out a part at a time; it is learned once all of it went out.
     digitar(resto + QLatin1Char(' '), [this, frase] {
-        phrase_engine->registrar_frase(frase);
+        if (aprende())
+            phrase_engine->registrar_frase(frase);
         palavra_atual.clear();
         frase_atual.clear();
         espaco_de_sugestao = true;

@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 enum class Carga;
 class GerenciadorFrases;
@@ -64,6 +65,13 @@ public:
 
     // What the desktop and the view tell it.
     void ao_mudar_foco_senha(bool em_senha);
+    // The text may have moved under the keyboard: another window or field took the focus (a new
+    // sentence starts there), or a click outside the keyboard may have moved the caret.
+    void ao_mudar_foco();
+    void ao_clicar_fora();
+    // One of the keyboard's own dialogs has the focus, or no longer: what is typed there is
+    // never learned, and what follows it is no sentence's start.
+    void ao_focar_dialogo(bool no_dialogo);
     void aplicar_sugestoes(const SuggestionSettings &sugestoes);
     // This desktop gives no way to type: no key acts from now on but those that open dialogs.
     void sem_digitacao() { sem_digitacao_ = true; }
@@ -93,6 +101,9 @@ public:
     // The state.
     Modificadores _obter_modificadores() const { return {ctrl, alt, win}; }
     bool maiusculas() const { return caps || shift; }
+    // Whether a two-character key types its upper character: Shift armed at a sentence's start
+    // is for its first letter only.
+    bool de_cima() const { return caps || (shift && !shift_automatico); }
     // What a letter key types now: composed with the armed accent, in the case of Caps and Shift.
     QString letra(const QString &propria) const;
     bool em_digitacao() const { return digitacao->em_andamento(); }
@@ -112,12 +123,27 @@ public:
     bool alt = false;
     bool win = false;
     bool falar = false;
+    // Shift is one-shot: it lets go after the next character. A second click before one locks
+    // it; at a sentence's start it arms itself, and a click lets it go.
+    bool shift_travado = false;
+    bool shift_automatico = false;
+    bool maiuscula_inicio = true;
     // The accent a dead key armed, empty when none, and the own character of the key that armed
     // it (empty when no key shows it).
     QString acento_armado;
     QString tecla_do_acento;
+    // The word and the sentence being typed, as they stand in the field before the caret.
     QString palavra_atual;
     QString frase_atual;
+    // The sentence began where the keyboard saw one begin: only such a sentence is learned.
+    bool frase_inteira = true;
+    // ⌫ went past what the keyboard knows of the text: no word is tracked until a new one
+    // starts.
+    bool rastreio_perdido = false;
+    // A character of the word being typed did not go out: the word is not learned.
+    bool palavra_falhou = false;
+    // The word ⌫ made the one in progress again, counted when it first ended: not counted again.
+    QString palavra_reaberta;
     // The words the word bar offers, whole, in its order; the phrases of the phrase bar.
     QStringList palavras_sugeridas;
     QStringList frases_sugeridas;
@@ -127,6 +153,7 @@ public:
     // While the desktop's focus rests on a password field nothing is learned and both bars stay
     // empty; with prediction off, too.
     bool senha_em_foco = false;
+    bool em_dialogo = false;
     bool previsao_ativa = true;
     bool espaco_apos_sugestao = true;
     // Counts the characters this desktop could not enter, so that a key can tell its own went
@@ -148,6 +175,22 @@ signals:
 private:
     // The state of a toggle; null for a key that is none.
     bool *alternavel(KeyAction acao);
+    void clicar_shift();
+    // A one-shot Shift lets go once it has served.
+    void soltar_shift();
+    void armar_maiuscula();
+    void desarmar_maiuscula();
+    bool aprende() const { return !senha_em_foco && previsao_ativa && !em_dialogo; }
+    // The word ⌫ reopened, which ended once and was counted then.
+    bool ja_contada(const QString &palavra) const {
+        return !palavra_reaberta.isEmpty() && palavra.toLower() == palavra_reaberta.toLower();
+    }
+    // The word and sentence start anew; `inicio_de_frase` when a sentence starts there too.
+    void nova_palavra(bool inicio_de_frase);
+    // After ⌫ over a blank or a mark, the word before the caret is the one in progress again.
+    void reabrir_palavra();
+    // ⌫ right after a chosen word: the word and its blank go, what was typed of it is back.
+    bool desfazer_escolha();
     void _limpar_modificadores();
     void armar_acento(const QString &acento, const QString &tecla);
     void desarmar_acento();
@@ -166,6 +209,19 @@ private:
     void digitacao_terminou(Digitacao::Fim fim);
     // Whether a click waits for the text going out, or stops it, rather than acting now.
     bool reter_clique(const std::function<void()> &acao, Clique tipo);
+
+    // The last word chosen from the bar, while no other click came after it.
+    struct Escolha {
+        QString prefixo;
+        QString frase;
+        QString palavra;
+        qsizetype enviados = 0;
+    };
+    std::optional<Escolha> escolha_;
+    bool escolha_recente_ = false;
+    bool desfazivel_ = false;
+    // . ! ? went out last: the blank after it starts a sentence.
+    bool apos_fim_de_frase_ = false;
 
     std::function<void()> ao_completar_digitacao;
     QList<std::function<void()>> cliques_em_espera;

@@ -289,12 +289,15 @@ struct PasswordFocus::Watch {
         AtspiAccessible *source = event->source;
         if (watch && source && source->parent.app && source->parent.app->bus_name) {
             const QByteArray app = source->parent.app->bus_name;
-            if (qstrcmp(event->type, "window:deactivate") == 0)
+            if (qstrcmp(event->type, "window:deactivate") == 0) {
+                watch->owner->focus_left(app, {});
                 watch->left(app, {});
-            else if (event->detail1)
+            } else if (event->detail1) {
                 watch->entered(app, source->parent.path);
-            else
+            } else {
+                watch->owner->focus_left(app, source->parent.path);
                 watch->left(app, source->parent.path);
+            }
         }
         g_boxed_free(ATSPI_TYPE_EVENT, event);
     }
@@ -327,10 +330,12 @@ struct PasswordFocus::Watch {
         if (pid != pids.cend() && *pid == uint(getpid()))
             return;
         const Request request{this, ++generation, app, path};
-        if (pid == pids.cend())
+        if (pid == pids.cend()) {
             ask_pid(request);
-        else
+        } else {
+            owner->focus_entered(app, path, *pid);
             ask_role(request);
+        }
     }
 
     void ask_pid(const Request &request) {
@@ -404,8 +409,10 @@ struct PasswordFocus::Watch {
         watch->pids.insert(request.app, pid);
         // The keyboard's own windows are left out: a key of its own taking the focus must not
         // end a password.
-        if (request.generation == watch->generation && pid != dbus_uint32_t(getpid()))
+        if (request.generation == watch->generation && pid != dbus_uint32_t(getpid())) {
+            watch->owner->focus_entered(request.app, request.path, pid);
             watch->ask_role(request);
+        }
     }
 
     // Each (bus name, path) of an a(so) reply, none for an error.
@@ -634,6 +641,23 @@ void PasswordFocus::bus_found() {
         watch->search();
     else
         watch.reset();
+}
+
+void PasswordFocus::focus_entered(const QByteArray &app, const QByteArray &path, qint64 pid) {
+    // Some applications tell again of the focus they hold; only another field is a move.
+    if (app == focused_app && path == focused_path)
+        return;
+    focused_app = app;
+    focused_path = path;
+    emit moved(pid);
+}
+
+void PasswordFocus::focus_left(const QByteArray &app, const QByteArray &path) {
+    // Back in the same field later is a move again.
+    if (app == focused_app && (path.isEmpty() || path == focused_path)) {
+        focused_app.clear();
+        focused_path.clear();
+    }
 }
 
 void PasswordFocus::set_password_focused(bool value) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QObject>
 
 #include <memory>
@@ -23,15 +24,23 @@ public:
 
 signals:
     void changed(bool password_focused);
+    // The focus came to another field, of another application or of the same one; with the
+    // process of that application.
+    void moved(qint64 pid);
 
 private:
     struct Watch;
     struct Probe;
 
     void bus_found();
+    void focus_entered(const QByteArray &app, const QByteArray &path, qint64 pid);
+    // An empty path: anything of that application.
+    void focus_left(const QByteArray &app, const QByteArray &path);
     void set_password_focused(bool value);
 
     bool password = false;
+    QByteArray focused_app;
+    QByteArray focused_path;
     bool started = false;
     std::unique_ptr<Probe> probe;
     std::unique_ptr<Watch> watch;

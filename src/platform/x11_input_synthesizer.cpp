@@ -154,8 +154,9 @@ struct X11InputSynthesizer::Impl {
     // after the Backspace that takes a chosen word's blank back went in first, and the
     // Backspace then deleted the mark. Plain characters go in at once there, so only what
     // follows a held key waits.
-    void pause_after_key() {
-        if (released_at)
+    // The same key again (⌫ taking back a chosen word) is run after the one before it anyway.
+    void pause_after_key(const Key *next = nullptr) {
+        if (released_at && !(next && released_key == *next))
             std::this_thread::sleep_until(*released_at + PAUSE_AFTER_KEY);
         released_at.reset();
     }
@@ -510,6 +511,7 @@ struct X11InputSynthesizer::Impl {
     std::optional<std::array<int, 3>> pointer_seen;
     // When key_up() last released a key, until the next key or text has waited for it.
     std::optional<std::chrono::steady_clock::time_point> released_at;
+    Key released_key;
 };
 
 std::unique_ptr<X11InputSynthesizer> X11InputSynthesizer::connect() {
@@ -557,7 +559,7 @@ X11InputSynthesizer::~X11InputSynthesizer() {
 bool X11InputSynthesizer::key_down(const Key &key) {
     if (!d->usable())
         return false;
-    d->pause_after_key();
+    d->pause_after_key(&key);
     ErrorScope scope(d->display);
     if (!d->refresh(scope)) {
         d->finish(scope);
@@ -600,6 +602,7 @@ bool X11InputSynthesizer::key_up(const Key &key) {
     d->held.erase(held);
     const bool ok = d->finish(scope);
     d->released_at = std::chrono::steady_clock::now();
+    d->released_key = key;
     return ok;
 }
 

@@ -129,6 +129,7 @@ void CliqueNaTela::verificar() {
         return;
     }
     falha_avisada = false;
+    emit clicou();
     // The kind serves one click, as a sticky key serves one key; a drag keeps it until its
     // release.
     if (!botao_preso && tipo_atual != TipoClique::Esquerdo) {

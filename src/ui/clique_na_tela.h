@@ -58,6 +58,8 @@ signals:
     // The rest under way at `ponto`, from 0 to 1; a negative fraction when none is.
     void progresso(const QPoint &ponto, double fracao);
     void ligado_mudou(bool ligado);
+    // A click went out where the pointer rested.
+    void clicou();
 
 private:
     bool clicar();

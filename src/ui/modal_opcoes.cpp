@@ -122,6 +122,7 @@ ModalOpcoes::ModalOpcoes(QWidget *parent) : QDialog(parent) {
     previsao->addWidget(cb_vocabulario_base, 1);
     geral->addLayout(previsao);
     cb_espaco = caixa(QStringLiteral("Inserir espa\u00E7o ap\u00F3s palavras previstas"));
+    cb_maiuscula = caixa(QStringLiteral("Mai\u00FAscula no in\u00EDcio da frase"));
     geral->addWidget(cb_espaco);
     geral->addStretch();
 
@@ -154,7 +155,13 @@ ModalOpcoes::ModalOpcoes(QWidget *parent) : QDialog(parent) {
     auto *modos = new QVBoxLayout;
     modos->setSpacing(2);
     modos->addWidget(rotulo(QStringLiteral("PARA USAR O TECLADO VIRTUAL"), sub_titulo, this));
-    modos->addWidget(cb_clicar);
+    // Beside the mode that leaves room: a line of its own would make the dialog too tall to
+    // open above the keyboard on a small screen, and one beside another general option too wide.
+    auto *clicar = new QHBoxLayout;
+    clicar->setSpacing(12);
+    clicar->addWidget(cb_clicar);
+    clicar->addWidget(cb_maiuscula, 1);
+    modos->addLayout(clicar);
     label_duracao = rotulo(texto_duracao(sli_dur_value), QStringLiteral("label_comum"), this);
     modos->addLayout(modo_e_valor(cb_focalizar, label_duracao));
 
@@ -223,6 +230,7 @@ void ModalOpcoes::_carregar_config() {
     cb_previsao->setChecked(sugestoes.prediction);
     cb_vocabulario_base->setChecked(sugestoes.base_vocabulary);
     cb_espaco->setChecked(sugestoes.space_after);
+    cb_maiuscula->setChecked(sugestoes.capital_start);
     const OptionSettings opcoes = read_option_settings(option_settings_path());
     cb_som->setChecked(opcoes.click_sound);
     cb_teclado_numerico->setChecked(opcoes.numeric_keypad);
@@ -290,6 +298,7 @@ SuggestionSettings ModalOpcoes::obter_sugestoes() const {
     sugestoes.prediction = cb_previsao->isChecked();
     sugestoes.base_vocabulary = cb_vocabulario_base->isChecked();
     sugestoes.space_after = cb_espaco->isChecked();
+    sugestoes.capital_start = cb_maiuscula->isChecked();
     return sugestoes;
 }
 

@@ -51,6 +51,7 @@ public:
     QCheckBox *cb_previsao = nullptr;
     QCheckBox *cb_vocabulario_base = nullptr;
     QCheckBox *cb_espaco = nullptr;
+    QCheckBox *cb_maiuscula = nullptr;
     OptionSettings obter_opcoes() const;
     SuggestionSettings obter_sugestoes() const;
     // The physical key that acts as the scanning switch; each press offers the next one. With

@@ -61,8 +61,9 @@ DwellButton *TecladoAjustado::criar_sugestao(const QString &obj, std::function<v
 }
 
 std::function<void()> TecladoAjustado::acao_da_tecla(const KeyGridEntry &tecla) {
-    // The toggles act through `toggled`, connected once every key exists.
-    if (tecla.checkable())
+    // The toggles act through `toggled`, connected once every key exists; Shift, which has
+    // more than two states, through the model's rule for a click.
+    if (tecla.checkable() && tecla.action != KeyAction::Shift)
         return {};
     return [this, &tecla] { modelo->clicar(tecla); };
 }
@@ -161,7 +162,8 @@ void TecladoAjustado::init_ui() {
     }
 
     for (qsizetype i = 0; i < teclas.size(); ++i) {
-        if (const KeyAction acao = KEY_GRID[size_t(i)].action; KEY_GRID[size_t(i)].checkable())
+        if (const KeyAction acao = KEY_GRID[size_t(i)].action;
+            KEY_GRID[size_t(i)].checkable() && acao != KeyAction::Shift)
             connect(teclas[i], &QPushButton::toggled, this,
                     [this, acao](bool ligado) { modelo->alternar(acao, ligado); });
     }

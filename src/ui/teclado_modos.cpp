@@ -160,7 +160,10 @@ void TecladoAjustado::abrir_dialogo(QDialog *dialogo) {
     dialogo->activateWindow();
     // Scanning offers the dialog's buttons while it is shown. Hidden by the time it has
     // finished, however it closed: scanning leaves its buttons before they go.
-    connect(dialogo, &QDialog::finished, this, [this] { renovar_rastreio(); });
+    connect(dialogo, &QDialog::finished, this, [this] {
+        renovar_rastreio();
+        sair_do_dialogo();
+    });
     renovar_rastreio();
 }
 

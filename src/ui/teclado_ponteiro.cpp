@@ -67,6 +67,9 @@ void TecladoAjustado::criar_painel_ponteiro() {
             &TecladoAjustado::mostrar_tipo_de_clique);
     connect(clique_na_tela.get(), &CliqueNaTela::ligado_mudou, this,
             &TecladoAjustado::mostrar_clique_na_tela);
+    // Where it clicked the caret may have moved.
+    connect(clique_na_tela.get(), &CliqueNaTela::clicou, modelo.get(),
+            &ModeloTeclado::ao_clicar_fora);
     mostrar_tipo_de_clique();
     mostrar_clique_na_tela();
     painel_ponteiro->hide();

@@ -2,6 +2,7 @@
 #include "config/key_grid.h"
 #include "ui/buttons.h"
 #include "ui/teclado_widget.h"
+#include "ui/tema.h"
 
 void TecladoAjustado::mostrar_teclas() {
     const std::pair<DwellButton *, bool> toggles[] = {
@@ -12,6 +13,14 @@ void TecladoAjustado::mostrar_teclas() {
     for (const auto &[botao, ligado] : toggles) {
         if (botao)
             botao->setChecked(ligado);
+    }
+    // A locked Shift looks like a mode that stays on, and says so.
+    if (btn_shift &&
+        (btn_shift->objectName() == QLatin1String("dwell_on")) != modelo->shift_travado) {
+        btn_shift->setObjectName(modelo->shift_travado ? QStringLiteral("dwell_on") : QString());
+        btn_shift->setAccessibleName(modelo->shift_travado ? QStringLiteral("Shift travado")
+                                                           : QStringLiteral("Shift"));
+        repolir(btn_shift);
     }
     DwellButton *armada =
         modelo->tecla_do_acento.isEmpty() ? nullptr : tecla_dupla(modelo->tecla_do_acento);

@@ -12,6 +12,7 @@
 #include "platform/click_sound.h"
 #include "platform/input_backend.h"
 #include "platform/password_focus.h"
+#include "platform/text_move_watch.h"
 #include "platform/window_hints.h"
 #include "platform/x11_pointer_presses.h"
 #include "platform/x11_switch_key.h"
@@ -31,6 +32,7 @@
 #include <QResizeEvent>
 #include <QScreen>
 #include <QShowEvent>
+#include <QWindow>
 
 #include <algorithm>
 #include <cstdio>
@@ -74,6 +76,24 @@ TecladoAjustado::TecladoAjustado(std::unique_ptr<InputSynthesizer> input, Carga 
                    read_suggestion_settings(suggestion_settings_path()));
     foco_senha = new PasswordFocus(this);
     connect(foco_senha, &PasswordFocus::changed, modelo.get(), &ModeloTeclado::ao_mudar_foco_senha);
+    connect(foco_senha, &PasswordFocus::moved, this,
+            [this](qint64 pid) { foco_movido(FonteDoFoco::Acessibilidade, pid); });
+    // The keyboard's own window takes no focus (where the platform lets it refuse); a focused
+    // window of its own is one of its dialogs.
+    connect(qApp, &QGuiApplication::focusWindowChanged, modelo.get(), [this](QWindow *janela) {
+        if (!janela) {
+            sair_do_dialogo();
+            return;
+        }
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            if (w->windowHandle() != janela)
+                continue;
+            for (QWidget *acima = w->parentWidget(); acima; acima = acima->parentWidget()) {
+                if (acima == this)
+                    modelo->ao_focar_dialogo(true);
+            }
+        }
+    });
     mostrar_palavras();
     mostrar_frases();
     _aplicar_config_dwell();
@@ -338,8 +358,74 @@ void TecladoAjustado::paintEvent(QPaintEvent *event) {
             // Clicks on the keys then act even while a busy window manager holds the pointer.
             PointerPresses::watch(windowHandle());
             foco_senha->start();
+            vigiar_movimentos();
         });
     }
+}
+
+void TecladoAjustado::vigiar_movimentos() {
+    auto *movimentos = TextMoveWatch::start(this);
+    if (!movimentos)
+        return;
+    janela_ativa = movimentos->current_active_window();
+    connect(movimentos, &TextMoveWatch::pressed, this, [this](QPoint ponto) {
+        if (!sobre_janela_propria(ponto))
+            modelo->ao_clicar_fora();
+    });
+    connect(movimentos, &TextMoveWatch::active_window_changed, this,
+            [this](quintptr ativa, qint64 pid) {
+                // No window between two (a window manager passing the focus on): no text there.
+                if (!ativa)
+                    return;
+                const quintptr antes = std::exchange(janela_ativa, ativa);
+                // The keyboard's own dialogs tell of themselves through Qt's focus.
+                for (const QWindow *janela : QGuiApplication::topLevelWindows()) {
+                    if (janela->handle() && janela->winId() == ativa) {
+                        if (!ativa_antes_do_dialogo)
+                            ativa_antes_do_dialogo = antes;
+                        return;
+                    }
+                }
+                // Qt does not always tell that the focus left its windows.
+                sair_do_dialogo();
+                // Back where it was before a dialog of the keyboard: the same text, no move.
+                if (std::exchange(ativa_antes_do_dialogo, std::nullopt) == ativa) {
+                    movimento_a_parear = std::pair{FonteDoFoco::Janela, pid};
+                    return;
+                }
+                foco_movido(FonteDoFoco::Janela, pid);
+            });
+}
+
+void TecladoAjustado::sair_do_dialogo() {
+    if (modelo->em_dialogo)
+        modelo->ao_focar_dialogo(false);
+}
+
+void TecladoAjustado::foco_movido(FonteDoFoco fonte, qint64 pid) {
+    // A window made active tells of it twice, once through the window manager and once, a
+    // moment later, through the accessibility bus: the second must not start again the word
+    // the user may have begun meanwhile.
+    if (movimento_a_parear && movimento_a_parear->first != fonte &&
+        movimento_a_parear->second == pid && pid > 0) {
+        movimento_a_parear.reset();
+        return;
+    }
+    movimento_a_parear = std::pair{fonte, pid};
+    modelo->ao_mudar_foco();
+}
+
+bool TecladoAjustado::sobre_janela_propria(QPoint nativo) const {
+    for (const QWidget *janela : QApplication::topLevelWidgets()) {
+        // The rest mark follows the pointer but takes no click.
+        if (!janela->isVisible() || janela->windowFlags().testFlag(Qt::WindowTransparentForInput))
+            continue;
+        const qreal escala = janela->devicePixelRatioF();
+        const QRect g = janela->frameGeometry();
+        if (QRectF(QPointF(g.topLeft()) * escala, QSizeF(g.size()) * escala).contains(nativo))
+            return true;
+    }
+    return false;
 }
 
 void TecladoAjustado::_aplicar_estilo() {

@@ -15,6 +15,8 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
+#include <utility>
 
 enum class Carga;
 class ClickSound;
@@ -195,6 +197,17 @@ protected:
 private:
     // Whether the first frame has asked for the stores of a window built with Carga::Adiada.
     bool leitura_pedida_ = false;
+    // What may move the text under the keyboard: clicks elsewhere, another active window.
+    void vigiar_movimentos();
+    // Over one of the keyboard's own windows, in the screen's own pixels.
+    bool sobre_janela_propria(QPoint nativo) const;
+    enum class FonteDoFoco { Janela, Acessibilidade };
+    void foco_movido(FonteDoFoco fonte, qint64 pid);
+    // The focus left the keyboard's own dialogs, however it was told.
+    void sair_do_dialogo();
+    std::optional<std::pair<FonteDoFoco, qint64>> movimento_a_parear;
+    quintptr janela_ativa = 0;
+    std::optional<quintptr> ativa_antes_do_dialogo;
     void _aplicar_estilo();
     // Names and descriptions that screen readers announce for every key.
     void _aplicar_nomes_acessiveis();

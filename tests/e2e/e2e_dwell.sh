@@ -122,8 +122,9 @@ dwell_on frases/input_frase
 dwell_on o
 dwell_on i
 dwell_on "frases/Adicionar/Atualizar"
-check_file "  the + three times, o, i and Adicionar/Atualizar store oi under 3" "$col" \
-    "$phrases" $'{\n  "3": "oi"\n}'
+# The editor, newly focused, starts a sentence: Shift armed itself for the O.
+check_file "  the + three times, o, i and Adicionar/Atualizar store Oi under 3" "$col" \
+    "$phrases" $'{\n  "3": "Oi"\n}'
 
 # Its row fills the editor and the number; − and Adicionar/Atualizar copy it under 2.
 remap frases
@@ -132,7 +133,7 @@ dwell_on "frases/spin_numero.minus"
 dwell_on "frases/Adicionar/Atualizar"
 # The file keeps the order in which they were added.
 check_file "  resting on its row picks it, and − stores it again under 2" "$col" "$phrases" \
-    $'{\n  "3": "oi",\n  "2": "oi"\n}'
+    $'{\n  "3": "Oi",\n  "2": "Oi"\n}'
 
 remap frases
 dwell_on "frases/lista_frases:1"
@@ -140,7 +141,7 @@ shot "$dialog" "$tmp/phrases.png" || true
 cp "$tmp/phrases.png" "$artifacts/phrase_dialog_dwell.png" 2>/dev/null || true
 dwell_on "frases/Remover Selecionada"
 check_file "  resting on the row of 3 and on Remover Selecionada removes it" "$col" "$phrases" \
-    $'{\n  "2": "oi"\n}'
+    $'{\n  "2": "Oi"\n}'
 
 rest frases/FECHAR
 check "  resting on FECHAR closes it" "$col" poll "$TIMEOUT" dialog_gone "Gerenciar Frases"

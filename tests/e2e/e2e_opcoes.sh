@@ -16,8 +16,10 @@ settings=$XDG_CONFIG_HOME/teclado-virtual
 mkdir -p "$settings"
 # Both panels on: the keypad typed on, the pointer panel beside it in the screenshot.
 printf '[opcoes]\nsom_de_clique=true\nteclado_numerico=true\npainel_ponteiro=true\n' >"$settings/opcoes.conf"
-# What the bar offers is what this test teaches, not the base vocabulary.
-printf '[sugestoes]\nvocabulario_base=false\nespaco_apos=false\n' >"$settings/sugestoes.conf"
+# What the bar offers is what this test teaches, not the base vocabulary; the letters go out
+# as clicked, with no capital armed at a sentence's start (the typing cells check that).
+printf '[sugestoes]\nvocabulario_base=false\nespaco_apos=false\nmaiuscula_inicio=false\n' \
+    >"$settings/sugestoes.conf"
 # No sound server and no sound card: the sound has nowhere to go.
 program_env=(PULSE_SERVER=/nonexistent ALSA_CONFIG_PATH=/dev/null)
 

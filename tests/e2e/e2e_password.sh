@@ -118,9 +118,10 @@ col=entry
 start_zenity --entry
 offers "an ordinary entry takes the focus: the word bar offers Casa" "$col" sugestao:0 Casa
 type_keys c a s a space s o l space
-offers '  "casa sol " typed: the word bar offers what was learned' "$col" sugestao:0 Casa
+offers '  "Casa sol " typed: the word bar offers what was learned' "$col" sugestao:0 Casa
 type_keys Enter
-zenity_got '  Enter: zenity received "casa sol "' "$col" "casa sol "
+# A field newly focused starts a sentence, with its capital; the password above had none.
+zenity_got '  Enter: zenity received "Casa sol "' "$col" "Casa sol "
 check_file "  the word file counts Casa again and learns Sol" "$col" "$words" \
     $'{\n  "Casa": 2,\n  "Sol": 1\n}'
 check_file '  the phrase file learns "Casa sol"' "$col" "$phrases" \

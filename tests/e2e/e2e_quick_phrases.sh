@@ -17,9 +17,9 @@ source "$(dirname "$0")/matrix/matrix_lib.sh"
 
 stored=$HOME/.teclado_frases.json
 phrase='Vovó disse "olá, ação"'
-# The same, as keys of the keyboard: Shift and the dead keys ´ and ~ as a user clicks them.
-phrase_keys="Shift v Shift o v ´ o space d i s s e space Shift ' Shift o l ´ a , space a ç ~ a o"
-phrase_keys+=" Shift ' Shift"
+# The same, as keys of the keyboard: Shift, which serves one key, and the dead keys ´ and ~ as a
+# user clicks them (after Ctrl+A and ⌫ no capital is armed).
+phrase_keys="Shift v o v ´ o space d i s s e space Shift ' o l ´ a , space a ç ~ a o Shift '"
 digit=7
 # The file escapes the quotation marks and keeps everything else as it is.
 phrase_file=$'{\n  "7": "Vovó disse \\"olá, ação\\""\n}'

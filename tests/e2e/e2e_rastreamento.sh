@@ -255,8 +255,9 @@ if open_dialog "Gerenciar Frases" frases; then
         choose_label "  + again" 0 + key &&
         type_by_scanning '  "oi" typed into its field by scanning' key o i &&
         choose_label "  Adicionar/Atualizar chosen by scanning" 1 Adicionar key
+    # Its field, newly focused, starts a sentence: Shift armed itself for the O.
     check_file "  stores the phrase under 2" "$col" "$HOME/.teclado_frases.json" \
-        $'{\n  "2": "oi"\n}'
+        $'{\n  "2": "Oi"\n}'
     choose_label "  FECHAR, in its last row, chosen by scanning" 2 FECHAR key
     row_offset=0
     check "  closes it" "$col" poll "$TIMEOUT" dialog_gone "Gerenciar Frases"

@@ -33,6 +33,8 @@ private slots:
     void modo_frase();
     void frase_longa_data();
     void frase_longa();
+    void texto_acompanhado_data();
+    void texto_acompanhado();
     void nada_aprendido_data();
     void nada_aprendido();
     void avisa_quem_mostra();
@@ -51,6 +53,20 @@ QStringList contagens(const DicionarioFrequencia &d) {
 }
 
 const QByteArray FRASES = R"({"5": "Bom dia, tudo bem?", "1": "Ação “já” 🙂", "2": "ok"})";
+
+// What the application holds after the recorded events: the texts typed, ⌫ and Enter applied.
+QString no_campo(const QStringList &eventos) {
+    QString texto;
+    for (const QString &e : eventos) {
+        if (e.startsWith(QLatin1String("type ")))
+            texto += e.mid(5);
+        else if (e == QLatin1String("down Backspace") && !texto.isEmpty())
+            texto.chop(1);
+        else if (e == QLatin1String("down Enter"))
+            texto += QLatin1Char('\n');
+    }
+    return texto;
+}
 }  // namespace
 
 // A sequence of clicks (by label; "#c" a number-row key, "%c" a letter key) against the events
@@ -77,12 +93,22 @@ void TestModeloTeclado::teclas_data() {
         << QStringList{"down Win", "down e", "up e", "up Win", "type a"} << QStringList{};
     QTest::newRow("alt on and off by hand sends nothing")
         << QStringList{"Alt", "Alt"} << QStringList{} << QStringList{};
-    QTest::newRow("caps stays upper case while shift goes on and off")
-        << QStringList{"Caps", "Shift", "Shift", "%a"} << QStringList{"type A"}
+    QTest::newRow("caps stays upper case while shift goes on, locks and goes off")
+        << QStringList{"Caps", "Shift", "Shift", "Shift", "%a"} << QStringList{"type A"}
         << QStringList{"Caps"};
-    QTest::newRow("shift is not one-shot")
+    QTest::newRow("shift is one-shot: it lets go after the next letter")
         << QStringList{"Shift", "%a", "%b", "%\u00E7"}
-        << QStringList{"type A", "type B", s("type Ç")} << QStringList{"Shift"};
+        << QStringList{"type A", "type b", s("type ç")} << QStringList{};
+    QTest::newRow("a second click before any character locks shift")
+        << QStringList{"Shift", "Shift", "%a", "%b", "#1"}
+        << QStringList{"type A", "type B", "type !"} << QStringList{"Shift"};
+    QTest::newRow("a third click lets the locked shift go")
+        << QStringList{"Shift", "Shift", "Shift", "%a"} << QStringList{"type a"} << QStringList{};
+    QTest::newRow("a blank leaves a one-shot shift for the letter after it")
+        << QStringList{"Shift", " ", "%a", "%b"} << QStringList{"type  ", "type A", "type b"}
+        << QStringList{};
+    QTest::newRow("shift then a two-character key: its upper character, and shift lets go")
+        << QStringList{"Shift", "#1", "#1"} << QStringList{"type !", "type 1"} << QStringList{};
     QTest::newRow("upper case types the shifted characters; an accent when the next key comes")
         << QStringList{"Caps", "#1", "#6", "/\n?", "\"\n'", "|\n\\", "`\n\u00B4", "^\n~", " "}
         << QStringList{"type !", s("type ¨"), "type /", "type \"", "type |", "type `", "type ^"}
@@ -102,7 +128,7 @@ void TestModeloTeclado::teclas_data() {
         << QStringList{"Caps", "Fn"};
     QTest::newRow("fn leaves the punctuation keys alone")
         << QStringList{"Fn", "{\n[", "Shift", "{\n["} << QStringList{"type [", "type {"}
-        << QStringList{"Shift", "Fn"};
+        << QStringList{"Fn"};
     QTest::newRow("ctrl with a number-row key uses the unshifted character")
         << QStringList{"Caps", "Ctrl", "#1"}
         << QStringList{"down Ctrl", "down 1", "up 1", "up Ctrl"} << QStringList{"Caps"};
@@ -117,10 +143,10 @@ void TestModeloTeclado::teclas_data() {
     QTest::newRow("ctrl space is a shortcut")
         << QStringList{"Ctrl", " "} << QStringList{"down Ctrl", "down  ", "up  ", "up Ctrl"}
         << QStringList{};
-    QTest::newRow("alt enter") << QStringList{"Alt", "Enter", "Enter"}
-                               << QStringList{"down Alt", "down Enter", "up Enter",
-                                              "up Alt",   "down Enter", "up Enter"}
-                               << QStringList{};
+    QTest::newRow("alt enter; Enter alone starts a sentence, and shift arms itself")
+        << QStringList{"Alt", "Enter", "Enter"}
+        << QStringList{"down Alt", "down Enter", "up Enter", "up Alt", "down Enter", "up Enter"}
+        << QStringList{"Shift"};
     QTest::newRow("special keys") << QStringList{"Esc",    "Tab",    "\u2190", "\u2191",
                                                  "\u2193", "\u2192", "Del",    "Home",
                                                  "End",    "Insert", "PrtScn"}
@@ -254,24 +280,22 @@ void TestModeloTeclado::acentos_data() {
         << QStringList{AGUDO, "%a", AGUDO, "%e", AGUDO, "%i", AGUDO, "%o", AGUDO, "%u", AGUDO, "%y"}
         << QStringList{"type á", "type é", "type í", "type ó", "type ú", "type ý"} << "áéíóúý"
         << "";
-    QTest::newRow("grave with Shift, the letter after Shift is off: à è ì ò ù")
-        << QStringList{"Shift", AGUDO,   "Shift", "%a",    "Shift", AGUDO,   "Shift",
-                       "%e",    "Shift", AGUDO,   "Shift", "%i",    "Shift", AGUDO,
-                       "Shift", "%o",    "Shift", AGUDO,   "Shift", "%u"}
+    QTest::newRow("grave with Shift, which the accent uses up: à è ì ò ù")
+        << QStringList{"Shift", AGUDO,   "%a",  "Shift", AGUDO,   "%e",  "Shift", AGUDO,
+                       "%i",    "Shift", AGUDO, "%o",    "Shift", AGUDO, "%u"}
         << QStringList{"type à", "type è", "type ì", "type ò", "type ù"} << "àèìòù"
         << "";
     QTest::newRow("tilde composes ã õ ñ") << QStringList{TIL, "%a", TIL, "%o", TIL, "%n"}
                                           << QStringList{"type ã", "type õ", "type ñ"} << "ãõñ"
                                           << "";
     QTest::newRow("circumflex with Shift: â ê î ô û")
-        << QStringList{"Shift", TIL,  "Shift", "%a", "Shift", TIL,  "Shift", "%e", "Shift", TIL,
-                       "Shift", "%i", "Shift", TIL,  "Shift", "%o", "Shift", TIL,  "Shift", "%u"}
+        << QStringList{"Shift", TIL,     "%a", "Shift", TIL,     "%e", "Shift", TIL,
+                       "%i",    "Shift", TIL,  "%o",    "Shift", TIL,  "%u"}
         << QStringList{"type â", "type ê", "type î", "type ô", "type û"} << "âêîôû"
         << "";
     QTest::newRow("diaeresis on the 6 key with Shift: ä ë ï ö ü ÿ")
-        << QStringList{"Shift", SEIS, "Shift", "%a", "Shift", SEIS, "Shift", "%e",
-                       "Shift", SEIS, "Shift", "%i", "Shift", SEIS, "Shift", "%o",
-                       "Shift", SEIS, "Shift", "%u", "Shift", SEIS, "Shift", "%y"}
+        << QStringList{"Shift", SEIS, "%a", "Shift", SEIS, "%e", "Shift", SEIS, "%i",
+                       "Shift", SEIS, "%o", "Shift", SEIS, "%u", "Shift", SEIS, "%y"}
         << QStringList{"type ä", "type ë", "type ï", "type ö", "type ü", "type ÿ"} << "äëïöüÿ"
         << "";
     QTest::newRow("Caps picks the shifted accent as it picks any shifted character: À Â Ç")
@@ -283,9 +307,14 @@ void TestModeloTeclado::acentos_data() {
         << QStringList{"type Á", "type Ã"} << "ÁÃ"
         << "";
     QTest::newRow("upper case with Shift for both: Ê Ü À")
-        << QStringList{"Shift", TIL, "%e", SEIS, "%u", AGUDO, "%a"}
+        << QStringList{"Shift", TIL,  "Shift", "%e",  "Shift", SEIS,
+                       "Shift", "%u", "Shift", AGUDO, "Shift", "%a"}
         << QStringList{"type Ê", "type Ü", "type À"} << "ÊÜÀ"
         << "";
+    QTest::newRow("Shift armed at a sentence's start waits for the accent's letter: É")
+        << QStringList{"%o", "%i", ">\n.", " ", AGUDO, "%e"}
+        << QStringList{"type o", "type i", "type .", "type  ", "type É"} << "É"
+        << " ";
     QTest::newRow("Caps after the accent does not use it up")
         << QStringList{AGUDO, "Caps", "%e"} << QStringList{"type É"} << "É"
         << "";
@@ -310,9 +339,9 @@ void TestModeloTeclado::acentos_data() {
     QTest::newRow("enter: the accent, then enter")
         << QStringList{AGUDO, "Enter"} << QStringList{"type ´", "down Enter", "up Enter"} << ""
         << "";
-    QTest::newRow("tab: the accent, then tab")
+    QTest::newRow("tab: the accent, then tab, and a new word")
         << QStringList{TIL, "Tab"} << QStringList{"type ~", "down Tab", "up Tab"} << ""
-        << "~";
+        << "";
     QTest::newRow("a sticky modifier before the accent key makes a shortcut")
         << QStringList{"Ctrl", AGUDO, "%a"}
         << QStringList{"down Ctrl", "down ´", "up ´", "up Ctrl", "type a"} << "a"
@@ -320,7 +349,7 @@ void TestModeloTeclado::acentos_data() {
     QTest::newRow("a sticky modifier after the accent keeps it until a key goes out")
         << QStringList{AGUDO, "Ctrl", "%c"}
         << QStringList{"type ´", "down Ctrl", "down c", "up c", "up Ctrl"} << ""
-        << "´";
+        << "";
     QTest::newRow("Fn turns the 6 key into F6, never the diaeresis")
         << QStringList{"Fn", "Shift", SEIS} << QStringList{"down F6", "up F6"} << ""
         << "";
@@ -368,24 +397,24 @@ void TestModeloTeclado::rastreamento_data() {
     QTest::newRow("backspace in a word drops its last letter")
         << QStringList{"cas", "[\u232B]"} << "ca"
         << "" << nada << nada;
-    QTest::newRow("backspace after a word end takes the blank, not the word back")
-        << QStringList{"oi ", "[\u232B]", "x"} << "x"
-        << "oi" << QStringList{"Oi=1"} << nada;
+    QTest::newRow("backspace over the blank after a word makes it the word in progress again")
+        << QStringList{"oi ", "[\u232B]", "x"} << "oix"
+        << "" << QStringList{"Oi=1"} << nada;
     QTest::newRow("caps letters are tracked in upper case and learned normalised")
         << QStringList{"[Caps]", "ca"} << "CA"
         << "" << nada << nada;
     QTest::newRow("caps word counted in its normal form")
         << QStringList{"[Caps]", "casa "} << ""
         << "CASA " << QStringList{"Casa=1"} << nada;
-    QTest::newRow("a letter with ctrl is not tracked") << QStringList{"ab", "[Ctrl]", "c"} << "ab"
+    QTest::newRow("a shortcut starts a new word and learns the one before it not")
+        << QStringList{"ab", "[Ctrl]", "c", "de"} << "de"
+        << "" << nada << nada;
+    QTest::newRow("space with ctrl is a shortcut too") << QStringList{"ab", "[Ctrl]", " "} << ""
                                                        << "" << nada << nada;
-    QTest::newRow("space with ctrl does not end the word")
-        << QStringList{"ab", "[Ctrl]", " "} << "ab"
+    QTest::newRow("backspace with ctrl: a new word")
+        << QStringList{"ab", "[Ctrl]", "[\u232B]"} << ""
         << "" << nada << nada;
-    QTest::newRow("backspace with ctrl keeps the tracked text")
-        << QStringList{"ab", "[Ctrl]", "[\u232B]"} << "ab"
-        << "" << nada << nada;
-    QTest::newRow("enter with alt counts nothing") << QStringList{"ab", "[Alt]", "[Enter]"} << "ab"
+    QTest::newRow("enter with alt counts nothing") << QStringList{"ab", "[Alt]", "[Enter]"} << ""
                                                    << "" << nada << nada;
     QTest::newRow("a digit ends the word and goes into the phrase")
         << QStringList{"ab", "[#1]", "c"} << "c"
@@ -400,8 +429,7 @@ void TestModeloTeclado::rastreamento_data() {
         << QStringList{"tudo bem", "[/\n?]"} << ""
         << "" << QStringList{"Tudo=1", "Bem=1"} << QStringList{"Tudo bem=1"};
     QTest::newRow("the same word in any case is one entry")
-        << QStringList{"casa ", "[Caps]", "casa ", "[Caps]", "[Shift]", "c", "[Shift]", "asa "}
-        << ""
+        << QStringList{"casa ", "[Caps]", "casa ", "[Caps]", "[Shift]", "casa "} << ""
         << "casa CASA Casa " << QStringList{"Casa=3"} << nada;
 }
 
@@ -435,8 +463,11 @@ void TestModeloTeclado::escolher_palavra_data() {
     QTest::newRow("with caps the rest goes out in upper case")
         << QStringList{"[Caps]", "ca"} << "SA "
         << "CASA ";
-    QTest::newRow("with shift and nothing begun the whole word in upper case")
-        << QStringList{"[Shift]"} << "CASA "
+    QTest::newRow("with shift and nothing begun the word gets its capital")
+        << QStringList{"[Shift]"} << "Casa "
+        << "Casa ";
+    QTest::newRow("with shift locked the whole word in upper case")
+        << QStringList{"[Shift]", "[Shift]"} << "CASA "
         << "CASA ";
     QTest::newRow("sticky modifiers are neither applied nor released")
         << QStringList{"ca", "[Ctrl]"} << "sa "
@@ -485,8 +516,11 @@ void TestModeloTeclado::caixa_e_pontuacao_data() {
     QTest::newRow("after Enter it goes out capitalised")
         << QStringList{"oi", "[Enter]", "(palavra)"}
         << QStringList{"type o", "type i", "down Enter", "up Enter", "type Casa "};
-    QTest::newRow("with Shift on, in upper case")
-        << QStringList{"oi ", "[Shift]", "(palavra)"}
+    QTest::newRow("with Shift on, with its capital; Shift lets go")
+        << QStringList{"oi ", "[Shift]", "(palavra)", "x"}
+        << QStringList{"type o", "type i", "type  ", "type Casa ", "type x"};
+    QTest::newRow("with Shift locked, in upper case")
+        << QStringList{"oi ", "[Shift]", "[Shift]", "(palavra)"}
         << QStringList{"type o", "type i", "type  ", "type CASA "};
     QTest::newRow("a comma right after a chosen word takes its blank")
         << QStringList{"oi ", "(palavra)", "[<\n,]"}
@@ -610,7 +644,8 @@ void TestModeloTeclado::modo_frase_data() {
         << QStringList{};
     QTest::newRow("special keys keep the mode")
         << QStringList{"Falar", "Esc", "Enter"}
-        << QStringList{"down Esc", "up Esc", "down Enter", "up Enter"} << true << QStringList{};
+        << QStringList{"down Esc", "up Esc", "down Enter", "up Enter"} << true
+        << QStringList{"Shift"};
 }
 
 void TestModeloTeclado::modo_frase() {
@@ -690,6 +725,154 @@ void TestModeloTeclado::frase_longa() {
     esperado += depois;
     QCOMPARE(m.rec->events, esperado);
     QCOMPARE(m.m().falar, falar);
+}
+
+// The word and sentence in progress follow the text: ⌫ into a word, a chosen word taken back,
+// the focus or the caret moved, a character that did not go out; and capitals at a sentence's
+// start. "(palavra)" picks the first word suggestion, "(foco)" moves the focus to another field,
+// "(fora)" clicks outside the keyboard, "(dialogo)" and "(app)" move the focus into one of the
+// keyboard's own dialogs and out again, "(sem maiúscula)" turns capitals at a start off.
+void TestModeloTeclado::texto_acompanhado_data() {
+    QTest::addColumn<QStringList>("passos");
+    // Characters the desktop cannot enter.
+    QTest::addColumn<QString>("recusados");
+    QTest::addColumn<QString>("campo");
+    QTest::addColumn<QString>("palavra");
+    // The counts that changed, and the phrases learned.
+    QTest::addColumn<QStringList>("palavras");
+    QTest::addColumn<QStringList>("frases");
+    QTest::addColumn<QString>("sugestao");
+
+    const QStringList nada;
+    const QString bs = QStringLiteral("[\u232B]");
+    QTest::newRow("⌫ over the blank: the word is in progress again and the choice completes it")
+        << QStringList{"eu e casa ", bs, bs, "(palavra)"} << ""
+        << "eu e casa "
+        << "" << QStringList{"Casa=10", "Eu=4"} << nada << "Casa";
+    QTest::newRow("⌫ over a mark: the word before it is in progress again")
+        << QStringList{"oi", "[<\n,]", bs, "x"} << ""
+        << "oix"
+        << "oix" << QStringList{"Oi=1"} << nada << "";
+    QTest::newRow("⌫ right after a chosen word takes it back, with its blank, in one click")
+        << QStringList{"eu e vo", "(palavra)", bs} << ""
+        << "eu e vo"
+        << "vo" << QStringList{"Eu=4", "Você=6"} << nada << "Você";
+    QTest::newRow("then ⌫ goes on letter by letter, and into the word before")
+        << QStringList{"eu e vo", "(palavra)", bs, bs, bs, bs} << ""
+        << "eu e"
+        << "e" << QStringList{"Eu=4", "Você=6"} << nada << "Eu";
+    QTest::newRow("a word chosen with nothing typed is taken back whole")
+        << QStringList{"eu ", "(palavra)", bs} << ""
+        << "eu "
+        << "" << QStringList{"Casa=10", "Eu=4"} << nada << "Casa";
+    QTest::newRow("after another key ⌫ takes back only that key")
+        << QStringList{"eu ", "(palavra)", "x", bs} << ""
+        << "eu casa "
+        << "" << QStringList{"Casa=10", "Eu=4"} << nada << "Casa";
+    QTest::newRow("a word made the one in progress again is counted once")
+        << QStringList{"casa ", bs, " "} << ""
+        << "casa "
+        << "" << QStringList{"Casa=10"} << nada << "Casa";
+    QTest::newRow("⌫ past what the keyboard typed: no word is tracked until the next one")
+        << QStringList{"oi", bs, bs, bs, "ab ", "cd "} << ""
+        << "ab cd "
+        << "" << QStringList{"Cd=1"} << nada << "Casa";
+    QTest::newRow("while no word is tracked the bar offers nothing")
+        << QStringList{"oi", bs, bs, bs, "ca"} << ""
+        << "ca"
+        << "" << nada << nada << "";
+    QTest::newRow("another field: a new word and a new sentence, with its capital")
+        << QStringList{"ca", "(foco)", "sa ", "bom dia", "[Enter]"} << ""
+        << "caSa bom dia\n"
+        << "" << QStringList{"Bom=1", "Dia=1", "Sa=1"} << QStringList{"Sa bom dia=1"} << "Sa";
+    QTest::newRow("a click outside: a new word; the sentence is not whole, so not learned")
+        << QStringList{"bom dia", "(fora)", "ca ", "vi", "[Enter]", "tudo bem", "[Enter]"} << ""
+        << "bom diaca vi\nTudo bem\n"
+        << "" << QStringList{"Bem=1", "Bom=1", "Ca=1", "Tudo=1", "Vi=1"}
+        << QStringList{"Tudo bem=1"} << "Tudo";
+    QTest::newRow("keys that move the caret or edit elsewhere end the word unlearned")
+        << QStringList{"ab", "[Tab]",    "ab", "[Del]",  "cb", "[\u2630]", "be", "[Colar]",
+                       "ua", "[\u2190]", "ue", "[Home]", "uu", "[Copiar]", "xy "}
+        << ""
+        << "ababcbbeuaueuuxy "
+        << "" << QStringList{"Xy=1"} << nada << "Casa";
+    QTest::newRow("what is typed into the keyboard's own dialog is not learned")
+        << QStringList{"a",         "(dialogo)", "bom dia", "[<\n,]",
+                       " tudo bem", "[Enter]",   "(app)",   "oi "}
+        << ""
+        << "aBom dia, tudo bem\noi "
+        << "" << QStringList{"Oi=1"} << nada << "Casa";
+    QTest::newRow("a word with a character that did not go out is not learned, nor its sentence")
+        << QStringList{"voc", "[Shift]", "[^\n~]", "e", " ol", "[`\n\u00B4]", "a", "[Enter]"}
+        << "\u00EA"
+        << "voc ol\u00E1\n"
+        << "" << QStringList{"Olá=1"} << nada << "Casa";
+    QTest::newRow("a capital after . ! ? and a blank, and after Enter")
+        << QStringList{"oi", "[>\n.]", " tudo", "[Enter]", "bem", "[/\n?]", " sim"} << ""
+        << "oi. Tudo\nBem? Sim"
+        << "Sim" << QStringList{"Bem=1", "Oi=1", "Tudo=1"} << QStringList{"Bem=1", "Tudo=1"} << "";
+    QTest::newRow("a click on Shift cancels the capital it armed")
+        << QStringList{"oi", "[>\n.]", " ", "[Shift]", "tudo"} << ""
+        << "oi. tudo"
+        << "tudo" << QStringList{"Oi=1"} << nada << "";
+    QTest::newRow("a digit after a sentence's end is a digit, and the capital goes")
+        << QStringList{"oi", "[>\n.]", " ", "[#2]", " vezes"} << ""
+        << "oi. 2 vezes"
+        << "vezes" << QStringList{"Oi=1"} << nada << "";
+    QTest::newRow("with capitals at a start turned off, none")
+        << QStringList{"(sem maiúscula)", "oi", "[>\n.]", " tudo", "[Enter]", "(foco)", "bem"} << ""
+        << "oi. tudo\nbem"
+        << "bem" << QStringList{"Oi=1", "Tudo=1"} << QStringList{"Tudo=1"} << "";
+}
+
+void TestModeloTeclado::texto_acompanhado() {
+    QFETCH(QStringList, passos);
+    QFETCH(QString, recusados);
+    QFETCH(QString, campo);
+    QFETCH(QString, palavra);
+    QFETCH(QStringList, palavras);
+    QFETCH(QStringList, frases);
+    QFETCH(QString, sugestao);
+
+    Modelo m;
+    const QByteArray conhecidas = R"({"Casa": 9, "Você": 5, "Eu": 3})";
+    QVERIFY(m.home.write(".teclado_palavras.json", conhecidas));
+    m.reiniciar();
+    const DicionarioFrequencia antes = m.m().suggestion_engine->palavras;
+    m.rec->untypeable = recusados;
+    ModeloTeclado &modelo = m.m();
+    for (const QString &p : passos) {
+        if (p == u"(palavra)") {
+            QVERIFY(!modelo.palavras_sugeridas.isEmpty());
+            modelo.clicar_sugestao(0);
+        } else if (p == u"(foco)") {
+            modelo.ao_mudar_foco();
+        } else if (p == u"(fora)") {
+            modelo.ao_clicar_fora();
+        } else if (p == u"(dialogo)" || p == u"(app)") {
+            modelo.ao_focar_dialogo(p == u"(dialogo)");
+        } else if (p == u"(sem maiúscula)") {
+            SuggestionSettings s;
+            s.capital_start = false;
+            modelo.aplicar_sugestoes(s);
+        } else {
+            m.tocar({p});
+        }
+    }
+    QCOMPARE(no_campo(m.rec->events), campo);
+    QCOMPARE(modelo.palavra_atual, palavra);
+    QStringList mudaram;
+    for (const auto &[chave, n] : modelo.suggestion_engine->palavras) {
+        const qint64 *antiga = antes.find(chave);
+        if (!antiga || *antiga != n)
+            mudaram << QStringLiteral("%1=%2").arg(chave).arg(n);
+    }
+    mudaram.sort();
+    QCOMPARE(mudaram, palavras);
+    QStringList aprendidas = contagens(modelo.phrase_engine->frases);
+    aprendidas.sort();
+    QCOMPARE(aprendidas, frases);
+    QCOMPARE(modelo.palavras_sugeridas.value(0), sugestao);
 }
 
 // In a password field, or with prediction off, every key still goes out, but nothing is learned

@@ -100,7 +100,8 @@ QStringList eventos_esperados(bool frases_lidas) {
     for (const QChar c : QStringLiteral("bom dia"))
         eventos << QStringLiteral("type ") + c;
     eventos << QStringLiteral("down Enter") << QStringLiteral("up Enter");
-    for (const QChar c : QStringLiteral("casa "))
+    // Enter starts a sentence, and Shift arms itself for its first letter.
+    for (const QChar c : QStringLiteral("Casa "))
         eventos << QStringLiteral("type ") + c;
     eventos << (frases_lidas ? QStringLiteral("type Ol\u00e1, tudo bem?")
                              : QStringLiteral("type 1"));

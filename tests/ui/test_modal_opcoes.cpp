@@ -251,7 +251,8 @@ void TestModalOpcoes::exclusividade_data() {
     QTest::newRow("opcoes_gerais_nao_mexem_no_modo")
         << focalizar
         << QStringList{QStringLiteral("Usar som de clique"),
-                       QStringLiteral("Inserir espa\u00E7o ap\u00F3s palavras previstas")}
+                       QStringLiteral("Inserir espa\u00E7o ap\u00F3s palavras previstas"),
+                       QStringLiteral("Mai\u00FAscula no in\u00EDcio da frase")}
         << QStringLiteral("focalizar");
 }
 
@@ -509,7 +510,8 @@ void TestModalOpcoes::disposicao() {
     QCOMPARE(descrever(modos),
              (QStringList{
                  QStringLiteral("QLabel PARA USAR O TECLADO VIRTUAL #sub_titulo"),
-                 QStringLiteral("QCheckBox Clicar em tecla"),
+                 QStringLiteral("[QCheckBox Clicar em tecla | QCheckBox Mai\u00FAscula no "
+                                "in\u00EDcio da frase]"),
                  QStringLiteral("[QCheckBox Focalizar teclas | QLabel ") + texto_duracao(50) +
                      QStringLiteral(" #label_comum]"),
                  linha_do_slider(QStringLiteral("Menor"), QStringLiteral("Maior")),
@@ -529,7 +531,8 @@ void TestModalOpcoes::disposicao() {
         QCOMPARE(s->maximum(), 100);
     }
     // Every option outside the mode group starts unchecked, but the prediction ones.
-    const QList<QCheckBox *> ligadas{d.cb_previsao, d.cb_vocabulario_base, d.cb_espaco};
+    const QList<QCheckBox *> ligadas{d.cb_previsao, d.cb_vocabulario_base, d.cb_espaco,
+                                     d.cb_maiuscula};
     for (QCheckBox *cb : d.findChildren<QCheckBox *>()) {
         if (cb != d.cb_clicar)
             QVERIFY2(cb->isChecked() == ligadas.contains(cb), qPrintable(cb->text()));

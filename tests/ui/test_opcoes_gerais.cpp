@@ -152,7 +152,7 @@ void TestOpcoesGerais::arquivos() {
 void TestOpcoesGerais::ida_e_volta() {
     TemporaryHome home;
     QVERIFY(home.is_valid());
-    for (int bits = 0; bits < 8; ++bits) {
+    for (int bits = 0; bits < 16; ++bits) {
         OptionSettings o;
         o.click_sound = bits & 1;
         o.numeric_keypad = bits & 2;
@@ -167,11 +167,13 @@ void TestOpcoesGerais::ida_e_volta() {
         s.prediction = bits & 1;
         s.space_after = bits & 2;
         s.base_vocabulary = bits & 4;
+        s.capital_start = bits & 8;
         QVERIFY(write_suggestion_settings(suggestion_settings_path(), s));
         const SuggestionSettings lido_s = read_suggestion_settings(suggestion_settings_path());
         QCOMPARE(lido_s.prediction, s.prediction);
         QCOMPARE(lido_s.space_after, s.space_after);
         QCOMPARE(lido_s.base_vocabulary, s.base_vocabulary);
+        QCOMPARE(lido_s.capital_start, s.capital_start);
     }
     QVERIFY(!home.exists(".teclado_config.json"));
 }
@@ -362,7 +364,8 @@ void TestOpcoesGerais::mantidas_ao_reiniciar() {
     Janela j;
     QVERIFY(j.home.is_valid());
     mudar_opcoes(j, [](ModalOpcoes &d) {
-        return QList<QCheckBox *>{d.cb_som, d.cb_teclado_numerico, d.cb_previsao, d.cb_espaco};
+        return QList<QCheckBox *>{d.cb_som, d.cb_teclado_numerico, d.cb_previsao, d.cb_espaco,
+                                  d.cb_maiuscula};
     });
     j.reiniciar();
     TecladoAjustado &w = j.atual();
@@ -370,9 +373,10 @@ void TestOpcoesGerais::mantidas_ao_reiniciar() {
     QVERIFY(!w.painel_numerico->isHidden());
     QVERIFY(!w.previsao_ativa());
     QVERIFY(!w.espaco_apos_sugestao());
+    QVERIFY(!w.modelo->maiuscula_inicio);
     // The configuration file has only its own keys.
     const QByteArray depois = j.home.read(".teclado_config.json");
-    for (const char *chave : {"som", "numerico", "prever", "espaco"})
+    for (const char *chave : {"som", "numerico", "prever", "espaco", "maiuscula"})
         QVERIFY2(!depois.contains(chave), chave);
 }
 

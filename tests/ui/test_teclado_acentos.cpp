@@ -61,7 +61,7 @@ void TestTecladoAcentos::palavras_acentuadas_aprendidas() {
     // "caráter ação você," clicked key by key: each word learned whole, with its accents.
     tocar(j, {"%c", "%a", "%r", AGUDO, "%a", "%t", "%e", "%r", " "});
     tocar(j, {"%a", "%\u00E7", TIL, "%a", "%o", " "});
-    tocar(j, {"%v", "%o", "%c", "Shift", TIL, "Shift", "%e", QStringLiteral("<\n,")});
+    tocar(j, {"%v", "%o", "%c", "Shift", TIL, "%e", QStringLiteral("<\n,")});
     QCOMPARE(j.rec->events.join(QString()).remove(QStringLiteral("type ")),
              QStringLiteral("caráter ação você,"));
     QCOMPARE(j.w.suggestion_engine()->palavras.keys(), (QStringList{"Caráter", "Ação", "Você"}));

@@ -193,6 +193,26 @@ void TestTecladoWidget::cliques_vao_ao_modelo() {
     QCOMPARE(j.rec->events, (QStringList{"down Ctrl", "down c", "up c", "up Ctrl", "type c",
                                          "type a", "type sa "}));
     QCOMPARE(w.frase_atual(), QStringLiteral("casa "));
+
+    // Shift: one-shot, then locked, shown and named so, then off; a letter lets a one-shot go.
+    j.clicar("Shift");
+    QVERIFY(w.btn_shift->isChecked());
+    QCOMPARE(w.botoes_letras.value("a")->text(), QStringLiteral("A"));
+    j.clicar("%a");
+    QVERIFY(!w.btn_shift->isChecked());
+    QCOMPARE(w.botoes_letras.value("a")->text(), QStringLiteral("a"));
+    j.clicar("Shift");
+    j.clicar("Shift");
+    QVERIFY(w.btn_shift->isChecked());
+    QCOMPARE(w.btn_shift->objectName(), QStringLiteral("dwell_on"));
+    QCOMPARE(w.btn_shift->accessibleName(), QStringLiteral("Shift travado"));
+    j.clicar("%a");
+    QVERIFY(w.btn_shift->isChecked());
+    j.clicar("Shift");
+    QVERIFY(!w.btn_shift->isChecked());
+    QCOMPARE(w.btn_shift->objectName(), QString());
+    QCOMPARE(w.btn_shift->accessibleName(), QStringLiteral("Shift"));
+    QCOMPARE(j.rec->events.mid(7), (QStringList{"type A", "type A"}));
 }
 
 // Labels after a sequence of toggles: letter keys follow Caps/Shift, the number row follows Fn.

@@ -50,6 +50,10 @@ bus_pid=$(dbus-daemon --session --fork --address="unix:path=$tmp/bus" --print-pi
 export XDG_RUNTIME_DIR=$tmp/run HOME=$tmp/home XDG_CONFIG_HOME=$tmp/config XDG_CACHE_HOME=$tmp/cache
 export XDG_DATA_DIRS=$tmp/share:/usr/share DBUS_SESSION_BUS_ADDRESS=unix:path=$tmp/bus LANG=C.UTF-8
 unset DISPLAY WAYLAND_DISPLAY WAYLAND_SOCKET QT_QPA_PLATFORM
+# Each check types a line and Enter, and the letters after it go out as clicked: no capital
+# armed at a sentence's start (the typing cells of the matrix check that).
+mkdir -p "$XDG_CONFIG_HOME/teclado-virtual"
+printf '[sugestoes]\nmaiuscula_inicio=false\n' >"$XDG_CONFIG_HOME/teclado-virtual/sugestoes.conf"
 
 kwin_pid=""
 # start_kwin NAME [ARG...]: a KWin of its own on socket NAME; its pid in kwin_pid.

@@ -41,23 +41,29 @@ store_phrases
 
 # ---- Typing -------------------------------------------------------------------------------------
 
+# Every key as clicked: a zenity entry is a new field each case, and xterm raised again takes
+# the focus back, where Shift would arm itself for the first letter (the password and phrase
+# manager checks see that capital).
+mkdir -p "$XDG_CONFIG_HOME/teclado-virtual"
+printf '[sugestoes]\nmaiuscula_inicio=false\n' >"$XDG_CONFIG_HOME/teclado-virtual/sugestoes.conf"
+
 letters="q w e r t y u i o p a s d f g h j k l ç z x c v b n m"
 pairs="1 2 3 4 5 6 7 8 9 0 - = ´ [ ~ ] \\ , . ; ? '"
 
 # accent_clicks lower|upper: the clicks for every letter the five dead keys compose: acute and
 # tilde on the ´ and ~ keys; grave, circumflex and diaeresis with Shift on the ´, ~ and 6 keys.
-# Upper case comes from Caps after the accent, or from Shift left on for the letter. A blank
-# after each letter keeps the word bar to short words.
+# Shift serves one key: the accent key uses it up, and the capital takes it again; upper case
+# also comes from Caps after the accent. A blank after each letter keeps the word bar to short
+# words.
 accent_clicks() {
     local case=$1 dead letter clicks=""
     local -a accents=("acute:a e i o u y" "grave:a e i o u" "tilde:a o n" "circumflex:a e i o u"
         "diaeresis:a e i o u y")
-    local -A lower=([acute]="´" [tilde]="~" [grave]="Shift ´ Shift" [circumflex]="Shift ~ Shift"
-        [diaeresis]="Shift 6 Shift")
-    local -A upper=([acute]="´ Caps" [tilde]="~ Caps" [grave]="Shift ´" [circumflex]="Shift ~"
+    local -A lower=([acute]="´" [tilde]="~" [grave]="Shift ´" [circumflex]="Shift ~"
         [diaeresis]="Shift 6")
-    local -A after=([acute]="Caps" [tilde]="Caps" [grave]="Shift" [circumflex]="Shift"
-        [diaeresis]="Shift")
+    local -A upper=([acute]="´ Caps" [tilde]="~ Caps" [grave]="Shift ´ Shift"
+        [circumflex]="Shift ~ Shift" [diaeresis]="Shift 6 Shift")
+    local -A after=([acute]="Caps" [tilde]="Caps" [grave]="" [circumflex]="" [diaeresis]="")
     for dead in "${accents[@]}"; do
         for letter in ${dead#*:}; do
             if [[ $case == lower ]]; then
@@ -74,10 +80,12 @@ accent_clicks() {
 cases=(
     "27 letters" all "$letters" "qwertyuiopasdfghjklçzxcvbnm"
     "27 letters with Caps" all "Caps $letters Caps" "QWERTYUIOPASDFGHJKLÇZXCVBNM"
-    "27 letters with Shift" all "Shift $letters Shift" "QWERTYUIOPASDFGHJKLÇZXCVBNM"
+    "27 letters with Shift locked" all "Shift Shift $letters Shift" "QWERTYUIOPASDFGHJKLÇZXCVBNM"
+    "Shift serves one letter" all "Shift q w" "Qw"
     "22 two-character keys" all "$pairs" "1234567890-=´[~]\\,.;?'"
     "22 two-character keys with Caps" all "Caps $pairs Caps" "!@#\$%¨&*()_+\`{^}|<>:/\""
-    "22 two-character keys with Shift" all "Shift $pairs Shift" "!@#\$%¨&*()_+\`{^}|<>:/\""
+    "22 two-character keys with Shift locked" all "Shift Shift $pairs Shift"
+        "!@#\$%¨&*()_+\`{^}|<>:/\""
     "space" all "a space b" "a b"
     "Backspace" xterm "⌫" $'\177'
     "Backspace deletes" gui "a b ⌫" "a"
@@ -102,7 +110,7 @@ for c in {a..z}; do
     cases+=("Ctrl + $c" xterm "Ctrl $c" "$control")
 done
 # Last, after a blank, so that no earlier case's letters run into the first word.
-cases+=("accented words" xterm "space c a r ´ a t e r space a ç ~ a o space v o c Shift ~ Shift e space"
+cases+=("accented words" xterm "space c a r ´ a t e r space a ç ~ a o space v o c Shift ~ e space"
     " caráter ação você ")
 
 typing_cells() {

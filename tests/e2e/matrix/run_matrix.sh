@@ -86,6 +86,8 @@ run_cell() {
                 "$program" "$key_map_tool" "$line_edit_tool" >"$tmp/$i.log" 2>&1 || status=$?
             echo "$status" >"$tmp/$i.status"
             ((status == 0)) && break
+            # The last run's log stays where the report looks for a failed cell's.
+            ((run < retries)) || break
             mv "$tmp/$i.log" "$tmp/$i.failed.log"
             echo "$status" >"$tmp/$i.failed.status"
         done
