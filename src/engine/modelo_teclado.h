@@ -191,6 +191,8 @@ private:
     void reabrir_palavra();
     // ⌫ right after a chosen word: the word and its blank go, what was typed of it is back.
     bool desfazer_escolha();
+    // What the text holds is no longer known: nothing is tracked until the next word starts.
+    void perder_rastreio();
     void _limpar_modificadores();
     void armar_acento(const QString &acento, const QString &tecla);
     void desarmar_acento();
@@ -216,6 +218,8 @@ private:
         QString frase;
         QString palavra;
         qsizetype enviados = 0;
+        // The letters typed that the word took the place of (an accent left out).
+        QString apagadas;
     };
     std::optional<Escolha> escolha_;
     bool escolha_recente_ = false;

@@ -5,6 +5,13 @@
 
 #include <algorithm>
 
+namespace {
+// Two words as one key: a unit that no word holds between them.
+QString chave_de_dois(const QString &antes, const QString &anterior) {
+    return antes + QChar(0x1f) + anterior;
+}
+}  // namespace
+
 void ParesDePalavras::acompanhar(const DicionarioFrequencia &frases) {
     if (versao_ == frases.versao())
         return;
@@ -13,6 +20,7 @@ void ParesDePalavras::acompanhar(const DicionarioFrequencia &frases) {
     // whole) is read again from the start.
     if (!frases.continua(lidas_)) {
         pares_.clear();
+        trios_.clear();
         maiusculas_.clear();
         lidas_ = DicionarioFrequencia();
     }
@@ -29,6 +37,12 @@ const QHash<QString, qint64> *ParesDePalavras::seguintes(const QString &anterior
     return it == pares_.cend() ? nullptr : &*it;
 }
 
+const QHash<QString, qint64> *ParesDePalavras::seguintes(const QString &antes,
+                                                        const QString &anterior) const {
+    const auto it = trios_.constFind(chave_de_dois(antes, anterior));
+    return it == trios_.cend() ? nullptr : &*it;
+}
+
 bool ParesDePalavras::escrita_com_maiuscula(const QString &palavra) const {
     return maiusculas_.value(palavra) > 0;
 }
@@ -36,6 +50,8 @@ bool ParesDePalavras::escrita_com_maiuscula(const QString &palavra) const {
 void ParesDePalavras::somar(QStringView frase, qint64 vezes) {
     // The words as the keyboard ends them: at a blank or at one of the word's end marks.
     QString anterior = INICIO_DE_FRASE;
+    // The word before `anterior`, empty when a mark lies between them.
+    QString antes;
     QString palavra;
     bool so_brancos = true;
     const auto terminar = [&] {
@@ -47,6 +63,10 @@ void ParesDePalavras::somar(QStringView frase, qint64 vezes) {
         if (!anterior.isEmpty() && so_brancos && palavra_ou_letra) {
             qint64 &n = pares_[anterior][minuscula];
             n = std::max<qint64>(0, n + vezes);
+            if (!antes.isEmpty()) {
+                qint64 &t = trios_[chave_de_dois(antes, anterior)][minuscula];
+                t = std::max<qint64>(0, t + vezes);
+            }
         }
         // The first word of a sentence takes a capital whatever it is; a word in capitals
         // throughout (a shout, an acronym) says nothing of how the word is written.
@@ -56,6 +76,7 @@ void ParesDePalavras::somar(QStringView frase, qint64 vezes) {
             if (titulo || palavra[0].isLower())
                 maiusculas_[minuscula] += titulo ? vezes : -vezes;
         }
+        antes = so_brancos ? anterior : QString();
         anterior = minuscula;
         so_brancos = true;
         palavra.clear();
@@ -71,6 +92,7 @@ void ParesDePalavras::somar(QStringView frase, qint64 vezes) {
         // a full stop begins one again.
         if (FINALIZADORES_FRASE.find(c.unicode()) != std::u16string_view::npos) {
             anterior = INICIO_DE_FRASE;
+            antes.clear();
             so_brancos = true;
         } else if (!eh_espaco(c.unicode())) {
             so_brancos = false;

@@ -25,6 +25,8 @@ public:
     // The words, in lower case, that followed `anterior` (lower case), with how often; null when
     // none did.
     const QHash<QString, qint64> *seguintes(const QString &anterior) const;
+    // The same after the two words `antes` and `anterior` (lower case), one after the other.
+    const QHash<QString, qint64> *seguintes(const QString &antes, const QString &anterior) const;
     // Whether the phrases write `palavra` (lower case) with a capital inside a sentence more
     // often than without: a name, as Pedro or Brasil, which keeps its capital anywhere.
     bool escrita_com_maiuscula(const QString &palavra) const;
@@ -39,6 +41,8 @@ private:
     // until the store changes them.
     DicionarioFrequencia lidas_;
     QHash<QString, QHash<QString, qint64>> pares_;
+    // The same for two words, by `chave_de_dois`.
+    QHash<QString, QHash<QString, qint64>> trios_;
     // For each word met after a phrase's first: its uses with a capital less those without.
     QHash<QString, qint64> maiusculas_;
 };

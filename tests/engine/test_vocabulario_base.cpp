@@ -160,8 +160,8 @@ void TestVocabularioBase::sugestoes_data() {
     QTest::newRow("the prefix in capitals and with an accent")
         << QStringList{} << QString::fromUtf8("NÃ") << 5 << QStringList{QString::fromUtf8("Não")};
     QTest::newRow("no word begins so") << QStringList{"cama"} << "xi" << 5 << QStringList{};
-    QTest::newRow("nothing typed: the user's words, then the most used")
-        << QStringList{"bola"} << QString() << 3 << QStringList{"Bola", "De", "Que"};
+    QTest::newRow("nothing typed: the most used, a word learned once among them")
+        << QStringList{"bola"} << QString() << 3 << QStringList{"De", "Que", "Bola"};
 }
 
 void TestVocabularioBase::sugestoes() {
@@ -196,11 +196,11 @@ void TestVocabularioBase::desligado_da_o_mesmo_que_sem_vocabulario() {
     }
     QVERIFY(!com.usa_vocabulario_base());
     com.usar_vocabulario_base(true);
-    QCOMPARE(com.obter_sugestoes(QStringLiteral("ca"), 3), (QStringList{"Cama", "Cavalo", "Casa"}));
+    QCOMPARE(com.obter_sugestoes(QStringLiteral("ca"), 3), (QStringList{"Casa", "Cama", "Cavalo"}));
 }
 
-// A word the user typed comes before the base's words of the same prefix, however common they
-// are, from its first use on: the base never outranks what the user writes.
+// A word the user typed is on the bar from its first use on, before the base's words of the same
+// prefix but the most common; those keep their place until the user has typed far more.
 void TestVocabularioBase::poucos_usos_passam_a_frente() {
     QVERIFY(escrever_arquivo(vocabulario(), VOCABULARIO));
     WordSuggestionEngine engine(palavras(), vocabulario(), true);
@@ -212,7 +212,7 @@ void TestVocabularioBase::poucos_usos_passam_a_frente() {
     }
     engine.registrar_palavra(QStringLiteral("caso"));
     QCOMPARE(engine.obter_sugestoes(QStringLiteral("c"), 3),
-             (QStringList{"Cadeira", "Caso", "Com"}));
+             (QStringList{"Com", "Cadeira", "Caso"}));
 }
 
 void TestVocabularioBase::proxima_palavra_data() {
@@ -231,9 +231,9 @@ void TestVocabularioBase::proxima_palavra_data() {
     QTest::newRow("the previous word in capitals is the same word")
         << aprendidas << frases << "BOM" << QString()
         << QStringList{"Dia", "Tarde", "Gato", "Bom", "Noite"};
-    QTest::newRow("the start of a sentence: the words that began sentences")
+    QTest::newRow("the start of a sentence: the words that began sentences, with the most used")
         << aprendidas << frases << INICIO_DE_FRASE << QString()
-        << QStringList{"Bom", "O", "Gato", "Dia", "Tarde"};
+        << QStringList{"Bom", "Gato", "O", "Dia", "Tarde"};
     QTest::newRow("no previous word: the learned-word rules")
         << aprendidas << frases << QString() << QString()
         << QStringList{"Gato", "Dia", "Tarde", "Bom", "Noite"};
@@ -243,10 +243,10 @@ void TestVocabularioBase::proxima_palavra_data() {
     QTest::newRow("a comma parts the pair: nothing followed dia")
         << aprendidas << frases << "dia" << QString()
         << QStringList{"Gato", "Dia", "Tarde", "Bom", "Noite"};
-    QTest::newRow("with a prefix the count ranks first, the pairs break ties")
+    QTest::newRow("with a prefix, what followed the word outranks a word used more but not there")
         << QStringList{"dado", "dado", "dia", "dorme", "dedo"} << QStringList{"o dia", "o dedo"}
         << "o"
-        << "d" << QStringList{"Dado", "Dia", "Dedo", "Dorme"};
+        << "d" << QStringList{"Dia", "Dedo", "Dado", "Dorme"};
     QTest::newRow("with a prefix, a word that followed more often goes first among equals")
         << QStringList{"dia", "dedo"} << QStringList{"o dia", "o dedo", "o dedo"} << "o"
         << "d" << QStringList{"Dedo", "Dia"};
@@ -254,9 +254,9 @@ void TestVocabularioBase::proxima_palavra_data() {
                                                                     << "t" << QStringList{"Tarde"};
     // é, o and a are never learned, yet after "não" they are what comes next; a lone digit is not.
     const QStringList apos_nao{"não é nada", "Não é", "não o gato", "não 5 dias"};
-    QTest::newRow("nothing typed: a one-letter word that followed is offered, by its pairs")
+    QTest::newRow("nothing typed: a one-letter word that followed is offered, by its chance")
         << aprendidas << apos_nao << "não" << QString()
-        << QStringList{"É", "O", "Gato", "Dia", "Tarde"};
+        << QStringList{"É", "Gato", "O", "Dia", "Tarde"};
     QTest::newRow("a letter typed: the one-letter word would save nothing, so it is not offered")
         << aprendidas << apos_nao << "não"
         << "o" << QStringList{};
@@ -313,6 +313,23 @@ void TestVocabularioBase::pares_seguem_as_frases() {
     QCOMPARE(seguintes(seguindo, "\n"), (QStringList{"a=1", "boa=1", "bom=8", "dia=2", "um=1"}));
     for (const char *p : {"bom", "dia", "boa", "um", "a", "b", "\n"})
         QCOMPARE(seguintes(seguindo, p), seguintes(de_uma_vez, p));
+    // After two words, only blanks between all three.
+    const auto apos_dois = [](const ParesDePalavras &p, const char *antes, const char *anterior) {
+        const QHash<QString, qint64> *s =
+            p.seguintes(QString::fromUtf8(antes), QString::fromUtf8(anterior));
+        QStringList saida;
+        for (auto it = s ? s->cbegin() : QHash<QString, qint64>::const_iterator();
+             s && it != s->cend(); ++it)
+            saida << it.key() + QLatin1Char('=') + QString::number(it.value());
+        saida.sort();
+        return saida;
+    };
+    QCOMPARE(apos_dois(seguindo, "\n", "bom"), (QStringList{"dia=5", "tempo=1"}));
+    QCOMPARE(apos_dois(seguindo, "bom", "dia"), QStringList{"maria=1"});
+    QCOMPARE(apos_dois(seguindo, "um", "dia"), QStringList{"bom=1"});
+    QCOMPARE(apos_dois(seguindo, "dia", "bom"), QStringList{});
+    for (const auto &[antes, anterior] : {std::pair{"\n", "bom"}, std::pair{"bom", "dia"}})
+        QCOMPARE(apos_dois(seguindo, antes, anterior), apos_dois(de_uma_vez, antes, anterior));
 
     DicionarioFrequencia outras;
     contar(outras, QStringLiteral("boa tarde"));
@@ -437,7 +454,7 @@ void TestVocabularioBase::ler_pares() {
     const QStringList sem_pares{"De", "Que", "Com", "N\u00e3o", "Casa"};
     QCOMPARE(
         engine.obter_sugestoes_apos(QStringLiteral("casa"), QString(), 5),
-        seguintes.isEmpty() ? sem_pares : QStringList({"Campo", "De", "Caminho", "Que", "Com"}));
+        seguintes.isEmpty() ? sem_pares : QStringList({"De", "Que", "Campo", "Com", "N\u00e3o"}));
     // Read only: the file is as it was.
     QCOMPARE(ler_arquivo(pares()), arquivo.isNull() ? QByteArray() : arquivo);
 }
@@ -449,24 +466,26 @@ void TestVocabularioBase::pares_base_data() {
     QTest::addColumn<QString>("prefixo");
     QTest::addColumn<QStringList>("esperado");
 
-    QTest::newRow("nothing learned: the base's followers, then its words")
+    // Half the chance that a word follows, half how often it is used: "de" is used so much
+    // that it stays first, the rare "campo" passes "com" after "casa".
+    QTest::newRow("nothing learned: the base's followers mixed with its words")
         << QStringList{} << QStringList{} << "casa" << QString()
-        << QStringList{"Campo", "De", "Caminho", "Que", "Com"};
-    QTest::newRow("with a prefix: its followers that begin so, then its words")
+        << QStringList{"De", "Que", "Campo", "Com", QString::fromUtf8("Não")};
+    QTest::newRow("with a prefix: its followers that begin so, mixed with its words")
         << QStringList{} << QStringList{} << "casa"
-        << "c" << QStringList{"Campo", "Caminho", "Com", "Casa", "Caso"};
+        << "c" << QStringList{"Campo", "Com", "Casa", "Caminho", "Caso"};
     QTest::newRow("the previous word in capitals and with an accent")
         << QStringList{} << QStringList{} << QString::fromUtf8("NÃO") << "q" << QStringList{"Que"};
-    QTest::newRow("the user's pairs, then the user's words, then the base's followers")
+    QTest::newRow("the user's pairs and words, weighed by how little the user has typed")
         << QStringList{"gato", "gato", "bola"} << QStringList{"casa bola"} << "casa" << QString()
-        << QStringList{"Bola", "Gato", "Campo", "De", "Caminho"};
+        << QStringList{"De", "Que", "Campo", "Bola", "Com"};
     QTest::newRow(
         "a user's word the base also pairs is offered once, where the user's rank puts it")
         << QStringList{"caminho"} << QStringList{} << "casa"
         << "c" << QStringList{"Caminho", "Campo", "Com", "Casa", "Caso"};
-    QTest::newRow("a full bar of the user's words leaves no slot")
+    QTest::newRow("five words typed once: the base's best follower and word still lead")
         << QStringList{"cavalo", "cama", "cena", "cinto", "cubo"} << QStringList{} << "casa"
-        << "c" << QStringList{"Cavalo", "Cama", "Cena", "Cinto", "Cubo"};
+        << "c" << QStringList{"Campo", "Com", "Cavalo", "Cama", "Cena"};
     QTest::newRow("no previous word: no pairs")
         << QStringList{} << QStringList{} << QString() << "c"
         << QStringList{"Com", "Casa", "Caso", "Campo", "Cada"};
@@ -493,9 +512,11 @@ void TestVocabularioBase::pares_base() {
     QCOMPARE(engine.obter_sugestoes_apos(anterior, prefixo, 5), esperado);
     // Switched off, the base gives neither words nor pairs.
     engine.usar_vocabulario_base(false);
-    const QStringList proprias = engine.obter_sugestoes_apos(anterior, prefixo, 5);
-    const qsizetype distintas = QSet<QString>(aprendidas.cbegin(), aprendidas.cend()).size();
-    QCOMPARE(proprias, esperado.first(std::min(distintas, esperado.size())));
+    QSet<QString> do_usuario;
+    for (const QString &p : aprendidas + frases.join(u' ').split(u' '))
+        do_usuario.insert(p.toLower());
+    for (const QString &p : engine.obter_sugestoes_apos(anterior, prefixo, 5))
+        QVERIFY2(do_usuario.contains(p.toLower()), qPrintable(p));
     // Never counted into the user's file.
     QVERIFY2(!ler_arquivo(palavras()).contains("Campo"), ler_arquivo(palavras()).constData());
 }
