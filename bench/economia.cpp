@@ -428,6 +428,9 @@ public:
         completa_frase = f->digitado == QStringLiteral("zabumba toca alto ");
     }
 
+    // Clicks on the phrase bar, and the characters they typed.
+    qint64 frases_tomadas = 0;
+    qint64 caracteres_de_frases = 0;
     bool caixa_do_texto = false;
     bool sinal_toma_branco = false;
     bool completa_frase = false;
@@ -633,6 +636,11 @@ private:
                 saida = f + QLatin1Char(' ');
             else if (completa_frase && f.toLower().startsWith(frase_digitada.toLower()))
                 saida = f.mid(frase_digitada.size()) + QLatin1Char(' ');
+            // The rest of a sentence from the word begun, in the middle of one.
+            else if (f.toLower().startsWith(atual.toLower()))
+                saida = (m.caps || m.shift_travado ? f.mid(atual.size()).toUpper()
+                                                   : f.mid(atual.size())) +
+                        QLatin1Char(' ');
             else
                 continue;
             if (!QStringView(texto_).mid(pos_).startsWith(saida))
@@ -649,6 +657,10 @@ private:
         if (!melhor)
             return false;
         clicar(*melhor);
+        if (melhor->tipo == Clique::Frase) {
+            ++frases_tomadas;
+            caracteres_de_frases += avanco;
+        }
         pos_ += avanco;
         desvios_.clear();
         if (com_branco_pendente) {
@@ -736,6 +748,9 @@ void registrar_caso(const QString &raiz, const char *pacote, QStringList (*ler)(
                         static_cast<long long>(texto.size()),
                         double(teclas) / double(std::max<qsizetype>(1, texto.size())),
                         double(sim.cliques) / double(std::max<qsizetype>(1, texto.size())));
+            std::printf("phrase bar: %lld clicks typed %lld characters\n",
+                        static_cast<long long>(sim.frases_tomadas),
+                        static_cast<long long>(sim.caracteres_de_frases));
             std::printf(
                 "%.3f ms per word on the model; typed text %s; %lld surprises taken back; "
                 "keyboard: case of the text %s, marks take the blank %s, phrases "

@@ -647,9 +647,29 @@ void ModeloTeclado::_atualizar_sugestoes() {
 
 void ModeloTeclado::_atualizar_sugestoes_frases() {
     const QString contexto = phrase_engine->analisar_contexto(frase_atual + palavra_atual);
-    frases_sugeridas = senha_em_foco || !previsao_ativa
-                           ? QStringList()
-                           : phrase_engine->obter_sugestoes_contextuais(contexto, 3);
+    continuacoes_.clear();
+    frases_sugeridas.clear();
+    if (!senha_em_foco && previsao_ativa) {
+        // Where the learned sentences go on from the words typed, the rest of one saves more
+        // than any word; the whole phrases fill the slots left.
+        const QStringList inteiras = phrase_engine->obter_sugestoes_contextuais(contexto, 3);
+        if (!rastreio_perdido && suggestion_engine->carregado()) {
+            for (const QString &c :
+                 suggestion_engine->continuacoes(frase_atual, palavra_atual, 3)) {
+                // A whole phrase that goes on from the sentence typed says the same.
+                const QString frase = (frase_atual + c).toLower();
+                if (std::none_of(inteiras.cbegin(), inteiras.cend(), [&](const QString &f) {
+                        return f.toLower().startsWith(frase);
+                    }))
+                    continuacoes_.append(c);
+            }
+        }
+        frases_sugeridas = continuacoes_;
+        for (const QString &f : inteiras) {
+            if (frases_sugeridas.size() < 3 && !frases_sugeridas.contains(f, Qt::CaseInsensitive))
+                frases_sugeridas.append(f);
+        }
+    }
     emit frases_mudaram();
 }
 
@@ -745,6 +765,35 @@ void ModeloTeclado::_selecionar_sugestao_frase(const QString &frase) {
     const QString ja_digitado = frase_atual + palavra_atual;
     const bool continua =
         !so_espacos(ja_digitado) && frase.toLower().startsWith(ja_digitado.toLower());
+    // Nor is the word begun, when the phrase goes on from it in the middle of a sentence: the
+    // phrase is then the rest of the sentence, learned with it.
+    const bool no_meio =
+        !continua && (continuacoes_.contains(frase) ||
+                      (!palavra_atual.isEmpty() &&
+                       frase.toLower().startsWith(palavra_atual.toLower())));
+    if (no_meio) {
+        QString resto = trecho(frase, comprimento(palavra_atual));
+        if (caps || shift_travado)
+            resto = resto.toUpper();
+        else if (shift && palavra_atual.isEmpty())
+            resto = trecho(resto, 0, 1).toUpper() + trecho(resto, 1);
+        digitar(resto + QLatin1Char(' '), [this, resto] {
+            const QString escrita = palavra_atual + resto;
+            if (aprende() && !palavra_falhou) {
+                for (const QString &palavra : dividir(escrita)) {
+                    if (!ja_contada(palavra))
+                        suggestion_engine->registrar_palavra(palavra);
+                }
+            }
+            soltar_shift();
+            frase_atual += escrita + QLatin1Char(' ');
+            palavra_atual.clear();
+            palavra_reaberta.clear();
+            palavra_falhou = false;
+            espaco_de_sugestao = true;
+        });
+        return;
+    }
     const QString resto = continua ? trecho(frase, comprimento(ja_digitado)) : frase;
     // A long phrase goes out a part at a time; it is learned once all of it went out.
     digitar(resto + QLatin1Char(' '), [this, frase] {

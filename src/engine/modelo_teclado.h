@@ -222,6 +222,8 @@ private:
         QString apagadas;
     };
     std::optional<Escolha> escolha_;
+    // The phrase bar's entries that go on from the words typed, not whole phrases.
+    QStringList continuacoes_;
     bool escolha_recente_ = false;
     bool desfazivel_ = false;
     // . ! ? went out last: the blank after it starts a sentence.

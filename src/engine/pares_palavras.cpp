@@ -6,9 +6,8 @@
 #include <algorithm>
 
 namespace {
-// Two words as one key: a unit that no word holds between them.
-QString chave_de_dois(const QString &antes, const QString &anterior) {
-    return antes + QChar(0x1f) + anterior;
+quint64 chave_de_dois(qint32 antes, qint32 anterior) {
+    return (quint64(quint32(antes)) << 32) | quint32(anterior);
 }
 }  // namespace
 
@@ -37,10 +36,31 @@ const QHash<QString, qint64> *ParesDePalavras::seguintes(const QString &anterior
     return it == pares_.cend() ? nullptr : &*it;
 }
 
-const QHash<QString, qint64> *ParesDePalavras::seguintes(const QString &antes,
-                                                        const QString &anterior) const {
-    const auto it = trios_.constFind(chave_de_dois(antes, anterior));
-    return it == trios_.cend() ? nullptr : &*it;
+QList<std::pair<QString, qint64>> ParesDePalavras::seguintes(const QString &antes,
+                                                            const QString &anterior) const {
+    const auto a = numeros_.constFind(antes), b = numeros_.constFind(anterior);
+    if (a == numeros_.cend() || b == numeros_.cend())
+        return {};
+    const auto it = trios_.constFind(chave_de_dois(*a, *b));
+    if (it == trios_.cend())
+        return {};
+    QList<std::pair<QString, qint64>> saida;
+    saida.reserve(it->size());
+    for (const auto &[seguinte, n] : *it) {
+        if (n > 0)
+            saida.append({palavras_[seguinte], n});
+    }
+    return saida;
+}
+
+qint32 ParesDePalavras::numero(const QString &palavra) {
+    const auto it = numeros_.constFind(palavra);
+    if (it != numeros_.cend())
+        return *it;
+    const qint32 n = qint32(palavras_.size());
+    numeros_.insert(palavra, n);
+    palavras_.append(palavra);
+    return n;
 }
 
 bool ParesDePalavras::escrita_com_maiuscula(const QString &palavra) const {
@@ -64,8 +84,15 @@ void ParesDePalavras::somar(QStringView frase, qint64 vezes) {
             qint64 &n = pares_[anterior][minuscula];
             n = std::max<qint64>(0, n + vezes);
             if (!antes.isEmpty()) {
-                qint64 &t = trios_[chave_de_dois(antes, anterior)][minuscula];
-                t = std::max<qint64>(0, t + vezes);
+                auto &seguintes = trios_[chave_de_dois(numero(antes), numero(anterior))];
+                const qint32 esta = numero(minuscula);
+                auto it = std::find_if(seguintes.begin(), seguintes.end(),
+                                       [esta](const auto &s) { return s.first == esta; });
+                if (it == seguintes.end()) {
+                    seguintes.append({esta, 0});
+                    it = seguintes.end() - 1;
+                }
+                it->second = std::max<qint64>(0, it->second + vezes);
             }
         }
         // The first word of a sentence takes a capital whatever it is; a word in capitals

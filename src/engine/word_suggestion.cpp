@@ -147,7 +147,8 @@ QStringList WordSuggestionEngine::ranquear(const QString &antes, const QString &
                   return f.fim > f.inicio || (base && vocabulario().tem_prefixo(forma));
               });
 
-    const QHash<QString, qint64> *pares = nullptr, *trios = nullptr;
+    const QHash<QString, qint64> *pares = nullptr;
+    QList<std::pair<QString, qint64>> trios;
     if (frases_ && !anterior.isEmpty()) {
         pares_.acompanhar(*frases_);
         pares = pares_.seguintes(anterior);
@@ -200,21 +201,24 @@ QStringList WordSuggestionEngine::ranquear(const QString &antes, const QString &
                 outra(w.toLower());
         }
     }
-    for (const auto *seguintes : {pares, trios}) {
-        if (!seguintes)
-            continue;
-        for (auto it = seguintes->cbegin(); it != seguintes->cend(); ++it) {
+    if (pares) {
+        for (auto it = pares->cbegin(); it != pares->cend(); ++it) {
             if (it.value() > 0)
                 outra(it.key());
         }
     }
+    for (const auto &[seguinte, n] : std::as_const(trios))
+        outra(seguinte);
     for (const auto &[seguinte, n] : std::as_const(pares_da_base))
         outra(seguinte);
     if (candidatas.isEmpty())
         return {};
 
     const qint64 total = total_do_usuario();
-    const qint64 total_pares = soma(pares), total_trios = soma(trios);
+    qint64 total_trios = 0;
+    for (const auto &[seguinte, n] : std::as_const(trios))
+        total_trios += n;
+    const qint64 total_pares = soma(pares);
     const qint64 total_base = base ? vocabulario().total() : 0;
     qint64 base_anterior = 0;
     if (!pares_da_base.isEmpty()) {
@@ -233,7 +237,12 @@ QStringList WordSuggestionEngine::ranquear(const QString &antes, const QString &
         if (c.indice != std::numeric_limits<qsizetype>::max())
             c.contagem = palavras.valor_em(c.indice);
         c.par = pares ? pares->value(c.minuscula) : 0;
-        c.trio = trios ? trios->value(c.minuscula) : 0;
+        for (const auto &[seguinte, n] : std::as_const(trios)) {
+            if (seguinte == c.minuscula) {
+                c.trio = n;
+                break;
+            }
+        }
         if (base) {
             c.contagem_base = vocabulario().contagem_de(c.minuscula);
             for (const auto &[seguinte, n] : std::as_const(pares_da_base)) {
@@ -271,6 +280,64 @@ QStringList WordSuggestionEngine::ranquear(const QString &antes, const QString &
         saida.append(c.indice != std::numeric_limits<qsizetype>::max()
                          ? palavras.chave(c.indice).toString()
                          : capitalizar(c.minuscula));
+    }
+    return saida;
+}
+
+QStringList WordSuggestionEngine::continuacoes(const QString &texto_antes, const QString &prefixo,
+                                               int limite) const {
+    const QString anterior = palavra_anterior(texto_antes).toLower();
+    if (!frases_ || limite <= 0 || anterior.isEmpty() || anterior == INICIO_DE_FRASE)
+        return {};
+    pares_.acompanhar(*frases_);
+    const QString antes = penultima_palavra(texto_antes).toLower();
+    QList<std::pair<QString, qint64>> primeiras;
+    if (!antes.isEmpty())
+        primeiras = pares_.seguintes(antes, anterior);
+    if (primeiras.isEmpty()) {
+        if (const QHash<QString, qint64> *pares = pares_.seguintes(anterior)) {
+            for (auto it = pares->cbegin(); it != pares->cend(); ++it)
+                primeiras.append({it.key(), it.value()});
+        }
+    }
+    constexpr qint64 MINIMO = 2;
+    constexpr int MAIS_PALAVRAS = 8;
+    const QString procurado = prefixo.toLower();
+    QList<std::pair<qint64, QString>> ordem;
+    for (const auto &[palavra, n] : std::as_const(primeiras)) {
+        if (n >= MINIMO && palavra.startsWith(procurado) &&
+            comprimento(palavra) > comprimento(procurado))
+            ordem.append({-n, palavra});
+    }
+    std::sort(ordem.begin(), ordem.end());
+    const auto escrita = [this](const QString &palavra) {
+        return pares_.escrita_com_maiuscula(palavra) ? capitalizar(palavra) : palavra;
+    };
+    QStringList saida;
+    for (const auto &[n, primeira] : std::as_const(ordem)) {
+        QString texto = prefixo + trecho(escrita(primeira), comprimento(prefixo));
+        QString a = anterior, b = primeira;
+        int palavras = 1;
+        while (palavras < MAIS_PALAVRAS) {
+            qint64 total = 0, melhor = 0;
+            QString qual;
+            for (const auto &[seguinte, n] : pares_.seguintes(a, b)) {
+                total += n;
+                if (n > melhor || (n == melhor && seguinte < qual)) {
+                    melhor = n;
+                    qual = seguinte;
+                }
+            }
+            if (melhor < MINIMO || 2 * melhor <= total)
+                break;
+            texto += QLatin1Char(' ') + escrita(qual);
+            a = std::exchange(b, qual);
+            ++palavras;
+        }
+        if (palavras >= 2)
+            saida.append(texto);
+        if (saida.size() >= limite)
+            break;
     }
     return saida;
 }

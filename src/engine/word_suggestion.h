@@ -48,6 +48,12 @@ public:
     // The same, with the two words before the prefix read from the sentence typed so far.
     QStringList obter_sugestoes_na_frase(const QString &texto_antes, const QString &prefixo,
                                          int limite = 5) const;
+    // Where the learned phrases go on from the words before the prefix: the word begun (from
+    // `prefixo`, its letters as typed) and at least one more, each next word the one that
+    // followed the two before it most often, in more than half of their uses and twice at
+    // least; best first. Nothing at a sentence's start, where whole phrases serve.
+    QStringList continuacoes(const QString &texto_antes, const QString &prefixo,
+                             int limite = 3) const;
     // Whether the learned phrases write the word as a name, with a capital inside a sentence.
     bool escrita_com_maiuscula(const QString &palavra) const;
     // The phrases whose word pairs `obter_sugestoes_apos` reads; they must outlive the engine.

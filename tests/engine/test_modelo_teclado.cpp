@@ -31,6 +31,7 @@ private slots:
     void caixa_e_pontuacao();
     void acento_omitido_data();
     void acento_omitido();
+    void continuacao_escolhida();
     void modo_frase_data();
     void modo_frase();
     void frase_longa_data();
@@ -622,6 +623,29 @@ void TestModeloTeclado::acento_omitido() {
     }
     QCOMPARE(m.rec->events, eventos);
     QCOMPARE(modelo.palavra_atual, palavra_depois);
+}
+
+// The rest of a learned sentence, offered from the word begun in the middle of another: only
+// what is not typed goes out, the sentence goes on, and its words are learned as typed ones.
+void TestModeloTeclado::continuacao_escolhida() {
+    Modelo m;
+    QVERIFY(m.home.write(".teclado_frases_sugeridas.json", R"({"Eu vou para casa agora": 2})"));
+    m.reiniciar();
+    ModeloTeclado &modelo = m.m();
+    m.tocar({"hoje eu vou para ca"});
+    QCOMPARE(modelo.frases_sugeridas.value(0), QStringLiteral("casa agora"));
+    m.rec->events.clear();
+    modelo.clicar_sugestao_frase(0);
+    QTRY_COMPARE(m.rec->events, QStringList{"type sa agora "});
+    QCOMPARE(modelo.frase_atual, QStringLiteral("hoje eu vou para casa agora "));
+    QCOMPARE(modelo.palavra_atual, QString());
+    const DicionarioFrequencia &palavras = modelo.suggestion_engine->palavras;
+    QCOMPARE(palavras.valor_em(palavras.indice_de(QStringLiteral("Casa"))), 1);
+    QCOMPARE(palavras.valor_em(palavras.indice_de(QStringLiteral("Agora"))), 1);
+    // The sentence is learned whole when it ends, not the piece chosen.
+    m.tocar({"[>\n.]"});
+    QCOMPARE(modelo.phrase_engine->frases.keys(),
+             (QStringList{"Eu vou para casa agora", "Hoje eu vou para casa agora"}));
 }
 
 void TestModeloTeclado::caixa_e_pontuacao() {

@@ -33,6 +33,8 @@ private slots:
     void poucos_usos_passam_a_frente();
     void proxima_palavra_data();
     void proxima_palavra();
+    void continuacoes_data();
+    void continuacoes();
     void pares_seguem_as_frases();
     void nomes_guardam_a_maiuscula_data();
     void nomes_guardam_a_maiuscula();
@@ -278,6 +280,43 @@ void TestVocabularioBase::proxima_palavra() {
     QCOMPARE(engine.obter_sugestoes_apos(anterior, prefixo, 5), esperado);
 }
 
+// The rest of a sentence the learned phrases go on with from the two words before the prefix,
+// each next word the one that followed most often there, in most uses and twice at least.
+void TestVocabularioBase::continuacoes_data() {
+    QTest::addColumn<QString>("texto_antes");
+    QTest::addColumn<QString>("prefixo");
+    QTest::addColumn<QStringList>("esperado");
+
+    QTest::newRow("nothing typed: the word and what followed it")
+        << "hoje eu vou para " << QString() << QStringList{"casa agora"};
+    QTest::newRow("the letters typed stay as typed") << "hoje eu vou para " << "Ca"
+                                                     << QStringList{"Casa agora"};
+    QTest::newRow("a prefix the next word does not begin with") << "hoje eu vou para "
+                                                                << "t" << QStringList{};
+    QTest::newRow("a next word seen once is no guess") << "ela vai para " << QString()
+                                                       << QStringList{};
+    QTest::newRow("one word alone is what the word bar offers")
+        << "para casa " << QString() << QStringList{};
+    QTest::newRow("a name keeps its capital") << "eu falei com " << QString()
+                                              << QStringList{"o Pedro"};
+    QTest::newRow("the start of a sentence: the whole phrases serve") << QString() << QString()
+                                                                      << QStringList{};
+}
+
+void TestVocabularioBase::continuacoes() {
+    QFETCH(QString, texto_antes);
+    QFETCH(QString, prefixo);
+    QFETCH(QStringList, esperado);
+    WordSuggestionEngine engine(palavras(), QString(), false);
+    DicionarioFrequencia frases;
+    engine.acompanhar_frases(&frases);
+    for (const char *f : {"Eu vou para casa agora", "eu vou para casa agora",
+                          "Ela vai para casa amanhã", "eu vou para o trabalho",
+                          "eu falei com o Pedro", "ontem falei com o Pedro"})
+        contar(frases, QString::fromUtf8(f));
+    QCOMPARE(engine.continuacoes(texto_antes, prefixo), esperado);
+}
+
 // Counted as the phrases grow, one at a time, the pairs are what reading every phrase anew
 // gives; a map replaced whole is read anew.
 void TestVocabularioBase::pares_seguem_as_frases() {
@@ -315,12 +354,10 @@ void TestVocabularioBase::pares_seguem_as_frases() {
         QCOMPARE(seguintes(seguindo, p), seguintes(de_uma_vez, p));
     // After two words, only blanks between all three.
     const auto apos_dois = [](const ParesDePalavras &p, const char *antes, const char *anterior) {
-        const QHash<QString, qint64> *s =
-            p.seguintes(QString::fromUtf8(antes), QString::fromUtf8(anterior));
         QStringList saida;
-        for (auto it = s ? s->cbegin() : QHash<QString, qint64>::const_iterator();
-             s && it != s->cend(); ++it)
-            saida << it.key() + QLatin1Char('=') + QString::number(it.value());
+        for (const auto &[seguinte, n] :
+             p.seguintes(QString::fromUtf8(antes), QString::fromUtf8(anterior)))
+            saida << seguinte + QLatin1Char('=') + QString::number(n);
         saida.sort();
         return saida;
     };
