@@ -113,8 +113,10 @@ double razao(qint64 parte, qint64 todo) {
 }
 
 // The chance of a word after its context, the longest context first: each level the model has
-// seen takes its share, and the shares of those it has not seen go to the shorter ones.
+// seen takes its share of what the longer ones left, and the shares of those it has not seen go
+// to the shorter ones. 0.7 saved more clicks than 0.5 or 0.8 on both held-out texts.
 double mistura(std::initializer_list<std::pair<double, bool>> niveis) {
+    constexpr double PARTE_DO_CONTEXTO = 0.7;
     double nota = 0, resto = 1;
     qsizetype faltam = qsizetype(niveis.size());
     for (const auto &[chance, visto] : niveis) {
@@ -122,8 +124,8 @@ double mistura(std::initializer_list<std::pair<double, bool>> niveis) {
         if (faltam == 0) {
             nota += resto * chance;
         } else if (visto) {
-            nota += resto * 0.5 * chance;
-            resto *= 0.5;
+            nota += resto * PARTE_DO_CONTEXTO * chance;
+            resto *= 1 - PARTE_DO_CONTEXTO;
         }
     }
     return nota;

@@ -235,7 +235,7 @@ void TestVocabularioBase::proxima_palavra_data() {
         << QStringList{"Dia", "Tarde", "Gato", "Bom", "Noite"};
     QTest::newRow("the start of a sentence: the words that began sentences, with the most used")
         << aprendidas << frases << INICIO_DE_FRASE << QString()
-        << QStringList{"Bom", "Gato", "O", "Dia", "Tarde"};
+        << QStringList{"Bom", "O", "Gato", "Dia", "Tarde"};
     QTest::newRow("no previous word: the learned-word rules")
         << aprendidas << frases << QString() << QString()
         << QStringList{"Gato", "Dia", "Tarde", "Bom", "Noite"};
@@ -258,7 +258,7 @@ void TestVocabularioBase::proxima_palavra_data() {
     const QStringList apos_nao{"não é nada", "Não é", "não o gato", "não 5 dias"};
     QTest::newRow("nothing typed: a one-letter word that followed is offered, by its chance")
         << aprendidas << apos_nao << "não" << QString()
-        << QStringList{"É", "Gato", "O", "Dia", "Tarde"};
+        << QStringList{"É", "O", "Gato", "Dia", "Tarde"};
     QTest::newRow("a letter typed: the one-letter word would save nothing, so it is not offered")
         << aprendidas << apos_nao << "não"
         << "o" << QStringList{};
@@ -491,7 +491,7 @@ void TestVocabularioBase::ler_pares() {
     const QStringList sem_pares{"De", "Que", "Com", "N\u00e3o", "Casa"};
     QCOMPARE(
         engine.obter_sugestoes_apos(QStringLiteral("casa"), QString(), 5),
-        seguintes.isEmpty() ? sem_pares : QStringList({"De", "Que", "Campo", "Com", "N\u00e3o"}));
+        seguintes.isEmpty() ? sem_pares : QStringList({"De", "Campo", "Que", "Com", "N\u00e3o"}));
     // Read only: the file is as it was.
     QCOMPARE(ler_arquivo(pares()), arquivo.isNull() ? QByteArray() : arquivo);
 }
@@ -503,19 +503,19 @@ void TestVocabularioBase::pares_base_data() {
     QTest::addColumn<QString>("prefixo");
     QTest::addColumn<QStringList>("esperado");
 
-    // Half the chance that a word follows, half how often it is used: "de" is used so much
-    // that it stays first, the rare "campo" passes "com" after "casa".
+    // Most of the chance that a word follows, the rest how often it is used: "de" is used so
+    // much that it stays first, the rare "campo" passes "que" after "casa".
     QTest::newRow("nothing learned: the base's followers mixed with its words")
         << QStringList{} << QStringList{} << "casa" << QString()
-        << QStringList{"De", "Que", "Campo", "Com", QString::fromUtf8("Não")};
+        << QStringList{"De", "Campo", "Que", "Com", QString::fromUtf8("Não")};
     QTest::newRow("with a prefix: its followers that begin so, mixed with its words")
         << QStringList{} << QStringList{} << "casa"
-        << "c" << QStringList{"Campo", "Com", "Casa", "Caminho", "Caso"};
+        << "c" << QStringList{"Campo", "Com", "Caminho", "Casa", "Caso"};
     QTest::newRow("the previous word in capitals and with an accent")
         << QStringList{} << QStringList{} << QString::fromUtf8("NÃO") << "q" << QStringList{"Que"};
     QTest::newRow("the user's pairs and words, weighed by how little the user has typed")
         << QStringList{"gato", "gato", "bola"} << QStringList{"casa bola"} << "casa" << QString()
-        << QStringList{"De", "Que", "Campo", "Bola", "Com"};
+        << QStringList{"De", "Campo", "Bola", "Que", "Com"};
     QTest::newRow(
         "a user's word the base also pairs is offered once, where the user's rank puts it")
         << QStringList{"caminho"} << QStringList{} << "casa"
