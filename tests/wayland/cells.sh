@@ -16,6 +16,11 @@ poll() {
     done
     return 1
 }
+# keyboard_focused LOG: true while the Wayland client that writes its WAYLAND_DEBUG=1 output to
+# LOG holds the keyboard focus; keys sent before it has it are lost.
+keyboard_focused() {
+    [[ $(grep -o 'wl_keyboard@[0-9]*\.\(enter\|leave\)(' "$1" 2>/dev/null | tail -n1) == *enter* ]]
+}
 # write_table TITLE FILE: the title and the cells into FILE, and on the output.
 write_table() {
     {

@@ -81,6 +81,10 @@ spawn() {
     "$@" &
     pids+=($!)
 }
+# x_active DISPLAY PID: true once the window KWin made active on the X display is PID's.
+x_active() {
+    [[ $(DISPLAY=$1 xdotool getactivewindow getwindowpid 2>/dev/null) == "$2" ]]
+}
 
 long=""
 while ((${#long} < 500)); do long+="Ação é à çÇ ñ 🙂 "; done
@@ -183,9 +187,11 @@ poll '! kill -0 $pid 2>/dev/null'
 # No field: an X11 xterm on KWin's XWayland gets the layout's keys through fake input, and 日,
 # which no key of the layout enters, is reported with nothing typed.
 x_display=$(sed -n 's/^display //p' "$tmp/im.log")
-: >"$tmp/xterm.txt"
+# Ready once KWin has made it active and its cat, behind stty, has opened the file.
+rm -f "$tmp/xterm.txt"
 spawn env DISPLAY="$x_display" xterm -e sh -c "stty -icanon -echo; cat >$tmp/xterm.txt"
-sleep 2
+poll 'x_active "$x_display" "${pids[-1]}" && [[ -e $tmp/xterm.txt ]]' 30 ||
+    echo "xterm did not become active" >&2
 if field_active; then
     record "no field: xterm gets fake input" FAIL
     echo "a field is active over xterm" >&2
@@ -208,13 +214,16 @@ fi
 kill "${pids[-1]}"
 # The key engine's right click, through fake input's button, reaches an xterm that reports the
 # mouse (SGR) to its cat: a right press and release in its top left cell.
-: >"$tmp/mouse.txt"
-spawn env DISPLAY="$x_display" xterm -xrm 'XTerm*allowMouseOps: true' -e sh -c \
-    "printf '\033[?1000h\033[?1006h'; stty raw -echo; cat >$tmp/mouse.txt"
-window=$(DISPLAY=$x_display timeout 10 xdotool search --sync --pid "${pids[-1]}" | head -n1)
+# Its place is read once KWin has placed and activated it. xterm answers the device attributes
+# query behind the modes, so the file opens only once it reports the mouse.
+rm -f "$tmp/mouse.txt"
+spawn env DISPLAY="$x_display" xterm -xrm 'XTerm*allowMouseOps: true' -e bash -c \
+    "stty raw -echo; printf '\033[?1000h\033[?1006h\033[c'; read -rd c; cat >$tmp/mouse.txt"
+poll 'x_active "$x_display" "${pids[-1]}" && [[ -e $tmp/mouse.txt ]]' 30 ||
+    echo "xterm did not become active" >&2
+window=$(DISPLAY=$x_display xdotool getactivewindow)
 read -r mouse_x mouse_y < <(DISPLAY=$x_display xwininfo -id "$window" |
     awk '/Absolute upper-left X/ { x = $4 } /Absolute upper-left Y/ { y = $4 } END { print x, y }')
-sleep 1
 "$kwin_type" --move $((mouse_x + 6)) $((mouse_y + 6))
 "$kwin_type" --right-click || echo "kwin_type --right-click failed" >&2
 right=$'\e[<2;1;1M\e[<2;1;1m'
@@ -267,11 +276,31 @@ click_keys() {
     done
     poll '[[ -s $tmp/qt.txt ]]'
 }
+# line_edit_focused: starts the line edit and waits until it has the keyboard focus.
+line_edit_focused() {
+    spawn env QT_QPA_PLATFORM=wayland WAYLAND_DEBUG=1 "$line_edit" "$tmp/qt.txt" 2>"$tmp/qt.wayland"
+    poll 'keyboard_focused "$tmp/qt.wayland"' 30 || echo "the line edit has no keyboard focus" >&2
+}
+# pointer_on_keyboard LOG: moves the pointer onto the key a until the program, which writes its
+# WAYLAND_DEBUG=1 output to LOG, sees it enter: a click there then lands on a mapped window.
+pointer_on_keyboard() {
+    local log=$1 at x y
+    at=$(awk -F '\t' '$1 == "a" { print $2, $3; exit }' "$tmp/map")
+    read -r x y <<<"$at"
+    for _ in $(seq 1 30); do
+        "$kwin_type" --move $((left + x)) $((top + y))
+        poll 'grep -q "wl_pointer@[0-9]*\.enter(" "$log"' 1 && return 0
+    done
+    echo "the pointer does not enter the program's window" >&2
+    return 1
+}
 
 # 2. The program as KWin's input method.
-start_kwin program --inputmethod "$program"
-spawn env QT_QPA_PLATFORM=wayland "$line_edit" "$tmp/qt.txt" 2>/dev/null
-sleep 3
+start_kwin program --inputmethod "env WAYLAND_DEBUG=1 $program"
+line_edit_focused
+poll 'grep -q "zwp_input_method_v1@[0-9]*\.activate(" "$tmp/kwin-program.log"' 30 ||
+    echo "the field did not activate the program" >&2
+pointer_on_keyboard "$tmp/kwin-program.log"
 click_keys a ç Enter
 [[ $(cat "$tmp/qt.txt") == "aç" ]] && record "program as input method: clicks type" PASS || {
     record "program as input method: clicks type" FAIL
@@ -295,10 +324,9 @@ printf '#!/bin/sh\necho "$DISPLAY" >%s\n' "$tmp/display" >"$tmp/display.sh"
 chmod +x "$tmp/display.sh"
 start_kwin client "$tmp/display.sh"
 poll '[[ -s $tmp/display ]]' || echo "KWin started no program" >&2
-spawn env QT_QPA_PLATFORM=wayland "$line_edit" "$tmp/qt.txt" 2>/dev/null
-sleep 2
-spawn env DISPLAY="$(cat "$tmp/display")" "$program" 2>"$tmp/program.err"
-sleep 3
+line_edit_focused
+spawn env DISPLAY="$(cat "$tmp/display")" WAYLAND_DEBUG=1 "$program" 2>"$tmp/program.err"
+pointer_on_keyboard "$tmp/program.err"
 click_keys a s Enter
 [[ $(cat "$tmp/display") == :* && $(cat "$tmp/qt.txt") == as ]] &&
     record "program with fake input, DISPLAY set: clicks type" PASS || {
@@ -324,8 +352,7 @@ stop_kwin
 cp "$here/kxkbrc-br" "$tmp/config/kxkbrc"
 start_kwin br "$tmp/display.sh"
 accented="Kó você, ação: Éé çÇ ñ ü"
-spawn env QT_QPA_PLATFORM=wayland "$line_edit" "$tmp/qt.txt" 2>/dev/null
-sleep 2
+line_edit_focused
 : >"$tmp/qt.txt"
 "$kwin_type" "$accented\n" >/dev/null 2>&1 || true
 poll '[[ -s $tmp/qt.txt ]]'
@@ -334,9 +361,10 @@ poll '[[ -s $tmp/qt.txt ]]'
     od -c "$tmp/qt.txt" | head -4 >&2
 }
 kill "${pids[-1]}"
-spawn env GDK_BACKEND=wayland zenity --entry --title alvo-gtk >"$tmp/gtk.txt" 2>/dev/null
+spawn env GDK_BACKEND=wayland WAYLAND_DEBUG=1 zenity --entry --title alvo-gtk >"$tmp/gtk.txt" \
+    2>"$tmp/gtk.wayland"
 pid=${pids[-1]}
-sleep 2
+poll 'keyboard_focused "$tmp/gtk.wayland"' 30 || echo "zenity has no keyboard focus" >&2
 "$kwin_type" "$accented\n" >/dev/null 2>&1 || true
 poll '! kill -0 $pid 2>/dev/null'
 [[ $(cat "$tmp/gtk.txt") == "$accented" ]] && record "br, fake input: gtk accents by dead keys" PASS || {
@@ -352,10 +380,12 @@ rm -f "$tmp/config/kxkbrc"
 rm -f "$tmp/display"
 start_kwin xwayland "$tmp/display.sh"
 poll '[[ -s $tmp/display ]]' || echo "KWin started no program" >&2
-: >"$tmp/xterm.txt"
-spawn env DISPLAY="$(cat "$tmp/display")" xterm -e sh -c "stty -icanon -echo; cat >$tmp/xterm.txt"
-sleep 2
-DISPLAY=$(cat "$tmp/display") "$x11_type" "aç€«»Ç—b\n" 2>/dev/null || true
+x_display=$(cat "$tmp/display")
+rm -f "$tmp/xterm.txt"
+spawn env DISPLAY="$x_display" xterm -e sh -c "stty -icanon -echo; cat >$tmp/xterm.txt"
+poll 'x_active "$x_display" "${pids[-1]}" && [[ -e $tmp/xterm.txt ]]' 30 ||
+    echo "xterm did not become active" >&2
+DISPLAY=$x_display "$x11_type" "aç€«»Ç—b\n" 2>/dev/null || true
 poll '[[ $(cat "$tmp/xterm.txt") == "aç€«»Ç—b" ]]' && record "xwayland: xterm gets ç € « » by XTest" PASS || {
     record "xwayland: xterm gets ç € « » by XTest" FAIL
     od -c "$tmp/xterm.txt" | head -3 >&2
@@ -370,13 +400,15 @@ cp "$here/kxkbrc-us-br" "$tmp/config/kxkbrc"
 rm -f "$tmp/display"
 start_kwin layouts "$tmp/display.sh"
 poll '[[ -s $tmp/display ]]' || echo "KWin started no program" >&2
-spawn env QT_QPA_PLATFORM=wayland "$line_edit" "$tmp/qt.txt" 2>/dev/null
-sleep 2
-spawn env DISPLAY="$(cat "$tmp/display")" "$program" 2>"$tmp/program.err"
-sleep 3
+line_edit_focused
+spawn env DISPLAY="$(cat "$tmp/display")" WAYLAND_DEBUG=1 "$program" 2>"$tmp/program.err"
+pointer_on_keyboard "$tmp/program.err"
+# KWin tells the program the layout on the bus before it answers, and the focused line edit by
+# its keyboard's group: the switch has happened once that group is br's.
 dbus-send --session --print-reply --dest=org.kde.keyboard /Layouts \
     org.kde.KeyboardLayouts.setLayout uint32:1 >/dev/null
-sleep 0.5
+poll 'grep -q "wl_keyboard@[0-9]*\.modifiers(\([0-9]*, \)\{4\}1)" "$tmp/qt.wayland"' 30 ||
+    echo "the line edit was not told of the switch" >&2
 click_keys ç '/\n?' ':\n;' Enter
 [[ $(cat "$tmp/qt.txt") == "ç?;" ]] && record "us,br switched to br: clicks type ç ? ;" PASS || {
     record "us,br switched to br: clicks type ç ? ;" FAIL

@@ -80,11 +80,24 @@ texts=(
 )
 names=(letters accents)
 
+# activated LOG: true while the Wayland client that writes its WAYLAND_DEBUG=1 output to LOG has
+# its window activated: its last configure has states, which the log shows only by their size,
+# and mutter gives these windows no state but activated. The keyboard focus shows no sooner than
+# the keys do: the headless seat has a keyboard only while a remote desktop session lasts.
+activated() {
+    [[ $(grep -o 'xdg_toplevel@[0-9]*\.configure([0-9]*, [0-9]*, array\[[0-9]*\]' "$1" 2>/dev/null |
+        tail -n1) == *'array['[1-9]* ]]
+}
+# line_edit_activated: starts the line edit and waits until mutter activates it.
+line_edit_activated() {
+    "${client[@]}" QT_QPA_PLATFORM=wayland WAYLAND_DEBUG=1 "$line_edit" "$tmp/qt.txt" \
+        >/dev/null 2>"$tmp/qt.wayland" &
+    pids+=($!)
+    poll 'activated "$tmp/qt.wayland"' 30 || echo "the line edit was not activated" >&2
+}
+
 # A Qt 6 line edit: each case ends with Enter, which writes it as one line.
-"${client[@]}" QT_QPA_PLATFORM=wayland "$line_edit" "$tmp/qt.txt" >/dev/null 2>&1 &
-pids+=($!)
-poll '[[ -f $tmp/qt.txt ]]'
-sleep 1
+line_edit_activated
 for i in "${!names[@]}"; do
     : >"$tmp/qt.txt"
     "${client[@]}" "$mutter_type" "${texts[$i]}\\n" || true
@@ -94,12 +107,15 @@ for i in "${!names[@]}"; do
         od -c "$tmp/qt.txt" | head -8 >&2
     }
 done
+# Enter in the same session: each session brings a keyboard of its own, and a second one's
+# Enter could come before the line edit has bound it.
 : >"$tmp/qt.txt"
-"${client[@]}" "$mutter_type" --keys "Kó°ç" || true
-"${client[@]}" "$mutter_type" "\\n" || true
+"${client[@]}" "$mutter_type" --keys "Kó°ç\\n" || true
 poll '[[ -s $tmp/qt.txt ]]'
-[[ $(cat "$tmp/qt.txt") == "Kó°ç" ]] && record "qt key_down/key_up" PASS ||
+[[ $(cat "$tmp/qt.txt") == "Kó°ç" ]] && record "qt key_down/key_up" PASS || {
     record "qt key_down/key_up" FAIL
+    od -c "$tmp/qt.txt" | head -3 >&2
+}
 # 🙂 has no key on br: the text fails whole and names it.
 : >"$tmp/qt.txt"
 "${client[@]}" "$mutter_type" "ab🙂cd" 2>"$tmp/untypeable.err" && record "untypeable text fails" FAIL ||
@@ -117,10 +133,11 @@ kill "${pids[-1]}"
 
 # A GTK 3 entry: zenity prints the entry's text once Enter activates it.
 for i in "${!names[@]}"; do
-    "${client[@]}" GDK_BACKEND=wayland zenity --entry --title alvo-gtk >"$tmp/gtk.txt" 2>/dev/null &
+    "${client[@]}" GDK_BACKEND=wayland WAYLAND_DEBUG=1 zenity --entry --title alvo-gtk \
+        >"$tmp/gtk.txt" 2>"$tmp/gtk.wayland" &
     pid=$!
     pids+=("$pid")
-    sleep 2
+    poll 'activated "$tmp/gtk.wayland"' 30 || echo "zenity was not activated" >&2
     "${client[@]}" "$mutter_type" "${texts[$i]}\\n" || true
     poll '! kill -0 $pid 2>/dev/null'
     [[ $(cat "$tmp/gtk.txt") == "${texts[$i]}" ]] && record "gtk ${names[$i]}" PASS || {
@@ -133,20 +150,19 @@ stop_mutter
 
 # The program under the us layout, beside a Wayland line edit that has the focus.
 start_mutter us
-: >"$tmp/qt.txt"
-rm -f "$tmp/qt.txt"
-"${client[@]}" QT_QPA_PLATFORM=wayland "$line_edit" "$tmp/qt.txt" >/dev/null 2>&1 &
-pids+=($!)
-poll '[[ -f $tmp/qt.txt ]]'
-sleep 1
+line_edit_activated
 "${client[@]}" DISPLAY="$display" XAUTHORITY="$xauthority" XDG_SESSION_TYPE=wayland "$program" \
     2>"$tmp/program.err" &
 program_pid=$!
 pids+=("$program_pid")
 x11=("${session[@]}" DISPLAY="$display" XAUTHORITY="$xauthority")
 window=""
-poll 'window=$("${x11[@]}" xdotool search --onlyvisible --class teclado-virtual 2>/dev/null | head -n1); [[ -n $window ]]'
-sleep 1
+poll 'window=$("${x11[@]}" xdotool search --onlyvisible --class teclado-virtual 2>/dev/null | head -n1); [[ -n $window ]]' 30
+# Clicked once mutter manages the window and the line edit has the keyboard of the program's
+# session: keys sent before it has bound that keyboard are lost.
+poll '"${x11[@]}" xprop -id "$window" WM_STATE 2>/dev/null | grep -q Normal' 30 ||
+    echo "mutter does not manage the window" >&2
+poll 'keyboard_focused "$tmp/qt.wayland"' 30 || echo "the line edit has no keyboard focus" >&2
 [[ -n $window ]] && record "window on XWayland" PASS || record "window on XWayland" FAIL
 eval "$("${x11[@]}" xdotool getwindowgeometry --shell "${window:-0}" 2>/dev/null)"
 QT_QPA_PLATFORM=offscreen HOME=$tmp/home "$key_map" keys "${WIDTH:-680}" "${HEIGHT:-256}" \

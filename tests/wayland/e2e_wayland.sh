@@ -147,11 +147,13 @@ spawn_as_user foot -a alvo-foot sh -c "stty -icanon -echo; cat >$tmp/foot.txt" >
 poll '[[ $(focused_app) == alvo-foot ]]'
 full_height=$(view_of alvo-foot)
 touch "$tmp/program.err" && chown "$uid" "$tmp/program.err"
-spawn_as_user env DISPLAY=:99 "$program" 2>"$tmp/program.err"
+spawn_as_user env DISPLAY=:99 WAYLAND_DEBUG=1 "$program" 2>"$tmp/program.err"
 program_pid=${pids[-1]}
 poll '[[ $(view_of alvo-foot) -lt $full_height ]]'
 foot_height=$(view_of alvo-foot)
-sleep 1
+# Its exclusive zone comes with its configure, before it has drawn: mapped with its first buffer.
+poll 'grep -q "wl_surface@[0-9]*\.attach(wl_buffer@" "$tmp/program.err"' 30 ||
+    echo "the program drew no window" >&2
 if [[ -z $(view_of teclado-virtual) && $foot_height -eq $((full_height - 256)) ]]; then
     record "window: layer surface at bottom" PASS
 else
@@ -195,9 +197,12 @@ poll '[[ $(tail -c +$((before + 1)) "$tmp/foot.txt") == "$expected" ]]' &&
 }
 # The layout switched while the keyboard runs (German: z and y change places, no ç): the keys
 # still type what they show.
+# Clicked once the program has given its virtual keyboard a keymap made from the new layout.
+uploads=$(grep -c -- "-> zwp_virtual_keyboard_v1@[0-9]*\.keymap(" "$tmp/program.err")
 as_user env SWAYSOCK="$(compgen -G "$tmp/run/sway-ipc.*" | head -n1)" \
     swaymsg input '*' xkb_layout de >/dev/null
-sleep 1
+poll '(( $(grep -c -- "-> zwp_virtual_keyboard_v1@[0-9]*\.keymap(" "$tmp/program.err") > uploads ))' 30 ||
+    echo "the program did not take the new layout" >&2
 before=$(stat -c %s "$tmp/foot.txt")
 for key in z y ç; do
     click_key "$key" || echo "no key $key in the map" >&2
@@ -220,20 +225,21 @@ fi
 # that reports the mouse (SGR) to its cat: a right press and release in its top left cell. A
 # virtual pointer clicks where the seat's cursor is, which the clicks above left over the
 # keyboard: the cursor goes onto foot first.
+# foot answers the device attributes query behind the modes, so the file (in the user's home,
+# where the user may create it) opens only once foot reports the mouse.
 foot_pid=${pids[-2]}
-touch "$tmp/mouse.txt" && chown "$uid" "$tmp/mouse.txt"
-spawn_as_user foot -a alvo-mouse sh -c \
-    "printf '\033[?1000h\033[?1006h'; stty raw -echo; cat >$tmp/mouse.txt" >/dev/null 2>&1
-poll '[[ $(focused_app) == alvo-mouse ]]'
+spawn_as_user foot -a alvo-mouse bash -c "stty raw -echo; \
+    printf '\033[?1000h\033[?1006h\033[c'; read -rd c; cat >$tmp/home/mouse.txt" >/dev/null 2>&1
+poll '[[ $(focused_app) == alvo-mouse && -e $tmp/home/mouse.txt ]]' 30 ||
+    echo "foot does not report the mouse" >&2
 read -r mouse_x mouse_y < <(view_of alvo-mouse x y)
-sleep 0.5
 as_user env SWAYSOCK="$(compgen -G "$tmp/run/sway-ipc.*" | head -n1)" \
     swaymsg seat - cursor set $((mouse_x + 6)) $((mouse_y + 6)) >/dev/null
 as_user "$wl_type" --right-click || echo "wl_type --right-click failed" >&2
 right=$'\e[<2;1;1M\e[<2;1;1m'
-poll '[[ $(cat "$tmp/mouse.txt") == "$right" ]]' && record "right click reaches foot" PASS || {
+poll '[[ $(cat "$tmp/home/mouse.txt") == "$right" ]]' && record "right click reaches foot" PASS || {
     record "right click reaches foot" FAIL
-    od -c "$tmp/mouse.txt" | head -5 >&2
+    od -c "$tmp/home/mouse.txt" | head -5 >&2
 }
 kill "${pids[-1]}"
 kill "$program_pid" "$foot_pid"
