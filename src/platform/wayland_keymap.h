@@ -29,11 +29,12 @@ std::vector<uint32_t> keysyms_entering(char32_t c, const std::function<bool(uint
 
 // A Qt 6 window composes a dead key as it arrives but queues its plain keys, so a letter
 // composed right behind plain keys overtook them ("Kó" became "óK"): a composed letter waits
-// COMPOSE_PAUSE after the last plain key. Keys clicked apart never wait.
+// COMPOSE_PAUSE after the last plain key. 40 ms still lost the race on a loaded machine, about
+// one time in two; 150 ms never did. Keys clicked apart never wait.
 class ComposePacing {
 public:
     using Clock = std::chrono::steady_clock;
-    static constexpr std::chrono::milliseconds COMPOSE_PAUSE{40};
+    static constexpr std::chrono::milliseconds COMPOSE_PAUSE{150};
     void plain_sent() { plain_ = Clock::now(); }
     // How long a composed letter must still wait.
     std::chrono::milliseconds wait() const {
