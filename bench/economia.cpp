@@ -556,7 +556,8 @@ private:
         const QStringList barra =
             m.suggestion_engine->obter_sugestoes_na_frase(m.frase_atual, digitado, 5);
         return std::any_of(barra.cbegin(), barra.cend(), [&](const QString &s) {
-            return casa_prefixo(s.toLower(), digitado.toLower()) && aplicada(s, digitado) == palavra;
+            return casa_prefixo(s.toLower(), digitado.toLower()) &&
+                   aplicada(s, digitado) == palavra;
         });
     }
 
@@ -743,11 +744,12 @@ void registrar_caso(const QString &raiz, const char *pacote, QStringList (*ler)(
                 std::printf("%-22s %8lld %12lld %12lld %7.1f%%\n", nome,
                             static_cast<long long>(r.palavras), static_cast<long long>(r.teclas),
                             static_cast<long long>(r.com_sugestoes), 100 * r.economia());
-            std::printf("per character of text (%lld): %.3f clicks with the keys alone, %.3f "
-                        "with suggestions\n",
-                        static_cast<long long>(texto.size()),
-                        double(teclas) / double(std::max<qsizetype>(1, texto.size())),
-                        double(sim.cliques) / double(std::max<qsizetype>(1, texto.size())));
+            std::printf(
+                "per character of text (%lld): %.3f clicks with the keys alone, %.3f "
+                "with suggestions\n",
+                static_cast<long long>(texto.size()),
+                double(teclas) / double(std::max<qsizetype>(1, texto.size())),
+                double(sim.cliques) / double(std::max<qsizetype>(1, texto.size())));
             std::printf("phrase bar: %lld clicks typed %lld characters\n",
                         static_cast<long long>(sim.frases_tomadas),
                         static_cast<long long>(sim.caracteres_de_frases));

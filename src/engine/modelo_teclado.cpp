@@ -658,9 +658,8 @@ void ModeloTeclado::_atualizar_sugestoes_frases() {
                  suggestion_engine->continuacoes(frase_atual, palavra_atual, 3)) {
                 // A whole phrase that goes on from the sentence typed says the same.
                 const QString frase = (frase_atual + c).toLower();
-                if (std::none_of(inteiras.cbegin(), inteiras.cend(), [&](const QString &f) {
-                        return f.toLower().startsWith(frase);
-                    }))
+                if (std::none_of(inteiras.cbegin(), inteiras.cend(),
+                                 [&](const QString &f) { return f.toLower().startsWith(frase); }))
                     continuacoes_.append(c);
             }
         }
@@ -735,8 +734,8 @@ void ModeloTeclado::_selecionar_sugestao(const QString &palavra) {
     }
     // The word as it went out: the letters typed, in their case, and the rest.
     const QString escrita = trecho(palavra_atual, 0, mantidas) + complemento;
-    escolha_ = Escolha{palavra_atual, frase_atual, escrita, comprimento(complemento + espaco),
-                       apagadas};
+    escolha_ =
+        Escolha{palavra_atual, frase_atual, escrita, comprimento(complemento + espaco), apagadas};
     escolha_recente_ = true;
     soltar_shift();
     apos_fim_de_frase_ = false;
@@ -768,9 +767,9 @@ void ModeloTeclado::_selecionar_sugestao_frase(const QString &frase) {
     // Nor is the word begun, when the phrase goes on from it in the middle of a sentence: the
     // phrase is then the rest of the sentence, learned with it.
     const bool no_meio =
-        !continua && (continuacoes_.contains(frase) ||
-                      (!palavra_atual.isEmpty() &&
-                       frase.toLower().startsWith(palavra_atual.toLower())));
+        !continua &&
+        (continuacoes_.contains(frase) ||
+         (!palavra_atual.isEmpty() && frase.toLower().startsWith(palavra_atual.toLower())));
     if (no_meio) {
         QString resto = trecho(frase, comprimento(palavra_atual));
         if (caps || shift_travado)

@@ -37,7 +37,7 @@ const QHash<QString, qint64> *ParesDePalavras::seguintes(const QString &anterior
 }
 
 QList<std::pair<QString, qint64>> ParesDePalavras::seguintes(const QString &antes,
-                                                            const QString &anterior) const {
+                                                             const QString &anterior) const {
     const auto a = numeros_.constFind(antes), b = numeros_.constFind(anterior);
     if (a == numeros_.cend() || b == numeros_.cend())
         return {};

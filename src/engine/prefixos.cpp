@@ -42,8 +42,8 @@ bool casa_prefixo(QStringView palavra, QStringView digitado) {
     return true;
 }
 
-QStringList formas_do_prefixo(QStringView digitado,
-                              const std::function<bool(QStringView)> &existe, int limite) {
+QStringList formas_do_prefixo(QStringView digitado, const std::function<bool(QStringView)> &existe,
+                              int limite) {
     QStringList vivas{QString()};
     for (const QChar c : digitado) {
         QStringList seguintes;

@@ -15,5 +15,5 @@ bool casa_prefixo(QStringView palavra, QStringView digitado);
 
 // The prefixes of real words that `digitado` stands for, built a letter at a time and kept only
 // while `existe` says some word begins so; at most `limite`, the typed form first when it is one.
-QStringList formas_do_prefixo(QStringView digitado,
-                              const std::function<bool(QStringView)> &existe, int limite = 64);
+QStringList formas_do_prefixo(QStringView digitado, const std::function<bool(QStringView)> &existe,
+                              int limite = 64);

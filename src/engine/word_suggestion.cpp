@@ -231,8 +231,8 @@ QStringList WordSuggestionEngine::ranquear(const QString &antes, const QString &
         // Only the best followers are listed: the word's own count is the fuller total.
         base_anterior = std::max(base_anterior, listados);
     }
-    const double peso = (double(total) + PESO_INICIAL * PESO_DO_USUARIO) /
-                        (double(total) + PESO_DO_USUARIO);
+    const double peso =
+        (double(total) + PESO_INICIAL * PESO_DO_USUARIO) / (double(total) + PESO_DO_USUARIO);
     QList<Candidata> ordem;
     ordem.reserve(candidatas.size());
     for (Candidata &c : candidatas) {
@@ -254,10 +254,9 @@ QStringList WordSuggestionEngine::ranquear(const QString &antes, const QString &
                 }
             }
         }
-        const double usuario =
-            mistura({{razao(c.trio, total_trios), total_trios > 0},
-                     {razao(c.par, total_pares), total_pares > 0},
-                     {razao(c.contagem, total), true}});
+        const double usuario = mistura({{razao(c.trio, total_trios), total_trios > 0},
+                                        {razao(c.par, total_pares), total_pares > 0},
+                                        {razao(c.contagem, total), true}});
         const double geral = mistura({{razao(c.par_base, base_anterior), base_anterior > 0},
                                       {razao(c.contagem_base, total_base), true}});
         c.nota = peso * usuario + (1 - peso) * geral;

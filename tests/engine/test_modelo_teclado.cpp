@@ -583,18 +583,20 @@ void TestModeloTeclado::acento_omitido_data() {
     const auto u = [](const char *s) { return QString::fromUtf8(s); };
     QTest::newRow("the last letter again, with its accent")
         << QStringList{"voce"} << u("Você")
-        << QStringList{"type v", "type o", "type c", "type e", bs, bs_up, u("type ê ")} << QString();
+        << QStringList{"type v", "type o", "type c", "type e", bs, bs_up, u("type ê ")}
+        << QString();
     QTest::newRow("from the cedilla on")
         << QStringList{"aca"} << u("Ação")
         << QStringList{"type a", "type c", "type a", bs, bs_up, bs, bs_up, u("type ção ")}
         << QString();
     QTest::newRow("with Caps, in capitals")
         << QStringList{"[Caps]", "voce"} << u("Você")
-        << QStringList{"type V", "type O", "type C", "type E", bs, bs_up, u("type Ê ")} << QString();
+        << QStringList{"type V", "type O", "type C", "type E", bs, bs_up, u("type Ê ")}
+        << QString();
     QTest::newRow("⌫ right after: the letters as they were typed")
         << QStringList{"voce", "(escolha)", "[⌫]"} << u("Você")
-        << QStringList{"type v", "type o", "type c", "type e", bs, bs_up, u("type ê "),
-                       bs,       bs_up,    bs,       bs_up,    "type e"}
+        << QStringList{"type v",     "type o", "type c", "type e", bs,    bs_up,
+                       u("type ê "), bs,       bs_up,    bs,       bs_up, "type e"}
         << QStringLiteral("voce");
 }
 
@@ -605,7 +607,8 @@ void TestModeloTeclado::acento_omitido() {
     QFETCH(QString, palavra_depois);
 
     Modelo m;
-    QVERIFY(m.home.write(".teclado_palavras.json", QStringLiteral(R"({"Você": 3, "Ação": 2})").toUtf8()));
+    QVERIFY(m.home.write(".teclado_palavras.json",
+                         QStringLiteral(R"({"Você": 3, "Ação": 2})").toUtf8()));
     m.reiniciar();
     ModeloTeclado &modelo = m.m();
     const auto escolher = [&] {
@@ -660,7 +663,8 @@ void TestModeloTeclado::caixa_e_pontuacao() {
     ModeloTeclado &modelo = m.m();
     for (const QString &p : passos) {
         if (p == u"(palavra)" || p == u"(Pedro)") {
-            const QString palavra = p == u"(Pedro)" ? QStringLiteral("Pedro") : QStringLiteral("Casa");
+            const QString palavra =
+                p == u"(Pedro)" ? QStringLiteral("Pedro") : QStringLiteral("Casa");
             const qsizetype i = modelo.palavras_sugeridas.indexOf(palavra);
             QVERIFY2(i >= 0, qPrintable(modelo.palavras_sugeridas.join(u',')));
             modelo.clicar_sugestao(int(i));

@@ -289,18 +289,18 @@ void TestVocabularioBase::continuacoes_data() {
 
     QTest::newRow("nothing typed: the word and what followed it")
         << "hoje eu vou para " << QString() << QStringList{"casa agora"};
-    QTest::newRow("the letters typed stay as typed") << "hoje eu vou para " << "Ca"
-                                                     << QStringList{"Casa agora"};
+    QTest::newRow("the letters typed stay as typed") << "hoje eu vou para "
+                                                     << "Ca" << QStringList{"Casa agora"};
     QTest::newRow("a prefix the next word does not begin with") << "hoje eu vou para "
                                                                 << "t" << QStringList{};
-    QTest::newRow("a next word seen once is no guess") << "ela vai para " << QString()
-                                                       << QStringList{};
+    QTest::newRow("a next word seen once is no guess")
+        << "ela vai para " << QString() << QStringList{};
     QTest::newRow("one word alone is what the word bar offers")
         << "para casa " << QString() << QStringList{};
-    QTest::newRow("a name keeps its capital") << "eu falei com " << QString()
-                                              << QStringList{"o Pedro"};
-    QTest::newRow("the start of a sentence: the whole phrases serve") << QString() << QString()
-                                                                      << QStringList{};
+    QTest::newRow("a name keeps its capital")
+        << "eu falei com " << QString() << QStringList{"o Pedro"};
+    QTest::newRow("the start of a sentence: the whole phrases serve")
+        << QString() << QString() << QStringList{};
 }
 
 void TestVocabularioBase::continuacoes() {
@@ -310,9 +310,9 @@ void TestVocabularioBase::continuacoes() {
     WordSuggestionEngine engine(palavras(), QString(), false);
     DicionarioFrequencia frases;
     engine.acompanhar_frases(&frases);
-    for (const char *f : {"Eu vou para casa agora", "eu vou para casa agora",
-                          "Ela vai para casa amanhã", "eu vou para o trabalho",
-                          "eu falei com o Pedro", "ontem falei com o Pedro"})
+    for (const char *f :
+         {"Eu vou para casa agora", "eu vou para casa agora", "Ela vai para casa amanhã",
+          "eu vou para o trabalho", "eu falei com o Pedro", "ontem falei com o Pedro"})
         contar(frases, QString::fromUtf8(f));
     QCOMPARE(engine.continuacoes(texto_antes, prefixo), esperado);
 }

@@ -112,8 +112,8 @@ void TestWordSuggestion::sugestoes_data() {
         << varias << "casa" << 5 << false << QStringList{"Casa"};
     QTest::newRow("no match gives an empty list") << varias << "xi" << 5 << false << QStringList{};
     // Accents are optional where the prefix leaves them out, and hold where it has them.
-    const QStringList acentos{u("ação"), u("ação"), "acaso", u("você"), u("não"), "nata", u("pé"),
-                              "pelo", "pelo", u("órgão"), "orgulho"};
+    const QStringList acentos{u("ação"), u("ação"), "acaso", u("você"),  u("não"), "nata",
+                              u("pé"),   "pelo",    "pelo",  u("órgão"), "orgulho"};
     QTest::newRow("a bare letter stands for its accented forms")
         << acentos << "aca" << 5 << false << QStringList{u("Ação"), "Acaso"};
     QTest::newRow("the whole word typed bare")

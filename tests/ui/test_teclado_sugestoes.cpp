@@ -104,7 +104,8 @@ void TestTecladoSugestoes::barras_data() {
         << QStringList{r, r, r} << QStringList{"", "", ""};
     // A sentence's first word: the words the phrases begin with weigh as much as the counts.
     QTest::newRow("at start the words that begin phrases and the most used, ties by the alphabet")
-        << seis << quatro << QStringList{} << QStringList{"Bom", "Obrigado", "Dado", "Bola", "Tenha"}
+        << seis << quatro << QStringList{}
+        << QStringList{"Bom", "Obrigado", "Dado", "Bola", "Tenha"}
         << QStringList{"Obrigado", "Bom trabalho", "Bom dia pessoal"}
         << QStringList{"Obrigado", "Bom trabalho", "Bom dia pessoal"};
     QTest::newRow("a prefix narrows the word bar; the phrase bar fills up by count")
