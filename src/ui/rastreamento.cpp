@@ -35,6 +35,9 @@ class AnelEmVolta : public QWidget {
 public:
     explicit AnelEmVolta(QWidget *alvo) : QWidget(alvo->parentWidget()), alvo(alvo) {
         setObjectName(QStringLiteral("anel_de_rastreio"));
+        // The keyboard's sheet, which its dialogs inherit, gives every plain widget the window's
+        // dark background: laid over the control, it would hide the box and its label.
+        setStyleSheet(QStringLiteral("background: transparent;"));
         setAttribute(Qt::WA_TransparentForMouseEvents);
         setFocusPolicy(Qt::NoFocus);
         alvo->installEventFilter(this);
