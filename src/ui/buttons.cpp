@@ -75,7 +75,7 @@ void DwellCycle::set_dwell_duration(int duration_ms) {
 void DwellCycle::_start_dwell() {
     is_hovering = true;
     progress_value = 0.0;
-    dwell_timer->start(dwell_duration);
+    dwell_timer->start(armed_duration());
     progress_timer->start();
 }
 
@@ -92,11 +92,11 @@ void DwellCycle::_end_flash() {
 }
 
 void DwellCycle::_update_progress() {
-    if (!is_hovering || !dwell_enabled) {
+    if (!is_hovering || !dwell_armable()) {
         return;
     }
     // One tick's share of the dwell, so the bar fills as the dwell timer runs out.
-    const double increment = static_cast<double>(PROGRESS_TICK_MS) / dwell_duration * 100.0;
+    const double increment = static_cast<double>(PROGRESS_TICK_MS) / armed_duration() * 100.0;
     progress_value = std::min(100.0, progress_value + increment);
     _update_visual_style();
 }
@@ -108,7 +108,7 @@ void DwellCycle::_update_visual_style() {
 }
 
 void DwellCycle::_on_dwell_timeout() {
-    if (!is_hovering || !dwell_enabled) {
+    if (!is_hovering || !dwell_armable()) {
         return;
     }
     progress_timer->stop();
@@ -122,7 +122,8 @@ DwellButton::DwellButton(const QString &text, QWidget *parent)
     : QPushButton(text, parent),
       DwellCycle(this),
       _hover_bg_color(COR_SOB_PONTEIRO),
-      _dwell_progress_color(COR_AZUL) {
+      _dwell_progress_color(COR_AZUL),
+      _rest_progress_color(COR_VERDE) {
     // Before any screen reader asks for this key; installing it again changes nothing.
     QAccessible::installFactory(interface_de_tecla);
     // The sheet sets a label's colour when it polishes the key: a key made checkable later (an
@@ -151,7 +152,7 @@ QString DwellButton::activation_style_for(QLatin1StringView selector) {
 
 void DwellButton::enterEvent(QEnterEvent *event) {
     QPushButton::enterEvent(event);
-    if (!dwell_enabled || !isEnabled()) {
+    if (!dwell_armable() || !isEnabled()) {
         return;
     }
     _start_dwell();
@@ -177,14 +178,14 @@ void DwellButton::_show_dwell_look(DwellLook look, int percent) {
         case DwellLook::Rest:
             setStyleSheet(QString());
             break;
-        case DwellLook::Progress:
+        case DwellLook::Progress: {
+            const QString &fill = dwell_enabled ? _dwell_progress_color : _rest_progress_color;
             setStyleSheet(dwell_keeps_font
-                              ? progress_style_for(QLatin1StringView("QPushButton"), percent,
-                                                   _dwell_progress_color, _hover_bg_color,
-                                                   LABEL_LEFT_TO_PAINT)
-                              : progress_style(percent, _dwell_progress_color, _hover_bg_color,
-                                               dwell_font_px));
+                              ? progress_style_for(QLatin1StringView("QPushButton"), percent, fill,
+                                                   _hover_bg_color, LABEL_LEFT_TO_PAINT)
+                              : progress_style(percent, fill, _hover_bg_color, dwell_font_px));
             break;
+        }
         case DwellLook::Flash:
             setStyleSheet(dwell_keeps_font ? activation_style_for(QLatin1StringView("QPushButton"))
                                            : activation_style(dwell_font_px));

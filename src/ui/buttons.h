@@ -29,6 +29,14 @@ public:
 
     bool dwell_enabled = false;
     int dwell_duration = 1000;
+    // With dwell off a rest this many dwell times long still activates the target; 0 for none.
+    // The Dwell key has it, so that a user who cannot click can turn dwell on.
+    int rest_factor_when_off = 0;
+    // Whether an entry arms the target, and for how long it then has to rest.
+    bool dwell_armable() const { return dwell_enabled || rest_factor_when_off > 0; }
+    int armed_duration() const {
+        return dwell_enabled ? dwell_duration : dwell_duration * rest_factor_when_off;
+    }
     QTimer *dwell_timer = nullptr;
     QTimer *progress_timer = nullptr;
     double progress_value = 0.0;
@@ -68,6 +76,8 @@ public:
 
     QString _hover_bg_color;
     QString _dwell_progress_color;
+    // The fill of a rest with dwell off: the green of a mode that is on, which it turns on.
+    QString _rest_progress_color;
     // A dialog's button keeps its own label in the dwell looks; a key takes the keys' one, at
     // dwell_font_px, which the window scales with its labels.
     bool dwell_keeps_font = false;

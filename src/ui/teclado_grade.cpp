@@ -96,6 +96,10 @@ DwellButton *TecladoAjustado::criar_tecla(const KeyGridEntry &tecla) {
                              ? repeat_btn(rotulo, objeto, acao_da_tecla(tecla))
                              : dwell_btn(rotulo, objeto, acao_da_tecla(tecla));
     botao->setCheckable(tecla.checkable());
+    // A user who cannot click turns dwell on by resting here; twice the dwell time, so that a
+    // pointer passing over it on its way to another key does not.
+    if (tecla.action == KeyAction::Dwell)
+        botao->rest_factor_when_off = 2;
     if (tecla.action == KeyAction::Character && c != QLatin1String(" ")) {
         botoes_letras.insert(c, botao);
         ordem_letras.append(c);

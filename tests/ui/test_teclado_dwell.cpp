@@ -20,6 +20,8 @@ private slots:
     void configuracao_data();
     void configuracao();
     void dwell_na_tecla_dwell_desliga();
+    void repouso_na_tecla_dwell_data();
+    void repouso_na_tecla_dwell();
     void opcoes_data();
     void opcoes();
     void dwell_ao_lado_do_rastreio_data();
@@ -134,6 +136,63 @@ void TestTecladoDwell::dwell_na_tecla_dwell_desliga() {
     QVERIFY(j.w.btn_dwell->styleSheet().isEmpty());
     QVERIFY(!j.w.btn_dwell->is_hovering);
     QCOMPARE(j.home.read(".teclado_config.json"), config("clicar", 50));
+}
+
+// The Dwell key answers a rest whatever the mode: with dwell off, twice the dwell time turns it
+// on, so that a user who cannot click starts it alone; with dwell on, the dwell time turns it off.
+void TestTecladoDwell::repouso_na_tecla_dwell_data() {
+    QTest::addColumn<QByteArray>("arquivo");
+    QTest::addColumn<int>("repouso");  // the rest the Dwell key waits for, in ms
+    QTest::addColumn<bool>("ativo");   // dwell after the rest
+    QTest::addColumn<QByteArray>("gravado");
+    QTest::addColumn<bool>("rastreando");
+
+    QTest::newRow("click mode: twice 1150 ms turns dwell on, and it is saved")
+        << config("clicar", 50) << 2300 << true << config("focalizar", 50) << false;
+    QTest::newRow("no file at all: the same")
+        << QByteArray() << 2300 << true << config("focalizar", 50) << false;
+    QTest::newRow("the longest dwell: twice 2000 ms")
+        << config("clicar", 100) << 4000 << true << config("focalizar", 100) << false;
+    QTest::newRow("scanning: dwell beside it, the mode kept")
+        << config("rastrear", 0) << 600 << true << config("rastrear", 0) << true;
+    QTest::newRow("dwell on: the dwell time turns it off, as ever")
+        << config("focalizar", 50) << 1150 << false << config("clicar", 50) << false;
+}
+
+void TestTecladoDwell::repouso_na_tecla_dwell() {
+    QFETCH(QByteArray, arquivo);
+    QFETCH(int, repouso);
+    QFETCH(bool, ativo);
+    QFETCH(QByteArray, gravado);
+    QFETCH(bool, rastreando);
+
+    Janela j;
+    if (!arquivo.isNull())
+        QVERIFY(j.home.write(".teclado_config.json", arquivo));
+    j.reiniciar();
+    TecladoAjustado &w = j.atual();
+    QCOMPARE(w.dwell_ativo, !ativo);
+    const auto entrar = [](QWidget *botao) {
+        QEnterEvent entrada(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+        QCoreApplication::sendEvent(botao, &entrada);
+    };
+    // With dwell off no other key arms.
+    entrar(w.botoes_letras.value("a"));
+    QCOMPARE(w.botoes_letras.value("a")->is_hovering, w.dwell_ativo);
+    entrar(w.btn_dwell);
+    QVERIFY(w.btn_dwell->is_hovering);
+    QCOMPARE(w.btn_dwell->dwell_timer->interval(), repouso);
+    w.btn_dwell->_update_progress();
+    QVERIFY(!w.btn_dwell->styleSheet().isEmpty());
+    w.btn_dwell->_on_dwell_timeout();
+    QCOMPARE(w.dwell_ativo, ativo);
+    for (DwellButton *b : w.dwell_buttons)
+        QCOMPARE(b->dwell_enabled, ativo);
+    QCOMPARE(j.home.read(".teclado_config.json"), gravado);
+    QCOMPARE(w.rastreamento->ativo(), rastreando);
+    QCOMPARE(w.btn_dwell->objectName(),
+             ativo ? QStringLiteral("dwell_on") : QStringLiteral("extra_btn"));
+    QVERIFY(j.rec->events.isEmpty());
 }
 
 // The options dialog: accepted applies what it saved, anything else changes nothing.
