@@ -143,6 +143,10 @@ public:
     ScanSettings ajustes_rastreio;
     // Starts or stops scanning as the mode says, at the pace and with the key of the settings.
     void _aplicar_modo_rastreio();
+    // Switches to a mode of the configuration ("clicar", "focalizar", "rastrear") and saves it,
+    // as the options dialog would: what the command line asks for, at the start or from a
+    // second start. An open options dialog shows the new mode; an unknown name changes nothing.
+    void mudar_de_modo(const QString &modo);
     // The phrase bar, the word bar, then each row of the grid with the tools panel's beside it.
     QList<QList<DwellButton *>> linhas_de_rastreio() const;
     // Scanning takes the rows as they are now, from the first.

@@ -1,3 +1,4 @@
+#include "config/scan_settings.h"
 #include "janela_teste.h"
 #include "ui/modal_frases.h"
 #include "ui/modal_opcoes.h"
@@ -26,6 +27,8 @@ private slots:
     void opcoes();
     void dwell_ao_lado_do_rastreio_data();
     void dwell_ao_lado_do_rastreio();
+    void modo_pedido_data();
+    void modo_pedido();
 };
 
 namespace {
@@ -302,6 +305,84 @@ void TestTecladoDwell::dwell_ao_lado_do_rastreio() {
         QCOMPARE(b->dwell_enabled, dwell);
     QCOMPARE(depois.btn_dwell->objectName(),
              dwell ? QStringLiteral("dwell_on") : QStringLiteral("extra_btn"));
+}
+
+// A mode asked for on the command line, at the start or by a second start: taken at once and
+// kept, as the options dialog would keep it.
+void TestTecladoDwell::modo_pedido_data() {
+    QTest::addColumn<QByteArray>("arquivo");
+    QTest::addColumn<QByteArray>("rastreio");  // the scanning settings, when given
+    QTest::addColumn<bool>("dialogo_aberto");
+    QTest::addColumn<QString>("modo");
+    QTest::addColumn<bool>("dwell");
+    QTest::addColumn<bool>("rastreando");
+    QTest::addColumn<QByteArray>("gravado");
+
+    const QByteArray nenhum;
+    QTest::newRow("click mode, --dwell: dwell on, saved")
+        << config("clicar", 20) << nenhum << false << "focalizar" << true << false
+        << config("focalizar", 20);
+    QTest::newRow("click mode, --rastrear: scanning, saved")
+        << config("clicar", 20) << nenhum << false << "rastrear" << false << true
+        << config("rastrear", 20);
+    QTest::newRow("dwell, --clique: dwell off, saved")
+        << config("focalizar", 20) << nenhum << false << "clicar" << false << false
+        << config("clicar", 20);
+    QTest::newRow("scanning, --dwell: scanning stops")
+        << config("rastrear", 20) << nenhum << false << "focalizar" << true << false
+        << config("focalizar", 20);
+    QTest::newRow("scanning with dwell beside, --rastrear: both, the file as it was")
+        << config("rastrear", 20) << QByteArray("[rastreamento]\ndwell_junto=true\n") << false
+        << "rastrear" << true << true << config("rastrear", 20);
+    QTest::newRow("no file, --clique: nothing to write")
+        << nenhum << nenhum << false << "clicar" << false << false << nenhum;
+    QTest::newRow("an unknown mode changes nothing")
+        << config("clicar", 20) << nenhum << false << "voar" << false << false
+        << config("clicar", 20);
+    QTest::newRow("the options dialog open: it shows the mode asked for")
+        << config("clicar", 20) << nenhum << true << "rastrear" << false << true
+        << config("rastrear", 20);
+}
+
+void TestTecladoDwell::modo_pedido() {
+    QFETCH(QByteArray, arquivo);
+    QFETCH(QByteArray, rastreio);
+    QFETCH(bool, dialogo_aberto);
+    QFETCH(QString, modo);
+    QFETCH(bool, dwell);
+    QFETCH(bool, rastreando);
+    QFETCH(QByteArray, gravado);
+
+    Janela j;
+    if (!arquivo.isNull())
+        QVERIFY(j.home.write(".teclado_config.json", arquivo));
+    if (!rastreio.isNull()) {
+        QVERIFY(QDir().mkpath(QFileInfo(scan_settings_path()).path()));
+        QVERIFY(j.home.write(".config/teclado-virtual/rastreamento.conf", rastreio));
+    }
+    j.reiniciar();
+    TecladoAjustado &w = j.atual();
+    if (dialogo_aberto)
+        w.abrir_opcoes();
+    w.mudar_de_modo(modo);
+    QCOMPARE(w.dwell_ativo, dwell);
+    for (DwellButton *b : w.dwell_buttons)
+        QCOMPARE(b->dwell_enabled, dwell);
+    QCOMPARE(w.rastreamento->ativo(), rastreando);
+    QCOMPARE(j.home.read(".teclado_config.json"), gravado);
+    if (dialogo_aberto) {
+        ModalOpcoes *d = w.dialogo_opcoes;
+        QVERIFY(d);
+        QVERIFY(d->cb_rastrear->isChecked());
+        QVERIFY(!d->cb_clicar->isChecked() && !d->cb_focalizar->isChecked());
+        d->_salvar_e_fechar();
+        QCOMPARE(j.home.read(".teclado_config.json"), gravado);
+    }
+    // Kept: the next start without an option is in the same mode.
+    j.reiniciar();
+    QCOMPARE(j.atual().dwell_ativo, dwell);
+    QCOMPARE(j.atual().rastreamento->ativo(), rastreando);
+    QVERIFY(j.rec->events.isEmpty());
 }
 
 QTEST_MAIN(TestTecladoDwell)
