@@ -77,6 +77,7 @@ DwellButton *TecladoAjustado::*campo_da_tecla(KeyAction acao) {
         {KeyAction::Fn, &TecladoAjustado::btn_fn},
         {KeyAction::Ctrl, &TecladoAjustado::btn_ctrl},
         {KeyAction::Alt, &TecladoAjustado::btn_alt},
+        {KeyAction::AltGr, &TecladoAjustado::btn_altgr},
         {KeyAction::Win, &TecladoAjustado::btn_win},
         {KeyAction::Speak, &TecladoAjustado::btn_falar},
         {KeyAction::Dwell, &TecladoAjustado::btn_dwell}};

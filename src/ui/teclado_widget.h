@@ -92,6 +92,7 @@ public:
     DwellButton *btn_ctrl = nullptr;
     DwellButton *btn_win = nullptr;
     DwellButton *btn_alt = nullptr;
+    DwellButton *btn_altgr = nullptr;
     // The mode keys of the tools panel.
     DwellButton *btn_falar = nullptr;
     DwellButton *btn_dwell = nullptr;
@@ -127,6 +128,9 @@ public:
     void mostrar_teclas();
     void _atualizar_display_letras();
     void _on_fn_toggled(bool ativo);
+    // The two-character keys: both characters, a function key with Fn, the third-level
+    // character with AltGr.
+    void mostrar_teclas_duplas();
     void mostrar_palavras();
     void mostrar_frases();
 
@@ -216,6 +220,8 @@ private:
     // Names and descriptions that screen readers announce for every key.
     void _aplicar_nomes_acessiveis();
     void _nomear_dwell();
+    // The character keys' names follow what they type now: Fn and AltGr change them.
+    void _nomear_teclas_de_caracteres();
     // Names a suggestion key after the word or phrase it would type (empty: none).
     void _nomear_sugestao(DwellButton *botao, const QString &texto, bool frase);
     void init_ui();
