@@ -129,6 +129,24 @@ DwellButton::DwellButton(const QString &text, QWidget *parent)
     // The sheet sets a label's colour when it polishes the key: a key made checkable later (an
     // armed accent) would show the checked background under the label colour of a plain key.
     connect(this, &QAbstractButton::toggled, this, [this] { repolir(this); });
+    hold_timer = new QTimer(this);
+    hold_timer->setSingleShot(true);
+    connect(hold_timer, &QTimer::timeout, this, &DwellButton::_on_hold_timeout);
+}
+
+void DwellButton::_on_hold_timeout() {
+    // A leave would have stopped the timer: the pointer is still on the key.
+    if (hold_after_activation) {
+        if (dwell_enabled && isEnabled())
+            emit held(true);
+        return;
+    }
+    if (!isDown())
+        return;
+    // Up again without a click: the release that follows is the hold's.
+    held_down = true;
+    setDown(false);
+    emit held(false);
 }
 
 QString DwellButton::progress_style(int p, const QString &fill, const QString &rest, int px) {
@@ -163,12 +181,47 @@ void DwellButton::leaveEvent(QEvent *event) {
     _reset_dwell();
 }
 
+void DwellButton::_reset_dwell() {
+    DwellCycle::_reset_dwell();
+    // A rest kept after the activation ends with the dwell; a press held goes on to its release.
+    if (hold_after_activation)
+        hold_timer->stop();
+}
+
 void DwellButton::mousePressEvent(QMouseEvent *event) {
     QPushButton::mousePressEvent(event);
     // The hand acts: the dwell that was running would act a second time.
     if (event->button() == Qt::LeftButton) {
         _reset_dwell();
+        held_down = false;
+        if (hold_ms > 0) {
+            hold_after_activation = false;
+            hold_timer->start(hold_ms);
+        }
     }
+}
+
+void DwellButton::mouseMoveEvent(QMouseEvent *event) {
+    // Held, the key stays up wherever the pointer goes: Qt would press it again over the key.
+    if (held_down) {
+        event->accept();
+        return;
+    }
+    QPushButton::mouseMoveEvent(event);
+}
+
+void DwellButton::mouseReleaseEvent(QMouseEvent *event) {
+    if (event->button() == Qt::LeftButton) {
+        if (!hold_after_activation)
+            hold_timer->stop();
+        if (held_down) {
+            held_down = false;
+            event->accept();
+            emit hold_released(event->globalPosition().toPoint());
+            return;
+        }
+    }
+    QPushButton::mouseReleaseEvent(event);
 }
 
 void DwellButton::_show_dwell_look(DwellLook look, int percent) {
@@ -230,6 +283,11 @@ void draw_label_over_bar(QPainter &painter, const QRect &box, int fill_width, in
 void DwellButton::_activate_by_dwell() {
     click();
     emit dwell_activated();
+    // Kept on the key, the pointer asks for what it offers besides.
+    if (hold_ms > 0 && dwell_enabled) {
+        hold_after_activation = true;
+        hold_timer->start(dwell_duration);
+    }
 }
 
 RepeatButton::RepeatButton(const QString &text, QWidget *parent)

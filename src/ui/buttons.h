@@ -103,19 +103,37 @@ public:
     void set_scan_focus(bool on) { scan_focused = on; }
     bool scan_focus() const { return scan_focused; }
 
+    // A key that offers more when held: the left button held on it this long, or, with dwell
+    // on, the pointer kept on it a second dwell time after its activation, emits `held`; 0 for
+    // a key that offers nothing. A press held so long clicks nothing at its release.
+    int hold_ms = 0;
+    QTimer *hold_timer = nullptr;
+    // The press became a hold; its release is told through `hold_released`.
+    bool held_down = false;
+    void _on_hold_timeout();
+    void _reset_dwell() override;
+
 signals:
     void dwell_activated();
+    // `after_activation` when the key acted first (a dwell), not when it was held instead.
+    void held(bool after_activation);
+    // The button held let go, where on the screen.
+    void hold_released(const QPoint &global);
 
 protected:
     void enterEvent(QEnterEvent *event) override;
     void leaveEvent(QEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
     void _show_dwell_look(DwellLook look, int percent) override;
     void _activate_by_dwell() override;
 
 private:
+    // What the running hold timer stands for: a press held, or a rest kept after a dwell.
+    bool hold_after_activation = false;
     // The look shown, for the label paintEvent draws over the bar.
     DwellLook shown_look = DwellLook::Rest;
     int shown_percent = 0;

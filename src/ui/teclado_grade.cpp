@@ -2,6 +2,7 @@
 #include "config/key_grid.h"
 #include "platform/click_sound.h"
 #include "ui/buttons.h"
+#include "ui/fileira_alternativas.h"
 #include "ui/teclado_widget.h"
 #include "ui/tema.h"
 
@@ -27,10 +28,12 @@ DwellButton *TecladoAjustado::registrar(DwellButton *botao, const QString &obj,
     botao->setFocusPolicy(Qt::NoFocus);
     if (!obj.isEmpty())
         botao->setObjectName(obj);
-    // Every activation passes here, a toggle's too: click, dwell, repeat and scanning.
+    // Every activation passes here, a toggle's too: click, dwell, repeat and scanning. Another
+    // key than the one held closes its alternatives.
     connect(botao, &QPushButton::clicked, this, [this] {
         if (som_ativo && som_clique)
             som_clique->play();
+        fechar_alternativas();
     });
     if (call)
         connect(botao, &QPushButton::clicked, this, std::move(call));
@@ -101,6 +104,20 @@ DwellButton *TecladoAjustado::criar_tecla(const KeyGridEntry &tecla) {
     // pointer passing over it on its way to another key does not.
     if (tecla.action == KeyAction::Dwell)
         botao->rest_factor_when_off = 2;
+    // Held, a key with alternatives offers them.
+    const bool de_caracteres =
+        tecla.action == KeyAction::Character || tecla.action == KeyAction::TwoCharacter;
+    if (de_caracteres && !alternatives_of(c).isEmpty()) {
+        botao->hold_ms = SEGURAR_MS;
+        connect(botao, &DwellButton::held, this,
+                [this, botao, &tecla](bool depois) { abrir_alternativas(botao, tecla, depois); });
+        // Let go over an alternative, the press picks it.
+        connect(botao, &DwellButton::hold_released, this, [this](const QPoint &onde) {
+            if (alternativas)
+                if (DwellButton *b = alternativas->em(onde))
+                    b->click();
+        });
+    }
     if (tecla.action == KeyAction::Character && c != QLatin1String(" ")) {
         botoes_letras.insert(c, botao);
         ordem_letras.append(c);

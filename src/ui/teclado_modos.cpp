@@ -5,6 +5,7 @@
 #include "engine/word_suggestion.h"
 #include "platform/x11_switch_key.h"
 #include "ui/buttons.h"
+#include "ui/fileira_alternativas.h"
 #include "ui/modal_frases.h"
 #include "ui/modal_opcoes.h"
 #include "ui/rastreamento.h"
@@ -31,6 +32,10 @@ void TecladoAjustado::renovar_rastreio() {
             rastreamento->linhas_do_dialogo =
                 linhas_de_botoes(dialogo) + rastreamento->linhas_do_dialogo;
     }
+    // A key's alternatives, held open, before all: the user asked for them.
+    if (alternativas && alternativas->isVisible())
+        rastreamento->linhas_do_dialogo.prepend(
+            QList<QAbstractButton *>(alternativas->botoes.cbegin(), alternativas->botoes.cend()));
     if (rastreamento->ativo())
         rastreamento->iniciar(rastreamento->passo_ms());
 }

@@ -22,9 +22,11 @@ enum class Carga;
 class ClickSound;
 class CliqueNaTela;
 class DwellButton;
+class FileiraAlternativas;
 class GerenciadorFrases;
 class ModalFrases;
 class ModalOpcoes;
+class QAbstractButton;
 class QDialog;
 class QFrame;
 class QLabel;
@@ -196,6 +198,17 @@ public:
     // Label of a two-character key: the shifted character ("&&" for "&"), a line feed, its own.
     static QString rotulo_duplo(const QString &normal);
 
+    // The row of a held key's alternatives, null while none is open. `no_lugar` when the key
+    // acted before it opened (a dwell kept on it, a scanning press held), so that the one
+    // picked takes the place of what it typed; `pelo_rastreio` when scanning opened it, which
+    // offers it first and closes it once it has moved past.
+    FileiraAlternativas *alternativas = nullptr;
+    void abrir_alternativas(DwellButton *botao, const KeyGridEntry &tecla, bool no_lugar,
+                            bool pelo_rastreio = false);
+    void fechar_alternativas();
+    // How long the left button held on a key opens its alternatives.
+    static constexpr int SEGURAR_MS = 500;
+
 protected:
     bool eventFilter(QObject *objeto, QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
@@ -205,6 +218,11 @@ protected:
 private:
     // Whether the first frame has asked for the stores of a window built with Carga::Adiada.
     bool leitura_pedida_ = false;
+    // When the left button, as scanning's switch, went down: its release tells a long press.
+    quint64 botao_acionado_em = 0;
+    bool alternativas_pelo_rastreio = false;
+    // The key of KEY_GRID behind a key of the window, or null.
+    const KeyGridEntry *entrada_de(const QAbstractButton *botao) const;
     // What may move the text under the keyboard: clicks elsewhere, another active window.
     void vigiar_movimentos();
     // Over one of the keyboard's own windows, in the screen's own pixels.

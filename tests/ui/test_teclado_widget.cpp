@@ -328,7 +328,8 @@ void TestTecladoWidget::estilo_e_aparencia() {
                                 "QPushButton:checked {",
                                 "QPushButton:checked:hover {",
                                 "QPushButton:checked:pressed {",
-                                "QPushButton#shift_btn {"};
+                                "QPushButton#shift_btn {",
+                                "QFrame#alternativas {"};
     qsizetype pos = -1;
     for (const QString &sel : seletores) {
         const qsizetype next = sheet.indexOf(sel, pos + 1);
