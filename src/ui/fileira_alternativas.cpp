@@ -11,6 +11,7 @@
 #include <algorithm>
 
 namespace {
+// The border of its frame in the window's sheet.
 constexpr int MARGEM = 2;
 }  // namespace
 
@@ -22,7 +23,8 @@ FileiraAlternativas::FileiraAlternativas(DwellButton *tecla, const QStringList &
     setAccessibleDescription(
         QStringLiteral("Escolha uma para escrev\u00ea-la no lugar de %1").arg(nome_da_tecla));
     auto *linha = new QHBoxLayout(this);
-    linha->setContentsMargins(MARGEM, MARGEM, MARGEM, MARGEM);
+    // The frame's border is the margin.
+    linha->setContentsMargins(0, 0, 0, 0);
     linha->setSpacing(2);
     for (const QString &a : alternativas) {
         auto *b = new DwellButton(a, this);
@@ -76,6 +78,8 @@ void FileiraAlternativas::abrir() {
     posicionar();
     show();
     raise();
+    // Its keys take their size now, not at the next turn of the event loop.
+    layout()->activate();
     QAccessibleEvent aviso(this, QAccessible::Alert);
     anunciar(&aviso);
     if (!botoes.isEmpty()) {

@@ -46,6 +46,9 @@ void TecladoAjustado::abrir_alternativas(DwellButton *botao, const KeyGridEntry 
     if (!pelo_rastreio)
         connect(fileira, &FileiraAlternativas::abandonada, this,
                 &TecladoAjustado::fechar_alternativas);
+    // Told where scanning tells what it lights: one way to the screen readers.
+    if (rastreamento)
+        fileira->anunciar = rastreamento->anunciar;
     alternativas = fileira;
     alternativas_pelo_rastreio = pelo_rastreio;
     fileira->abrir();
