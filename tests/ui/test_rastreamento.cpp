@@ -178,6 +178,8 @@ private slots:
     void passos_data();
     void passos();
     void destaque_na_linha_e_na_tecla();
+    void interruptor_mantido_data();
+    void interruptor_mantido();
     void anel_desenhado_sobre_a_tecla();
     void contraste_do_anel_data();
     void contraste_do_anel();
@@ -324,6 +326,52 @@ void TestRastreamento::destaque_na_linha_e_na_tecla() {
     // Stopped, a press does nothing.
     r.acionar();
     QCOMPARE(f.clicadas, QStringList{});
+}
+
+// The switch held down: a step or longer on a key it clicked asks for what the key offers.
+void TestRastreamento::interruptor_mantido_data() {
+    QTest::addColumn<QString>("roteiro");  // as in passos: t a step, p a press
+    QTest::addColumn<int>("mantido_ms");   // how long the last press was held
+    QTest::addColumn<QStringList>("mantidas");
+
+    QTest::newRow("held a step on the key it clicked") << "tpp" << 1000 << QStringList{"1.0"};
+    QTest::newRow("held longer than a step") << "tpp" << 5000 << QStringList{"1.0"};
+    QTest::newRow("let go before a step is a plain press") << "tpp" << 999 << QStringList{};
+    QTest::newRow("held on the pick of a row, which clicks nothing")
+        << "tp" << 5000 << QStringList{};
+    QTest::newRow("a bounce held clicks nothing and asks nothing")
+        << "tpb" << 5000 << QStringList{};
+}
+
+void TestRastreamento::interruptor_mantido() {
+    QFETCH(QString, roteiro);
+    QFETCH(int, mantido_ms);
+    QFETCH(QStringList, mantidas);
+
+    Fileiras f({2, 3});
+    qint64 agora = 0;
+    Rastreamento r;
+    r.relogio = [&agora] { return agora; };
+    r.linhas = f.linhas;
+    r.iniciar(1000);
+    QStringList vistas;
+    connect(&r, &Rastreamento::mantida, &r, [&vistas](QAbstractButton *b) { vistas << b->text(); });
+    for (qsizetype i = 0; i < roteiro.size(); ++i) {
+        if (roteiro[i] == u't') {
+            r._avancar();
+            continue;
+        }
+        agora += roteiro[i] == u'p' ? 1000 : 100;
+        r.acionar();
+        // Every press but the last let go at once.
+        if (i + 1 < roteiro.size())
+            r.soltar(10);
+    }
+    r.soltar(mantido_ms);
+    QCOMPARE(vistas, mantidas);
+    // Told once: a second release asks nothing.
+    r.soltar(mantido_ms);
+    QCOMPARE(vistas, mantidas);
 }
 
 void TestRastreamento::anel_desenhado_sobre_a_tecla() {
