@@ -217,7 +217,6 @@ void DwellButton::mouseReleaseEvent(QMouseEvent *event) {
         if (held_down) {
             held_down = false;
             event->accept();
-            emit hold_released(event->globalPosition().toPoint());
             return;
         }
     }

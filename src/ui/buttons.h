@@ -108,7 +108,7 @@ public:
     // a key that offers nothing. A press held so long clicks nothing at its release.
     int hold_ms = 0;
     QTimer *hold_timer = nullptr;
-    // The press became a hold; its release is told through `hold_released`.
+    // The press became a hold: its release clicks nothing.
     bool held_down = false;
     void _on_hold_timeout();
     void _reset_dwell() override;
@@ -117,8 +117,6 @@ signals:
     void dwell_activated();
     // `after_activation` when the key acted first (a dwell), not when it was held instead.
     void held(bool after_activation);
-    // The button held let go, where on the screen.
-    void hold_released(const QPoint &global);
 
 protected:
     void enterEvent(QEnterEvent *event) override;

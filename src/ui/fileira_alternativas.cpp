@@ -90,14 +90,6 @@ void FileiraAlternativas::abrir() {
     }
 }
 
-DwellButton *FileiraAlternativas::em(const QPoint &global) const {
-    for (DwellButton *b : botoes) {
-        if (b->rect().contains(b->mapFromGlobal(global)))
-            return b;
-    }
-    return nullptr;
-}
-
 bool FileiraAlternativas::sob_o_ponteiro() const {
     if (underMouse() || (tecla && tecla->underMouse()))
         return true;

@@ -41,8 +41,6 @@ public:
     void abrir();
     // Where the accessibility events go (QAccessible::updateAccessibility), so tests take them.
     std::function<void(QAccessibleEvent *)> anunciar;
-    // The alternative whose key holds that point of the screen, or null.
-    DwellButton *em(const QPoint &global) const;
 
 signals:
     void escolhida(const QString &alternativa);

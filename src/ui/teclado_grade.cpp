@@ -111,12 +111,6 @@ DwellButton *TecladoAjustado::criar_tecla(const KeyGridEntry &tecla) {
         botao->hold_ms = SEGURAR_MS;
         connect(botao, &DwellButton::held, this,
                 [this, botao, &tecla](bool depois) { abrir_alternativas(botao, tecla, depois); });
-        // Let go over an alternative, the press picks it.
-        connect(botao, &DwellButton::hold_released, this, [this](const QPoint &onde) {
-            if (alternativas)
-                if (DwellButton *b = alternativas->em(onde))
-                    b->click();
-        });
     }
     if (tecla.action == KeyAction::Character && c != QLatin1String(" ")) {
         botoes_letras.insert(c, botao);

@@ -82,7 +82,8 @@ void TestTecladoAlternativas::pelo_botao_data() {
         << "solta" << QStringList{} << true;
     QTest::newRow("  then á clicked: á, and the row closes")
         << "solta clica:\u00E1" << QStringList{"type \u00E1"} << false;
-    QTest::newRow("  let go over ã: ã") << "solta_em:\u00E3" << QStringList{"type \u00E3"} << false;
+    QTest::newRow("  let go over ã: nothing yet, the row stays; a click picks")
+        << "solta_em:\u00E3" << QStringList{} << true;
     QTest::newRow("  another key clicked: it types, and the row closes")
         << "solta tecla:b" << QStringList{"type b"} << false;
     QTest::newRow("  the pointer gone from the key and the row: it closes")
@@ -121,7 +122,8 @@ void TestTecladoAlternativas::pelo_botao() {
         } else if (passo.startsWith(u"solta_em:")) {
             DwellButton *b = alternativa(w, alvo);
             QVERIFY(b);
-            // The button held keeps the pointer until it is let go, wherever it is.
+            // The button held keeps the pointer until it is let go, wherever it is: the release
+            // is the key's, and a held key's release clicks nothing.
             QTest::mouseRelease(a, Qt::LeftButton, {},
                                 a->mapFromGlobal(b->mapToGlobal(b->rect().center())));
         } else if (passo.startsWith(u"clica:")) {
