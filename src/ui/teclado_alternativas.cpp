@@ -60,7 +60,18 @@ void TecladoAjustado::fechar_alternativas() {
         return;
     FileiraAlternativas *fileira = std::exchange(alternativas, nullptr);
     alternativas_pelo_rastreio = false;
+    // The key the row uncovers under a resting pointer is told the pointer entered it: no entry
+    // of the user's, it must not type a dwell later.
+    QList<const DwellButton *> armadas;
+    for (const DwellButton *b : std::as_const(dwell_buttons)) {
+        if (b->is_hovering)
+            armadas << b;
+    }
     fileira->hide();
+    for (DwellButton *b : std::as_const(dwell_buttons)) {
+        if (b->is_hovering && !armadas.contains(b))
+            b->_reset_dwell();
+    }
     // Scanning leaves its keys before they go.
     renovar_rastreio();
     fileira->deleteLater();

@@ -73,5 +73,11 @@ void TecladoAjustado::mostrar_teclas_duplas() {
                                                    : rotulo_duplo(propria);
         if (teclas[i]->text() != rotulo)
             teclas[i]->setText(rotulo);
+        // One character alone, ² or ª, is drawn as large as a letter: in the size of two it
+        // would be hard to make out.
+        if (teclas[i]->property("um_caractere").toBool() != !terceiro.isEmpty()) {
+            teclas[i]->setProperty("um_caractere", !terceiro.isEmpty());
+            repolir(teclas[i]);
+        }
     }
 }

@@ -187,9 +187,16 @@ void TestTecladoAlternativas::pelo_dwell() {
     if (!escolha.isEmpty()) {
         DwellButton *b = alternativa(w, escolha);
         QVERIFY(b);
-        entrar(b);
+        // The pointer itself goes there, as the window tells its keys where it is.
+        const QPoint ali = b->mapTo(&w, b->rect().center());
+        QTest::mouseMove(&w, ali);
+        QVERIFY(b->is_hovering);
         b->_on_dwell_timeout();
         QTRY_VERIFY(!w.alternativas);
+        // The key the row uncovered under the resting pointer does not arm: it would type.
+        auto *embaixo = qobject_cast<DwellButton *>(w.childAt(ali));
+        QVERIFY(embaixo);
+        QVERIFY(!embaixo->is_hovering);
     }
     QCOMPARE(j.rec->events, eventos);
 }

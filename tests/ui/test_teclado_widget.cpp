@@ -306,6 +306,9 @@ void TestTecladoWidget::rotulos() {
     // The two-character keys outside the number row change only with AltGr.
     QVERIFY(j.botao(j.w.modelo->altgr ? QStringLiteral("\u00AA") : QStringLiteral("{\n[")));
     QCOMPARE(j.w.btn_altgr->isChecked(), j.w.modelo->altgr);
+    // A third-level character alone is as large as a letter; two characters, smaller.
+    j.w.botoes_numericos.value("7")->ensurePolished();
+    QCOMPARE(j.w.botoes_numericos.value("7")->font().pixelSize(), j.w.modelo->altgr ? 10 : 8);
 }
 
 void TestTecladoWidget::estilo_e_aparencia() {
@@ -329,6 +332,7 @@ void TestTecladoWidget::estilo_e_aparencia() {
                                 "QPushButton:checked:hover {",
                                 "QPushButton:checked:pressed {",
                                 "QPushButton#shift_btn {",
+                                "QPushButton#shift_btn[um_caractere=\"true\"] {",
                                 "QFrame#alternativas {"};
     qsizetype pos = -1;
     for (const QString &sel : seletores) {
