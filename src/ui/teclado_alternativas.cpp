@@ -38,7 +38,7 @@ void TecladoAjustado::abrir_alternativas(DwellButton *botao, const KeyGridEntry 
         });
     }
     connect(fileira, &FileiraAlternativas::escolhida, this,
-            [this, &tecla, no_lugar](const QString &alternativa) {
+            [this, tecla, no_lugar](const QString &alternativa) {
                 modelo->escolher_alternativa(tecla, alternativa, no_lugar);
                 fechar_alternativas();
             });
