@@ -1,43 +1,3 @@
-// Keystroke savings: a pointer user types a held-out text on the real window, offscreen on the
-// recording input facility, from empty stores. Before each click the user takes a suggestion
-// when it types exactly what comes next, else clicks the next key; the text the facility saw
-// must be the source, character for character.
-//
-// Two texts are typed, each on a window of its own: the fortunes of fortunes-br (everyday
-// sayings and jokes) and the chapters of the Debian Reference in Portuguese (prose about a
-// system). Both are held out: the base vocabulary is counted from other packaged texts
-// (scripts/make-base-vocabulary.py), never from these.
-
-#include "bancada.h"
-
-#include "config/accents.h"
-#include "config/constants.h"
-#include "config/key_grid.h"
-#include "config/special_keys.h"
-#include "engine/digitacao.h"
-#include "engine/frequencia.h"
-#include "engine/pares_palavras.h"
-#include "engine/phrase_suggestion.h"
-#include "engine/texto.h"
-#include "engine/word_suggestion.h"
-#include "platform/recording_input_synthesizer.h"
-#include "ui/buttons.h"
-#include "ui/teclado_widget.h"
-
-#include <QApplication>
-#include <QDir>
-#include <QElapsedTimer>
-#include <QFile>
-#include <QHash>
-#include <QTemporaryDir>
-#include <QXmlStreamReader>
-
-#include <algorithm>
-#include <cstdio>
-#include <memory>
-#include <optional>
-#include <utility>
-
 // Keystroke savings: a pointer user types a held-out text on the typing model, on the recording
 // input facility, from empty stores. Before each click the user takes a suggestion when it types
 // exactly what comes next, else clicks the next key; the text the facility saw must be the
@@ -60,6 +20,7 @@
 #include "engine/modelo_teclado.h"
 #include "engine/pares_palavras.h"
 #include "engine/phrase_suggestion.h"
+#include "engine/prefixos.h"
 #include "engine/texto.h"
 #include "engine/word_suggestion.h"
 #include "platform/recording_input_synthesizer.h"
@@ -467,6 +428,9 @@ public:
         completa_frase = f->digitado == QStringLiteral("zabumba toca alto ");
     }
 
+    // Clicks on the phrase bar, and the characters they typed.
+    qint64 frases_tomadas = 0;
+    qint64 caracteres_de_frases = 0;
     bool caixa_do_texto = false;
     bool sinal_toma_branco = false;
     bool completa_frase = false;
@@ -476,6 +440,8 @@ public:
     QList<Clique> *registro = nullptr;
     // Off: the keys alone, the same user never taking a suggestion.
     bool com_sugestoes = true;
+    // Whether the user leaves out an accent where the bar then offers the word.
+    bool acentos_opcionais = true;
 
     // Types the text from where it stands, up to `ate` words when given; returns the clicks at
     // each word end.
@@ -503,8 +469,17 @@ private:
     void clicar_tecla(int indice) { clicar({Clique::Tecla, indice}); }
 
     void tecla() {
-        const QList<Passo> passos = planos_.value(texto_[pos_]);
+        QList<Passo> passos = planos_.value(texto_[pos_]);
         const ModeloTeclado &m = j_.modelo();
+        // An accented letter inside a word goes in bare when the word is then on the bar, to
+        // be taken next: the accent is optional there.
+        if (acentos_opcionais && passos.size() > 1 && !m.palavra_atual.isEmpty()) {
+            const QString nua = sem_acento(texto_[pos_]);
+            if (!nua.isEmpty() && oferece_palavra(m.palavra_atual + nua)) {
+                passos = planos_.value(nua[0]);
+                desvios_.insert(pos_, nua[0]);
+            }
+        }
         for (const Passo &p : passos) {
             // A letter follows the case; a two-character key its upper character, which
             // Shift armed at a sentence's start leaves alone. Shift may take two clicks: off,
@@ -523,7 +498,11 @@ private:
     // The typed text must be the source so far; when it is not (the keyboard did something the
     // user did not foresee), the user takes it back with ⌫, and that counts.
     void conferir(qsizetype branco_pendente = 0) {
-        const QString esperado = texto_.first(pos_) + QString(branco_pendente, QLatin1Char(' '));
+        QString esperado = texto_.first(pos_) + QString(branco_pendente, QLatin1Char(' '));
+        for (auto d = desvios_.cbegin(); d != desvios_.cend(); ++d) {
+            if (d.key() < esperado.size())
+                esperado[d.key()] = d.value();
+        }
         if (j_.digitado == esperado)
             return;
         ++surpresas;
@@ -534,6 +513,51 @@ private:
         while (j_.digitado.size() > comum)
             clicar_tecla(APAGAR);
         pos_ = j_.digitado.size();
+        desvios_.clear();
+    }
+
+    // The bare letter of an accented one, as the user would type it with the accent left out.
+    static QString sem_acento(QChar c) {
+        const QString d = QString(c).normalized(QString::NormalizationForm_D);
+        return d.size() > 1 && d[0].unicode() < 0x80 ? QString(d[0]) : QString();
+    }
+
+    // The word a suggestion `s` makes of the letters typed, `atual`: the letters typed kept up
+    // to the first that differs, the rest of the suggestion in the case of the letters typed.
+    QString aplicada(const QString &s, const QString &atual) const {
+        const ModeloTeclado &m = j_.modelo();
+        QString saida;
+        qsizetype i = 0;
+        while (i < atual.size() && i < s.size() && atual[i].toLower() == s[i].toLower()) {
+            saida += atual[i];
+            ++i;
+        }
+        for (qsizetype k = i; k < s.size(); ++k) {
+            QChar c = s[k];
+            if (k < atual.size())
+                c = atual[k].isUpper() ? c.toUpper() : c.toLower();
+            else if (m.caps || m.shift_travado)
+                c = c.toUpper();
+            saida += c;
+        }
+        return saida;
+    }
+
+    // The source's word from the letters typed so far, had the user typed `digitado` instead.
+    bool oferece_palavra(const QString &digitado) const {
+        const ModeloTeclado &m = j_.modelo();
+        const qsizetype inicio = pos_ - m.palavra_atual.size();
+        qsizetype fim = pos_;
+        while (fim < texto_.size() && !fim_de_palavra(texto_[fim]))
+            ++fim;
+        const QString palavra = texto_.mid(inicio, fim - inicio);
+        if (fim >= texto_.size() || texto_[fim] != QLatin1Char(' '))
+            return false;
+        const QStringList barra =
+            m.suggestion_engine->obter_sugestoes_na_frase(m.frase_atual, digitado, 5);
+        return std::any_of(barra.cbegin(), barra.cend(), [&](const QString &s) {
+            return casa_prefixo(s.toLower(), digitado.toLower()) && aplicada(s, digitado) == palavra;
+        });
     }
 
     // A word chosen before any letter: the case of its place, then Caps or a locked Shift for
@@ -573,15 +597,19 @@ private:
             const QString s = m.palavras_sugeridas[i];
             if (atual.isEmpty() && fim == pos_)
                 break;
+            // What goes out after the letters typed, as the source has it.
             QString saida;
-            if (!atual.isEmpty() && s.toLower().startsWith(atual.toLower()))
-                saida =
-                    m.caps || m.shift_travado ? s.mid(atual.size()).toUpper() : s.mid(atual.size());
-            else if (atual.isEmpty())
+            if (!atual.isEmpty()) {
+                if (!casa_prefixo(s.toLower(), atual.toLower()) || aplicada(s, atual) != palavra)
+                    continue;
+                saida = palavra.mid(atual.size());
+            } else {
                 saida = caso(s, inicio_de_frase);
-            else
-                continue;
-            if (saida.isEmpty() || atual + saida != palavra)
+                if (saida != palavra)
+                    continue;
+            }
+            // With an accent left out the word is taken even when all its letters are in.
+            if (saida.isEmpty() && desvios_.isEmpty())
                 continue;
             const bool branco = depois == QLatin1Char(' ');
             const bool sinal =
@@ -592,7 +620,7 @@ private:
             bool estado = j_.maiusculas();
             const qint64 teclas = cliques_das_teclas(
                 saida + (branco ? QStringLiteral(" ") : QString()), planos_, estado);
-            if (teclas > poupa) {
+            if (teclas > poupa || (!desvios_.isEmpty() && !melhor)) {
                 poupa = teclas;
                 melhor = Clique{Clique::Palavra, int(i)};
                 avanco = fim + (branco ? 1 : 0) - pos_;
@@ -608,6 +636,11 @@ private:
                 saida = f + QLatin1Char(' ');
             else if (completa_frase && f.toLower().startsWith(frase_digitada.toLower()))
                 saida = f.mid(frase_digitada.size()) + QLatin1Char(' ');
+            // The rest of a sentence from the word begun, in the middle of one.
+            else if (f.toLower().startsWith(atual.toLower()))
+                saida = (m.caps || m.shift_travado ? f.mid(atual.size()).toUpper()
+                                                   : f.mid(atual.size())) +
+                        QLatin1Char(' ');
             else
                 continue;
             if (!QStringView(texto_).mid(pos_).startsWith(saida))
@@ -624,7 +657,12 @@ private:
         if (!melhor)
             return false;
         clicar(*melhor);
+        if (melhor->tipo == Clique::Frase) {
+            ++frases_tomadas;
+            caracteres_de_frases += avanco;
+        }
         pos_ += avanco;
+        desvios_.clear();
         if (com_branco_pendente) {
             // The mark goes out next and takes the blank.
             conferir(1);
@@ -640,6 +678,8 @@ private:
     QString texto_;
     qsizetype pos_ = 0;
     qsizetype visto_ = 0;
+    // Where the letters typed differ from the source: accents left out, until a word is taken.
+    QHash<qsizetype, QChar> desvios_;
 };
 
 // `teto`: with the base counted from the text itself instead of the installed one, which shows
@@ -686,6 +726,7 @@ void registrar_caso(const QString &raiz, const char *pacote, QStringList (*ler)(
             Simulacao so_teclas(sozinho, planos, texto);
             so_teclas.caixa_do_texto = sim.caixa_do_texto;
             so_teclas.com_sugestoes = false;
+            so_teclas.acentos_opcionais = false;
             so_teclas.digitar(teclas_por_palavra);
             const qint64 teclas = so_teclas.cliques;
             const bool exato = j.digitado == texto && sozinho.digitado == texto;
@@ -702,6 +743,14 @@ void registrar_caso(const QString &raiz, const char *pacote, QStringList (*ler)(
                 std::printf("%-22s %8lld %12lld %12lld %7.1f%%\n", nome,
                             static_cast<long long>(r.palavras), static_cast<long long>(r.teclas),
                             static_cast<long long>(r.com_sugestoes), 100 * r.economia());
+            std::printf("per character of text (%lld): %.3f clicks with the keys alone, %.3f "
+                        "with suggestions\n",
+                        static_cast<long long>(texto.size()),
+                        double(teclas) / double(std::max<qsizetype>(1, texto.size())),
+                        double(sim.cliques) / double(std::max<qsizetype>(1, texto.size())));
+            std::printf("phrase bar: %lld clicks typed %lld characters\n",
+                        static_cast<long long>(sim.frases_tomadas),
+                        static_cast<long long>(sim.caracteres_de_frases));
             std::printf(
                 "%.3f ms per word on the model; typed text %s; %lld surprises taken back; "
                 "keyboard: case of the text %s, marks take the blank %s, phrases "
@@ -716,6 +765,8 @@ void registrar_caso(const QString &raiz, const char *pacote, QStringList (*ler)(
             }
             st.counters["economia_1000"] = inicio.economia();
             st.counters["economia_total"] = todo.economia();
+            st.counters["cliques_por_caractere"] =
+                double(sim.cliques) / double(std::max<qsizetype>(1, texto.size()));
             st.counters["ms_por_palavra"] = ms / double(std::max<qsizetype>(1, por_palavra.size()));
             st.counters["palavras"] = double(por_palavra.size());
         }

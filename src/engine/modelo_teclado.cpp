@@ -526,6 +526,13 @@ void ModeloTeclado::reabrir_palavra() {
     frase_atual.truncate(inicio);
 }
 
+void ModeloTeclado::perder_rastreio() {
+    palavra_atual.clear();
+    frase_atual.clear();
+    rastreio_perdido = true;
+    frase_inteira = false;
+}
+
 bool ModeloTeclado::desfazer_escolha() {
     if (!escolha_)
         return false;
@@ -533,12 +540,13 @@ bool ModeloTeclado::desfazer_escolha() {
     for (qsizetype i = 0; i < escolha.enviados; ++i) {
         if (!engine->pressionar_tecla_especial(SpecialKey::Backspace)) {
             // Part of it is still there, how much the keyboard cannot tell.
-            palavra_atual.clear();
-            frase_atual.clear();
-            rastreio_perdido = true;
-            frase_inteira = false;
+            perder_rastreio();
             return true;
         }
+    }
+    if (!escolha.apagadas.isEmpty() && !engine->keyboard->type_text(escolha.apagadas)) {
+        perder_rastreio();
+        return true;
     }
     palavra_atual = escolha.prefixo;
     frase_atual = escolha.frase;
@@ -740,16 +748,35 @@ void ModeloTeclado::_atualizar_sugestoes() {
     palavras_sugeridas =
         senha_em_foco || !previsao_ativa || rastreio_perdido || !suggestion_engine->carregado()
             ? QStringList()
-            : suggestion_engine->obter_sugestoes_apos(
-                  WordSuggestionEngine::palavra_anterior(frase_atual), palavra_atual, 5);
+            : suggestion_engine->obter_sugestoes_na_frase(frase_atual, palavra_atual, 5);
     emit palavras_mudaram();
 }
 
 void ModeloTeclado::_atualizar_sugestoes_frases() {
     const QString contexto = phrase_engine->analisar_contexto(frase_atual + palavra_atual);
-    frases_sugeridas = senha_em_foco || !previsao_ativa
-                           ? QStringList()
-                           : phrase_engine->obter_sugestoes_contextuais(contexto, 3);
+    continuacoes_.clear();
+    frases_sugeridas.clear();
+    if (!senha_em_foco && previsao_ativa) {
+        // Where the learned sentences go on from the words typed, the rest of one saves more
+        // than any word; the whole phrases fill the slots left.
+        const QStringList inteiras = phrase_engine->obter_sugestoes_contextuais(contexto, 3);
+        if (!rastreio_perdido && suggestion_engine->carregado()) {
+            for (const QString &c :
+                 suggestion_engine->continuacoes(frase_atual, palavra_atual, 3)) {
+                // A whole phrase that goes on from the sentence typed says the same.
+                const QString frase = (frase_atual + c).toLower();
+                if (std::none_of(inteiras.cbegin(), inteiras.cend(), [&](const QString &f) {
+                        return f.toLower().startsWith(frase);
+                    }))
+                    continuacoes_.append(c);
+            }
+        }
+        frases_sugeridas = continuacoes_;
+        for (const QString &f : inteiras) {
+            if (frases_sugeridas.size() < 3 && !frases_sugeridas.contains(f, Qt::CaseInsensitive))
+                frases_sugeridas.append(f);
+        }
+    }
     emit frases_mudaram();
 }
 
@@ -764,8 +791,24 @@ void ModeloTeclado::_selecionar_sugestao(const QString &palavra) {
     if (soltar_acento())
         atualizar_barras();
     QString complemento = palavra;
+    // Typed without an accent the word has, its letters go again from the first that differs,
+    // each in the case it was typed in.
+    qsizetype mantidas = comprimento(palavra_atual);
     if (!palavra_atual.isEmpty() && palavra.toLower().startsWith(palavra_atual.toLower())) {
-        complemento = trecho(palavra, comprimento(palavra_atual));
+        complemento = trecho(palavra, mantidas);
+    } else if (!palavra_atual.isEmpty()) {
+        const QList<uint> digitadas = palavra_atual.toUcs4(), escolhidas = palavra.toUcs4();
+        mantidas = 0;
+        while (mantidas < digitadas.size() && mantidas < escolhidas.size() &&
+               QChar::toLower(digitadas[mantidas]) == QChar::toLower(escolhidas[mantidas]))
+            ++mantidas;
+        complemento.clear();
+        for (qsizetype i = mantidas; i < escolhidas.size(); ++i) {
+            char32_t c = escolhidas[i];
+            if (i < digitadas.size())
+                c = QChar::isUpper(digitadas[i]) ? QChar::toUpper(c) : QChar::toLower(c);
+            complemento += QString::fromUcs4(&c, 1);
+        }
     } else if (palavra_atual.isEmpty()) {
         // Chosen before any letter, a word takes the case of its place in the text, whatever
         // case it was learned in; a name keeps its capital.
@@ -779,13 +822,28 @@ void ModeloTeclado::_selecionar_sugestao(const QString &palavra) {
         complemento = complemento.toUpper();
     else if (shift && palavra_atual.isEmpty())
         complemento = trecho(complemento, 0, 1).toUpper() + trecho(complemento, 1);
+    const QString apagadas = trecho(palavra_atual, mantidas);
+    for (qsizetype i = 0; i < comprimento(apagadas); ++i) {
+        if (!engine->pressionar_tecla_especial(SpecialKey::Backspace)) {
+            // Part of the word is gone, how much the keyboard cannot tell.
+            perder_rastreio();
+            atualizar_barras();
+            return;
+        }
+    }
     // A failed injection leaves the word untouched, so the user can simply try again.
     const QString espaco = espaco_apos_sugestao ? QStringLiteral(" ") : QString();
-    if (!engine->keyboard->type_text(complemento + espaco))
+    if (!engine->keyboard->type_text(complemento + espaco)) {
+        if (!apagadas.isEmpty()) {
+            perder_rastreio();
+            atualizar_barras();
+        }
         return;
+    }
     // The word as it went out: the letters typed, in their case, and the rest.
-    const QString escrita = palavra_atual + complemento;
-    escolha_ = Escolha{palavra_atual, frase_atual, escrita, comprimento(complemento + espaco)};
+    const QString escrita = trecho(palavra_atual, 0, mantidas) + complemento;
+    escolha_ = Escolha{palavra_atual, frase_atual, escrita, comprimento(complemento + espaco),
+                       apagadas};
     escolha_recente_ = true;
     soltar_shift();
     apos_fim_de_frase_ = false;
@@ -814,6 +872,35 @@ void ModeloTeclado::_selecionar_sugestao_frase(const QString &frase) {
     const QString ja_digitado = frase_atual + palavra_atual;
     const bool continua =
         !so_espacos(ja_digitado) && frase.toLower().startsWith(ja_digitado.toLower());
+    // Nor is the word begun, when the phrase goes on from it in the middle of a sentence: the
+    // phrase is then the rest of the sentence, learned with it.
+    const bool no_meio =
+        !continua && (continuacoes_.contains(frase) ||
+                      (!palavra_atual.isEmpty() &&
+                       frase.toLower().startsWith(palavra_atual.toLower())));
+    if (no_meio) {
+        QString resto = trecho(frase, comprimento(palavra_atual));
+        if (caps || shift_travado)
+            resto = resto.toUpper();
+        else if (shift && palavra_atual.isEmpty())
+            resto = trecho(resto, 0, 1).toUpper() + trecho(resto, 1);
+        digitar(resto + QLatin1Char(' '), [this, resto] {
+            const QString escrita = palavra_atual + resto;
+            if (aprende() && !palavra_falhou) {
+                for (const QString &palavra : dividir(escrita)) {
+                    if (!ja_contada(palavra))
+                        suggestion_engine->registrar_palavra(palavra);
+                }
+            }
+            soltar_shift();
+            frase_atual += escrita + QLatin1Char(' ');
+            palavra_atual.clear();
+            palavra_reaberta.clear();
+            palavra_falhou = false;
+            espaco_de_sugestao = true;
+        });
+        return;
+    }
     const QString resto = continua ? trecho(frase, comprimento(ja_digitado)) : frase;
     // A long phrase goes out a part at a time; it is learned once all of it went out.
     digitar(resto + QLatin1Char(' '), [this, frase] {

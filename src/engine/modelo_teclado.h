@@ -206,6 +206,8 @@ private:
     void reabrir_palavra();
     // ⌫ right after a chosen word: the word and its blank go, what was typed of it is back.
     bool desfazer_escolha();
+    // What the text holds is no longer known: nothing is tracked until the next word starts.
+    void perder_rastreio();
     void _limpar_modificadores();
     // A key of characters, AltGr's or its own.
     void escrever_tecla(const KeyGridEntry &tecla);
@@ -237,8 +239,12 @@ private:
         QString frase;
         QString palavra;
         qsizetype enviados = 0;
+        // The letters typed that the word took the place of (an accent left out).
+        QString apagadas;
     };
     std::optional<Escolha> escolha_;
+    // The phrase bar's entries that go on from the words typed, not whole phrases.
+    QStringList continuacoes_;
     bool escolha_recente_ = false;
     bool desfazivel_ = false;
     // The character a key typed in this click, and the key: what an alternative picked next

@@ -5,6 +5,9 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringList>
+
+#include <utility>
 
 // What the first word of a sentence follows: a line break, which no word can hold.
 inline const QString INICIO_DE_FRASE = QStringLiteral("\n");
@@ -25,6 +28,10 @@ public:
     // The words, in lower case, that followed `anterior` (lower case), with how often; null when
     // none did.
     const QHash<QString, qint64> *seguintes(const QString &anterior) const;
+    // The same after the two words `antes` and `anterior` (lower case), one after the other;
+    // empty when none did.
+    QList<std::pair<QString, qint64>> seguintes(const QString &antes,
+                                                const QString &anterior) const;
     // Whether the phrases write `palavra` (lower case) with a capital inside a sentence more
     // often than without: a name, as Pedro or Brasil, which keeps its capital anywhere.
     bool escrita_com_maiuscula(const QString &palavra) const;
@@ -39,6 +46,13 @@ private:
     // until the store changes them.
     DicionarioFrequencia lidas_;
     QHash<QString, QHash<QString, qint64>> pares_;
+    // The same for two words. Their words by number, since a table per pair of words, keyed by
+    // text, took more than all the rest: the two words' numbers, and each follower's with its
+    // count.
+    qint32 numero(const QString &palavra);
+    QHash<QString, qint32> numeros_;
+    QStringList palavras_;
+    QHash<quint64, QList<std::pair<qint32, qint64>>> trios_;
     // For each word met after a phrase's first: its uses with a capital less those without.
     QHash<QString, qint64> maiusculas_;
 };

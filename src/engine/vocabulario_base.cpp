@@ -45,6 +45,7 @@ VocabularioBase VocabularioBase::ler(const QString &path, QString *erro) {
         anterior = palavra;
         if (contagem > 0)
             contados.emplace_back(contagem, qint32(p - base));
+        v.total_ += contagem;
         ++n;
         p = nl + 1;
     }
@@ -147,4 +148,24 @@ QStringList VocabularioBase::melhores(QStringView prefixo, qsizetype k,
             tomar(linha);
     }
     return saida;
+}
+
+qint64 VocabularioBase::contagem_de(QStringView palavra) const {
+    if (vazio())
+        return 0;
+    const QByteArray procurada = palavra.toUtf8();
+    const std::string_view p = vista_bytes(procurada);
+    const qint32 linha = primeira(0, p, false);
+    if (linha >= qint32(texto_.size()) || this->palavra(linha) != p)
+        return 0;
+    return contagem(linha);
+}
+
+bool VocabularioBase::tem_prefixo(QStringView prefixo) const {
+    if (vazio())
+        return false;
+    const QByteArray procurado = prefixo.toUtf8();
+    const std::string_view p = vista_bytes(procurado);
+    const qint32 linha = primeira(0, p, false);
+    return linha < qint32(texto_.size()) && palavra(linha).starts_with(p);
 }

@@ -40,6 +40,13 @@ public:
     QStringList melhores(QStringView prefixo, qsizetype k,
                          const std::function<bool(QStringView)> &fora = {}) const;
 
+    // How often the texts use `palavra` (lower case); 0 for a word it lacks.
+    qint64 contagem_de(QStringView palavra) const;
+    // Whether some word begins with `prefixo` (lower case).
+    bool tem_prefixo(QStringView prefixo) const;
+    // The counts of all its words together.
+    qint64 total() const { return total_; }
+
 private:
     // A word is known by where its line starts in `texto_`.
     std::string_view palavra(qint32 linha) const;
@@ -53,6 +60,7 @@ private:
     std::shared_ptr<const MapaDeArquivo> mapa_;
     QByteArray texto_;
     qsizetype linhas_ = 0;
+    qint64 total_ = 0;
     // The words counted at least once, best first; every other word has count 0.
     std::vector<qint32> por_uso_;
 };

@@ -2,6 +2,7 @@
 
 #include "config/constants.h"
 #include "engine/json_store.h"
+#include "engine/prefixos.h"
 #include "engine/texto.h"
 
 #include <QSet>
@@ -65,111 +66,282 @@ QStringList WordSuggestionEngine::obter_sugestoes(const QString &prefixo, int li
 
 QStringList WordSuggestionEngine::obter_sugestoes_apos(const QString &palavra_anterior,
                                                        const QString &prefixo, int limite) const {
+    return ranquear(QString(), palavra_anterior.toLower(), prefixo.toLower(), limite);
+}
+
+QStringList WordSuggestionEngine::obter_sugestoes_na_frase(const QString &texto_antes,
+                                                           const QString &prefixo,
+                                                           int limite) const {
+    return ranquear(penultima_palavra(texto_antes).toLower(),
+                    palavra_anterior(texto_antes).toLower(), prefixo.toLower(), limite);
+}
+
+qint64 WordSuggestionEngine::total_do_usuario() const {
+    if (versao_do_total_ != palavras.versao()) {
+        total_ = 0;
+        for (qsizetype i = 0; i < palavras.size(); ++i)
+            total_ += std::max<qint64>(0, palavras.valor_em(i));
+        versao_do_total_ = palavras.versao();
+    }
+    return total_;
+}
+
+namespace {
+// What a word's score is made of, each side's counts as the query found them.
+struct Candidata {
+    QString minuscula;
+    qsizetype indice = std::numeric_limits<qsizetype>::max();  // in the user's words
+    qint64 contagem = 0;
+    qint64 par = 0;
+    qint64 trio = 0;
+    qint64 contagem_base = 0;
+    qint64 par_base = 0;
+    double nota = 0;
+};
+
+qint64 soma(const QHash<QString, qint64> *contagens) {
+    qint64 total = 0;
+    if (contagens) {
+        for (const qint64 n : *contagens)
+            total += std::max<qint64>(0, n);
+    }
+    return total;
+}
+
+double razao(qint64 parte, qint64 todo) {
+    return todo > 0 ? double(parte) / double(todo) : 0;
+}
+
+// The chance of a word after its context, the longest context first: each level the model has
+// seen takes its share of what the longer ones left, and the shares of those it has not seen go
+// to the shorter ones. 0.7 saved more clicks than 0.5 or 0.8 on both held-out texts.
+double mistura(std::initializer_list<std::pair<double, bool>> niveis) {
+    constexpr double PARTE_DO_CONTEXTO = 0.7;
+    double nota = 0, resto = 1;
+    qsizetype faltam = qsizetype(niveis.size());
+    for (const auto &[chance, visto] : niveis) {
+        --faltam;
+        if (faltam == 0) {
+            nota += resto * chance;
+        } else if (visto) {
+            nota += resto * PARTE_DO_CONTEXTO * chance;
+            resto *= 1 - PARTE_DO_CONTEXTO;
+        }
+    }
+    return nota;
+}
+}  // namespace
+
+QStringList WordSuggestionEngine::ranquear(const QString &antes, const QString &anterior,
+                                           const QString &procurado, int limite) const {
     if (limite <= 0)
         return {};
-    const QString procurado = prefixo.toLower();
-    QStringList saida = proprias(procurado, palavra_anterior.toLower(), limite);
-    if (saida.size() < limite && com_vocabulario_base_) {
-        QSet<QString> oferecidas;
-        for (const QString &p : std::as_const(saida))
-            oferecidas.insert(p.toLower());
-        if (!palavra_anterior.isEmpty()) {
-            for (const auto &[seguinte, n] : pares_base().seguintes(palavra_anterior.toLower())) {
-                if (saida.size() >= limite)
-                    return saida;
-                if (seguinte.startsWith(procurado) && !oferecidas.contains(seguinte)) {
-                    oferecidas.insert(seguinte);
-                    saida.append(capitalizar(seguinte));
+    indice_.acompanhar(palavras);
+    const bool base = com_vocabulario_base_ && !vocabulario().vazio();
+    const auto faixa_de = [&](QStringView forma) {
+        return forma.isEmpty() ? indice_.todas() : indice_.comecando_com(palavras, forma);
+    };
+    const QStringList formas =
+        procurado.isEmpty()
+            ? QStringList{QString()}
+            : formas_do_prefixo(procurado, [&](QStringView forma) {
+                  const IndiceFrequencia::Faixa f = faixa_de(forma);
+                  return f.fim > f.inicio || (base && vocabulario().tem_prefixo(forma));
+              });
+
+    const QHash<QString, qint64> *pares = nullptr;
+    QList<std::pair<QString, qint64>> trios;
+    if (frases_ && !anterior.isEmpty()) {
+        pares_.acompanhar(*frases_);
+        pares = pares_.seguintes(anterior);
+        if (!antes.isEmpty())
+            trios = pares_.seguintes(antes, anterior);
+    }
+    QList<QPair<QString, qint64>> pares_da_base;
+    if (base && !anterior.isEmpty())
+        pares_da_base = pares_base().seguintes(anterior);
+
+    // Who may be among the best: each side's most used words of each form of the prefix, and
+    // the words that followed the context on either side. A user's word is its own entry, even
+    // beside another that differs only in case; any other word is one with the user's word
+    // that it is the learned form of.
+    QList<Candidata> candidatas;
+    QHash<qsizetype, qsizetype> por_indice;
+    QHash<QString, qsizetype> por_minuscula;
+    const auto do_usuario = [&](qsizetype i) {
+        if (por_indice.contains(i))
+            return;
+        Candidata c;
+        c.minuscula = palavras.chave(i).toString().toLower();
+        c.indice = i;
+        por_indice.insert(i, candidatas.size());
+        if (!por_minuscula.contains(c.minuscula))
+            por_minuscula.insert(c.minuscula, candidatas.size());
+        candidatas.append(std::move(c));
+    };
+    const auto outra = [&](const QString &minuscula) {
+        // A word of one letter (é, a, o) is never learned, but after "não" the "é" is as good
+        // a guess as any; once a letter is typed, choosing it would save nothing.
+        if (!procurado.isEmpty() &&
+            (comprimento(minuscula) < 2 || !casa_prefixo(minuscula, procurado)))
+            return;
+        if (por_minuscula.contains(minuscula))
+            return;
+        if (const qsizetype i = palavras.indice_de(capitalizar(minuscula)); i >= 0)
+            return do_usuario(i);
+        Candidata c;
+        c.minuscula = minuscula;
+        por_minuscula.insert(minuscula, candidatas.size());
+        candidatas.append(std::move(c));
+    };
+    const qsizetype amostra = qsizetype(limite) * 3;
+    for (const QString &forma : formas) {
+        for (const qsizetype i : indice_.mais_usadas(faixa_de(forma), amostra))
+            do_usuario(i);
+        if (base) {
+            for (const QString &w : vocabulario().melhores(forma, amostra))
+                outra(w.toLower());
+        }
+    }
+    if (pares) {
+        for (auto it = pares->cbegin(); it != pares->cend(); ++it) {
+            if (it.value() > 0)
+                outra(it.key());
+        }
+    }
+    for (const auto &[seguinte, n] : std::as_const(trios))
+        outra(seguinte);
+    for (const auto &[seguinte, n] : std::as_const(pares_da_base))
+        outra(seguinte);
+    if (candidatas.isEmpty())
+        return {};
+
+    const qint64 total = total_do_usuario();
+    qint64 total_trios = 0;
+    for (const auto &[seguinte, n] : std::as_const(trios))
+        total_trios += n;
+    const qint64 total_pares = soma(pares);
+    const qint64 total_base = base ? vocabulario().total() : 0;
+    qint64 base_anterior = 0;
+    if (!pares_da_base.isEmpty()) {
+        base_anterior = vocabulario().contagem_de(anterior);
+        qint64 listados = 0;
+        for (const auto &[seguinte, n] : std::as_const(pares_da_base))
+            listados += n;
+        // Only the best followers are listed: the word's own count is the fuller total.
+        base_anterior = std::max(base_anterior, listados);
+    }
+    const double peso = (double(total) + PESO_INICIAL * PESO_DO_USUARIO) /
+                        (double(total) + PESO_DO_USUARIO);
+    QList<Candidata> ordem;
+    ordem.reserve(candidatas.size());
+    for (Candidata &c : candidatas) {
+        if (c.indice != std::numeric_limits<qsizetype>::max())
+            c.contagem = palavras.valor_em(c.indice);
+        c.par = pares ? pares->value(c.minuscula) : 0;
+        for (const auto &[seguinte, n] : std::as_const(trios)) {
+            if (seguinte == c.minuscula) {
+                c.trio = n;
+                break;
+            }
+        }
+        if (base) {
+            c.contagem_base = vocabulario().contagem_de(c.minuscula);
+            for (const auto &[seguinte, n] : std::as_const(pares_da_base)) {
+                if (seguinte == c.minuscula) {
+                    c.par_base = n;
+                    break;
                 }
             }
         }
-        saida += vocabulario().melhores(procurado, limite - saida.size(), [&](QStringView p) {
-            return oferecidas.contains(p.toString());
-        });
+        const double usuario =
+            mistura({{razao(c.trio, total_trios), total_trios > 0},
+                     {razao(c.par, total_pares), total_pares > 0},
+                     {razao(c.contagem, total), true}});
+        const double geral = mistura({{razao(c.par_base, base_anterior), base_anterior > 0},
+                                      {razao(c.contagem_base, total_base), true}});
+        c.nota = peso * usuario + (1 - peso) * geral;
+        ordem.append(std::move(c));
     }
-    return saida;
-}
-
-QStringList WordSuggestionEngine::proprias(const QString &prefixo, const QString &anterior,
-                                           qsizetype limite) const {
-    indice_.acompanhar(palavras);
-    // The same test as lower-casing every word and asking whether it begins with the lower-cased
-    // prefix: those words are one run of the index.
-    const IndiceFrequencia::Faixa faixa =
-        prefixo.isEmpty() ? indice_.todas() : indice_.comecando_com(palavras, prefixo);
-    const QHash<QString, qint64> *seguintes = nullptr;
-    if (frases_ && !anterior.isEmpty()) {
-        pares_.acompanhar(*frases_);
-        seguintes = pares_.seguintes(anterior);
-    }
-    if (!seguintes)
-        return chaves(palavras, indice_.mais_usadas(faixa, limite));
-
-    // The user's words that followed, with how often. A word of one letter (é, a, o) is never
-    // learned, but after "não" the "é" is as good a guess as any; with a letter typed, choosing
-    // it would save nothing.
-    constexpr qsizetype SO_UMA_LETRA = std::numeric_limits<qsizetype>::max();
-    struct Candidata {
-        qsizetype indice;
-        qint64 contagem;
-        qint64 pares;
-        QString letra;
-    };
-    QList<Candidata> candidatas;
-    QSet<qsizetype> com_pares;
-    for (auto it = seguintes->cbegin(); it != seguintes->cend(); ++it) {
-        if (it.value() <= 0 || !it.key().startsWith(prefixo))
-            continue;
-        if (prefixo.isEmpty() && comprimento(it.key()) == 1) {
-            candidatas.append({SO_UMA_LETRA, 0, it.value(), capitalizar(it.key())});
-            continue;
-        }
-        const qsizetype i = palavras.indice_de(capitalizar(it.key()));
-        if (i < 0)
-            continue;
-        candidatas.append({i, palavras.entradas()[i].second, it.value(), {}});
-        com_pares.insert(i);
-    }
-    const auto por_pares = [](const Candidata &a, const Candidata &b) {
-        if (a.pares != b.pares)
-            return a.pares > b.pares;
+    // Between equal scores the user's more used, then the word learned first, then the base's
+    // more used, then the alphabet, so that the bar never shuffles.
+    std::sort(ordem.begin(), ordem.end(), [](const Candidata &a, const Candidata &b) {
+        if (a.nota != b.nota)
+            return a.nota > b.nota;
         if (a.contagem != b.contagem)
             return a.contagem > b.contagem;
         if (a.indice != b.indice)
             return a.indice < b.indice;
-        return a.letra < b.letra;
-    };
-    const auto por_contagem = [](const Candidata &a, const Candidata &b) {
-        if (a.contagem != b.contagem)
-            return a.contagem > b.contagem;
-        if (a.pares != b.pares)
-            return a.pares > b.pares;
-        return a.indice < b.indice;
-    };
-    const auto nome = [this](const Candidata &c) {
-        return c.letra.isEmpty() ? palavras.chave(c.indice).toString() : c.letra;
-    };
-    QStringList escolhidas;
-    if (prefixo.isEmpty()) {
-        std::sort(candidatas.begin(), candidatas.end(), por_pares);
-        for (qsizetype k = 0; k < candidatas.size() && k < limite; ++k)
-            escolhidas.append(nome(candidatas[k]));
-        for (const qsizetype i : indice_.mais_usadas(faixa, limite + candidatas.size())) {
-            if (escolhidas.size() < limite && !com_pares.contains(i))
-                escolhidas.append(palavras.chave(i).toString());
+        if (a.contagem_base != b.contagem_base)
+            return a.contagem_base > b.contagem_base;
+        return a.minuscula < b.minuscula;
+    });
+    QStringList saida;
+    for (qsizetype k = 0; k < ordem.size() && k < limite; ++k) {
+        const Candidata &c = ordem[k];
+        saida.append(c.indice != std::numeric_limits<qsizetype>::max()
+                         ? palavras.chave(c.indice).toString()
+                         : capitalizar(c.minuscula));
+    }
+    return saida;
+}
+
+QStringList WordSuggestionEngine::continuacoes(const QString &texto_antes, const QString &prefixo,
+                                               int limite) const {
+    const QString anterior = palavra_anterior(texto_antes).toLower();
+    if (!frases_ || limite <= 0 || anterior.isEmpty() || anterior == INICIO_DE_FRASE)
+        return {};
+    pares_.acompanhar(*frases_);
+    const QString antes = penultima_palavra(texto_antes).toLower();
+    QList<std::pair<QString, qint64>> primeiras;
+    if (!antes.isEmpty())
+        primeiras = pares_.seguintes(antes, anterior);
+    if (primeiras.isEmpty()) {
+        if (const QHash<QString, qint64> *pares = pares_.seguintes(anterior)) {
+            for (auto it = pares->cbegin(); it != pares->cend(); ++it)
+                primeiras.append({it.key(), it.value()});
         }
-        return escolhidas;
     }
-    // A word without pairs that belongs in the answer is among the best by count alone: the
-    // pairs only ever move a word up past words of its own count.
-    for (const qsizetype i : indice_.mais_usadas(faixa, limite)) {
-        if (!com_pares.contains(i))
-            candidatas.append({i, palavras.entradas()[i].second, 0, {}});
+    constexpr qint64 MINIMO = 2;
+    constexpr int MAIS_PALAVRAS = 8;
+    const QString procurado = prefixo.toLower();
+    QList<std::pair<qint64, QString>> ordem;
+    for (const auto &[palavra, n] : std::as_const(primeiras)) {
+        if (n >= MINIMO && palavra.startsWith(procurado) &&
+            comprimento(palavra) > comprimento(procurado))
+            ordem.append({-n, palavra});
     }
-    std::sort(candidatas.begin(), candidatas.end(), por_contagem);
-    for (qsizetype k = 0; k < candidatas.size() && k < limite; ++k)
-        escolhidas.append(nome(candidatas[k]));
-    return escolhidas;
+    std::sort(ordem.begin(), ordem.end());
+    const auto escrita = [this](const QString &palavra) {
+        return pares_.escrita_com_maiuscula(palavra) ? capitalizar(palavra) : palavra;
+    };
+    QStringList saida;
+    for (const auto &[n, primeira] : std::as_const(ordem)) {
+        QString texto = prefixo + trecho(escrita(primeira), comprimento(prefixo));
+        QString a = anterior, b = primeira;
+        int palavras = 1;
+        while (palavras < MAIS_PALAVRAS) {
+            qint64 total = 0, melhor = 0;
+            QString qual;
+            for (const auto &[seguinte, n] : pares_.seguintes(a, b)) {
+                total += n;
+                if (n > melhor || (n == melhor && seguinte < qual)) {
+                    melhor = n;
+                    qual = seguinte;
+                }
+            }
+            if (melhor < MINIMO || 2 * melhor <= total)
+                break;
+            texto += QLatin1Char(' ') + escrita(qual);
+            a = std::exchange(b, qual);
+            ++palavras;
+        }
+        if (palavras >= 2)
+            saida.append(texto);
+        if (saida.size() >= limite)
+            break;
+    }
+    return saida;
 }
 
 bool WordSuggestionEngine::escrita_com_maiuscula(const QString &palavra) const {
@@ -194,6 +366,16 @@ QString WordSuggestionEngine::palavra_anterior(const QString &texto_antes) {
     while (inicio > 0 && !separa(inicio - 1))
         --inicio;
     return texto_antes.mid(inicio, fim - inicio);
+}
+
+QString WordSuggestionEngine::penultima_palavra(const QString &texto_antes) {
+    const QString anterior = palavra_anterior(texto_antes);
+    if (anterior.isEmpty() || anterior == INICIO_DE_FRASE)
+        return {};
+    qsizetype fim = texto_antes.size();
+    while (fim > 0 && eh_espaco(texto_antes[fim - 1].unicode()))
+        --fim;
+    return palavra_anterior(texto_antes.first(fim - anterior.size()));
 }
 
 const VocabularioBase &WordSuggestionEngine::vocabulario() const {

@@ -22,9 +22,12 @@
 // merging in first what another keyboard saved there (see salvar_contagens), so that the
 // suggestions offer its words too; the engine's end writes what is still unsaved.
 //
-// Where the user's own words leave slots free, the base vocabulary fills them: first the words
-// that followed the previous word in its texts, then its words by count. Each is read on the
-// first query that needs it, and never counted into the word file.
+// Each word that could come next is scored by how likely it is there: the user's model and the
+// base vocabulary's, mixed, the user's weighing more the more the user has typed. Each model
+// mixes the chance that the word follows the words before it (the two before, where the learned
+// phrases have them, and the one before) with how often it is used at all. Accents are optional
+// in the prefix (see casa_prefixo). The base vocabulary and its pairs are read on the first
+// query that needs them, and never counted into the word file.
 class WordSuggestionEngine : public LojaDeContagens {
 public:
     explicit WordSuggestionEngine(
@@ -40,12 +43,17 @@ public:
     QStringList obter_sugestoes(const QString &prefixo, int limite = 5) const;
     // The same, with the word typed just before (empty: none, as after a comma;
     // `INICIO_DE_FRASE`: the start of a sentence, which the first words of phrases followed).
-    // The user's words that followed it in the learned phrases come first when nothing is
-    // typed yet, most often first, and break ties between equal counts otherwise; then the
-    // learned-word rules rank the rest, and the base vocabulary fills what is left: its words
-    // that followed the previous one first.
     QStringList obter_sugestoes_apos(const QString &palavra_anterior, const QString &prefixo,
                                      int limite = 5) const;
+    // The same, with the two words before the prefix read from the sentence typed so far.
+    QStringList obter_sugestoes_na_frase(const QString &texto_antes, const QString &prefixo,
+                                         int limite = 5) const;
+    // Where the learned phrases go on from the words before the prefix: the word begun (from
+    // `prefixo`, its letters as typed) and at least one more, each next word the one that
+    // followed the two before it most often, in more than half of their uses and twice at
+    // least; best first. Nothing at a sentence's start, where whole phrases serve.
+    QStringList continuacoes(const QString &texto_antes, const QString &prefixo,
+                             int limite = 3) const;
     // Whether the learned phrases write the word as a name, with a capital inside a sentence.
     bool escrita_com_maiuscula(const QString &palavra) const;
     // The phrases whose word pairs `obter_sugestoes_apos` reads; they must outlive the engine.
@@ -53,6 +61,15 @@ public:
     // The word before what is being typed, when only blanks lie between, or `INICIO_DE_FRASE`
     // when the sentence typed so far is blank: the previous word to give `obter_sugestoes_apos`.
     static QString palavra_anterior(const QString &texto_antes);
+    // The word before that one, with only blanks between them, or `INICIO_DE_FRASE` when that
+    // one begins the sentence; empty otherwise.
+    static QString penultima_palavra(const QString &texto_antes);
+
+    // How much the user's own model weighs: PESO_INICIAL at first, so that a word typed once
+    // comes up at once among the base's, half after PESO_DO_USUARIO words, and near all for a
+    // user who has typed many times more.
+    static constexpr double PESO_DO_USUARIO = 1500;
+    static constexpr double PESO_INICIAL = 0.1;
 
     void usar_vocabulario_base(bool usar) { com_vocabulario_base_ = usar; }
     bool usa_vocabulario_base() const { return com_vocabulario_base_; }
@@ -65,7 +82,9 @@ public:
 
 private:
     DicionarioFrequencia &contagens() override { return palavras; }
-    QStringList proprias(const QString &prefixo, const QString &anterior, qsizetype limite) const;
+    QStringList ranquear(const QString &antes, const QString &anterior, const QString &prefixo,
+                         int limite) const;
+    qint64 total_do_usuario() const;
     const VocabularioBase &vocabulario() const;
     const ParesBase &pares_base() const;
 
@@ -80,4 +99,7 @@ private:
     bool com_vocabulario_base_;
     mutable std::optional<VocabularioBase> vocabulario_;
     mutable std::optional<ParesBase> pares_base_;
+    // The counts of the user's words together, as of `palavras` at `versao_do_total_`.
+    mutable qint64 total_ = 0;
+    mutable quint64 versao_do_total_ = ~quint64(0);
 };

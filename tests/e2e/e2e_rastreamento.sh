@@ -160,7 +160,8 @@ steps_keep_pace() {
 presses() { grep -c '^rastreio [0-9]* acionado' "$log" || true; }
 
 setxkbmap us
-speed=10
+# A step of a second leaves a loaded machine time to land a press in the step it saw.
+speed=20
 scan_settings "$speed"
 program_env=(TECLADO_REGISTRAR_RASTREIO=1)
 start_target

@@ -25,11 +25,13 @@ mark
 click ç
 expect "ç types on a spare key" "$col" "ç"
 check "  bound at once" "$col" bound
-# Longer than the idle time, the pointer never resting.
+# Longer than the idle time, the pointer never resting: one xdotool for every move, since a
+# loaded machine can take longer than the keyboard's still time to start a process.
+moves=()
 for _ in $(seq 1 20); do
-    xdotool mousemove $((park_x - RANDOM % 200)) $((park_y + RANDOM % 200))
-    sleep 0.2
+    moves+=(mousemove $((park_x - RANDOM % 200)) $((park_y + RANDOM % 200)) sleep 0.2)
 done
+xdotool "${moves[@]}"
 check "  and still bound after 4 s of a moving pointer" "$col" bound
 park_pointer
 check "  emptied once the pointer rests" "$col" poll "$TIMEOUT" unbound

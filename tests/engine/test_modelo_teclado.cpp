@@ -29,6 +29,9 @@ private slots:
     void escolher_palavra();
     void caixa_e_pontuacao_data();
     void caixa_e_pontuacao();
+    void acento_omitido_data();
+    void acento_omitido();
+    void continuacao_escolhida();
     void modo_frase_data();
     void modo_frase();
     void frase_longa_data();
@@ -497,8 +500,8 @@ void TestModeloTeclado::escolher_palavra() {
 }
 
 // The case a chosen word takes from its place in the text, the blank a mark takes back, and a
-// phrase that goes on from what is typed. "(palavra)" and "(frase)" choose the first word and
-// phrase suggestion.
+// phrase that goes on from what is typed. "(palavra)" chooses "Casa" from the word bar, "(frase)"
+// the first phrase suggestion.
 void TestModeloTeclado::caixa_e_pontuacao_data() {
     QTest::addColumn<QStringList>("passos");
     QTest::addColumn<QStringList>("eventos");
@@ -568,6 +571,83 @@ void TestModeloTeclado::caixa_e_pontuacao_data() {
         << QStringList{"type Bom dia a todos ", bs, bs_up, "type ,"};
 }
 
+// A word chosen after its letters were typed without an accent: the letters from the first that
+// differs go again, in the case they were typed in; ⌫ right after takes it back to what was typed.
+void TestModeloTeclado::acento_omitido_data() {
+    QTest::addColumn<QStringList>("passos");
+    QTest::addColumn<QString>("escolhida");
+    QTest::addColumn<QStringList>("eventos");
+    QTest::addColumn<QString>("palavra_depois");
+
+    const QString bs = QStringLiteral("down Backspace"), bs_up = QStringLiteral("up Backspace");
+    const auto u = [](const char *s) { return QString::fromUtf8(s); };
+    QTest::newRow("the last letter again, with its accent")
+        << QStringList{"voce"} << u("Você")
+        << QStringList{"type v", "type o", "type c", "type e", bs, bs_up, u("type ê ")} << QString();
+    QTest::newRow("from the cedilla on")
+        << QStringList{"aca"} << u("Ação")
+        << QStringList{"type a", "type c", "type a", bs, bs_up, bs, bs_up, u("type ção ")}
+        << QString();
+    QTest::newRow("with Caps, in capitals")
+        << QStringList{"[Caps]", "voce"} << u("Você")
+        << QStringList{"type V", "type O", "type C", "type E", bs, bs_up, u("type Ê ")} << QString();
+    QTest::newRow("⌫ right after: the letters as they were typed")
+        << QStringList{"voce", "(escolha)", "[⌫]"} << u("Você")
+        << QStringList{"type v", "type o", "type c", "type e", bs, bs_up, u("type ê "),
+                       bs,       bs_up,    bs,       bs_up,    "type e"}
+        << QStringLiteral("voce");
+}
+
+void TestModeloTeclado::acento_omitido() {
+    QFETCH(QStringList, passos);
+    QFETCH(QString, escolhida);
+    QFETCH(QStringList, eventos);
+    QFETCH(QString, palavra_depois);
+
+    Modelo m;
+    QVERIFY(m.home.write(".teclado_palavras.json", QStringLiteral(R"({"Você": 3, "Ação": 2})").toUtf8()));
+    m.reiniciar();
+    ModeloTeclado &modelo = m.m();
+    const auto escolher = [&] {
+        const qsizetype i = modelo.palavras_sugeridas.indexOf(escolhida);
+        QVERIFY2(i >= 0, qPrintable(modelo.palavras_sugeridas.join(u',')));
+        modelo.clicar_sugestao(int(i));
+    };
+    if (!passos.contains(QStringLiteral("(escolha)")))
+        passos.append(QStringLiteral("(escolha)"));
+    for (const QString &p : passos) {
+        if (p == u"(escolha)")
+            escolher();
+        else
+            m.tocar({p});
+    }
+    QCOMPARE(m.rec->events, eventos);
+    QCOMPARE(modelo.palavra_atual, palavra_depois);
+}
+
+// The rest of a learned sentence, offered from the word begun in the middle of another: only
+// what is not typed goes out, the sentence goes on, and its words are learned as typed ones.
+void TestModeloTeclado::continuacao_escolhida() {
+    Modelo m;
+    QVERIFY(m.home.write(".teclado_frases_sugeridas.json", R"({"Eu vou para casa agora": 2})"));
+    m.reiniciar();
+    ModeloTeclado &modelo = m.m();
+    m.tocar({"hoje eu vou para ca"});
+    QCOMPARE(modelo.frases_sugeridas.value(0), QStringLiteral("casa agora"));
+    m.rec->events.clear();
+    modelo.clicar_sugestao_frase(0);
+    QTRY_COMPARE(m.rec->events, QStringList{"type sa agora "});
+    QCOMPARE(modelo.frase_atual, QStringLiteral("hoje eu vou para casa agora "));
+    QCOMPARE(modelo.palavra_atual, QString());
+    const DicionarioFrequencia &palavras = modelo.suggestion_engine->palavras;
+    QCOMPARE(palavras.valor_em(palavras.indice_de(QStringLiteral("Casa"))), 1);
+    QCOMPARE(palavras.valor_em(palavras.indice_de(QStringLiteral("Agora"))), 1);
+    // The sentence is learned whole when it ends, not the piece chosen.
+    m.tocar({"[>\n.]"});
+    QCOMPARE(modelo.phrase_engine->frases.keys(),
+             (QStringList{"Eu vou para casa agora", "Hoje eu vou para casa agora"}));
+}
+
 void TestModeloTeclado::caixa_e_pontuacao() {
     QFETCH(QStringList, passos);
     QFETCH(QStringList, eventos);
@@ -579,12 +659,10 @@ void TestModeloTeclado::caixa_e_pontuacao() {
     m.reiniciar();
     ModeloTeclado &modelo = m.m();
     for (const QString &p : passos) {
-        if (p == u"(palavra)") {
-            QCOMPARE(modelo.palavras_sugeridas.value(0), QStringLiteral("Casa"));
-            modelo.clicar_sugestao(0);
-        } else if (p == u"(Pedro)") {
-            const qsizetype i = modelo.palavras_sugeridas.indexOf(QStringLiteral("Pedro"));
-            QVERIFY(i >= 0);
+        if (p == u"(palavra)" || p == u"(Pedro)") {
+            const QString palavra = p == u"(Pedro)" ? QStringLiteral("Pedro") : QStringLiteral("Casa");
+            const qsizetype i = modelo.palavras_sugeridas.indexOf(palavra);
+            QVERIFY2(i >= 0, qPrintable(modelo.palavras_sugeridas.join(u',')));
             modelo.clicar_sugestao(int(i));
         } else if (p == u"(frase)") {
             QCOMPARE(modelo.frases_sugeridas.value(0), QStringLiteral("Bom dia a todos"));

@@ -33,6 +33,8 @@ private slots:
     void poucos_usos_passam_a_frente();
     void proxima_palavra_data();
     void proxima_palavra();
+    void continuacoes_data();
+    void continuacoes();
     void pares_seguem_as_frases();
     void nomes_guardam_a_maiuscula_data();
     void nomes_guardam_a_maiuscula();
@@ -160,8 +162,8 @@ void TestVocabularioBase::sugestoes_data() {
     QTest::newRow("the prefix in capitals and with an accent")
         << QStringList{} << QString::fromUtf8("NÃ") << 5 << QStringList{QString::fromUtf8("Não")};
     QTest::newRow("no word begins so") << QStringList{"cama"} << "xi" << 5 << QStringList{};
-    QTest::newRow("nothing typed: the user's words, then the most used")
-        << QStringList{"bola"} << QString() << 3 << QStringList{"Bola", "De", "Que"};
+    QTest::newRow("nothing typed: the most used, a word learned once among them")
+        << QStringList{"bola"} << QString() << 3 << QStringList{"De", "Que", "Bola"};
 }
 
 void TestVocabularioBase::sugestoes() {
@@ -196,11 +198,11 @@ void TestVocabularioBase::desligado_da_o_mesmo_que_sem_vocabulario() {
     }
     QVERIFY(!com.usa_vocabulario_base());
     com.usar_vocabulario_base(true);
-    QCOMPARE(com.obter_sugestoes(QStringLiteral("ca"), 3), (QStringList{"Cama", "Cavalo", "Casa"}));
+    QCOMPARE(com.obter_sugestoes(QStringLiteral("ca"), 3), (QStringList{"Casa", "Cama", "Cavalo"}));
 }
 
-// A word the user typed comes before the base's words of the same prefix, however common they
-// are, from its first use on: the base never outranks what the user writes.
+// A word the user typed is on the bar from its first use on, before the base's words of the same
+// prefix but the most common; those keep their place until the user has typed far more.
 void TestVocabularioBase::poucos_usos_passam_a_frente() {
     QVERIFY(escrever_arquivo(vocabulario(), VOCABULARIO));
     WordSuggestionEngine engine(palavras(), vocabulario(), true);
@@ -212,7 +214,7 @@ void TestVocabularioBase::poucos_usos_passam_a_frente() {
     }
     engine.registrar_palavra(QStringLiteral("caso"));
     QCOMPARE(engine.obter_sugestoes(QStringLiteral("c"), 3),
-             (QStringList{"Cadeira", "Caso", "Com"}));
+             (QStringList{"Com", "Cadeira", "Caso"}));
 }
 
 void TestVocabularioBase::proxima_palavra_data() {
@@ -231,7 +233,7 @@ void TestVocabularioBase::proxima_palavra_data() {
     QTest::newRow("the previous word in capitals is the same word")
         << aprendidas << frases << "BOM" << QString()
         << QStringList{"Dia", "Tarde", "Gato", "Bom", "Noite"};
-    QTest::newRow("the start of a sentence: the words that began sentences")
+    QTest::newRow("the start of a sentence: the words that began sentences, with the most used")
         << aprendidas << frases << INICIO_DE_FRASE << QString()
         << QStringList{"Bom", "O", "Gato", "Dia", "Tarde"};
     QTest::newRow("no previous word: the learned-word rules")
@@ -243,10 +245,10 @@ void TestVocabularioBase::proxima_palavra_data() {
     QTest::newRow("a comma parts the pair: nothing followed dia")
         << aprendidas << frases << "dia" << QString()
         << QStringList{"Gato", "Dia", "Tarde", "Bom", "Noite"};
-    QTest::newRow("with a prefix the count ranks first, the pairs break ties")
+    QTest::newRow("with a prefix, what followed the word outranks a word used more but not there")
         << QStringList{"dado", "dado", "dia", "dorme", "dedo"} << QStringList{"o dia", "o dedo"}
         << "o"
-        << "d" << QStringList{"Dado", "Dia", "Dedo", "Dorme"};
+        << "d" << QStringList{"Dia", "Dedo", "Dado", "Dorme"};
     QTest::newRow("with a prefix, a word that followed more often goes first among equals")
         << QStringList{"dia", "dedo"} << QStringList{"o dia", "o dedo", "o dedo"} << "o"
         << "d" << QStringList{"Dedo", "Dia"};
@@ -254,7 +256,7 @@ void TestVocabularioBase::proxima_palavra_data() {
                                                                     << "t" << QStringList{"Tarde"};
     // é, o and a are never learned, yet after "não" they are what comes next; a lone digit is not.
     const QStringList apos_nao{"não é nada", "Não é", "não o gato", "não 5 dias"};
-    QTest::newRow("nothing typed: a one-letter word that followed is offered, by its pairs")
+    QTest::newRow("nothing typed: a one-letter word that followed is offered, by its chance")
         << aprendidas << apos_nao << "não" << QString()
         << QStringList{"É", "O", "Gato", "Dia", "Tarde"};
     QTest::newRow("a letter typed: the one-letter word would save nothing, so it is not offered")
@@ -276,6 +278,43 @@ void TestVocabularioBase::proxima_palavra() {
     for (const QString &f : frases)
         contar(aprendidas_frases, f);
     QCOMPARE(engine.obter_sugestoes_apos(anterior, prefixo, 5), esperado);
+}
+
+// The rest of a sentence the learned phrases go on with from the two words before the prefix,
+// each next word the one that followed most often there, in most uses and twice at least.
+void TestVocabularioBase::continuacoes_data() {
+    QTest::addColumn<QString>("texto_antes");
+    QTest::addColumn<QString>("prefixo");
+    QTest::addColumn<QStringList>("esperado");
+
+    QTest::newRow("nothing typed: the word and what followed it")
+        << "hoje eu vou para " << QString() << QStringList{"casa agora"};
+    QTest::newRow("the letters typed stay as typed") << "hoje eu vou para " << "Ca"
+                                                     << QStringList{"Casa agora"};
+    QTest::newRow("a prefix the next word does not begin with") << "hoje eu vou para "
+                                                                << "t" << QStringList{};
+    QTest::newRow("a next word seen once is no guess") << "ela vai para " << QString()
+                                                       << QStringList{};
+    QTest::newRow("one word alone is what the word bar offers")
+        << "para casa " << QString() << QStringList{};
+    QTest::newRow("a name keeps its capital") << "eu falei com " << QString()
+                                              << QStringList{"o Pedro"};
+    QTest::newRow("the start of a sentence: the whole phrases serve") << QString() << QString()
+                                                                      << QStringList{};
+}
+
+void TestVocabularioBase::continuacoes() {
+    QFETCH(QString, texto_antes);
+    QFETCH(QString, prefixo);
+    QFETCH(QStringList, esperado);
+    WordSuggestionEngine engine(palavras(), QString(), false);
+    DicionarioFrequencia frases;
+    engine.acompanhar_frases(&frases);
+    for (const char *f : {"Eu vou para casa agora", "eu vou para casa agora",
+                          "Ela vai para casa amanhã", "eu vou para o trabalho",
+                          "eu falei com o Pedro", "ontem falei com o Pedro"})
+        contar(frases, QString::fromUtf8(f));
+    QCOMPARE(engine.continuacoes(texto_antes, prefixo), esperado);
 }
 
 // Counted as the phrases grow, one at a time, the pairs are what reading every phrase anew
@@ -313,6 +352,21 @@ void TestVocabularioBase::pares_seguem_as_frases() {
     QCOMPARE(seguintes(seguindo, "\n"), (QStringList{"a=1", "boa=1", "bom=8", "dia=2", "um=1"}));
     for (const char *p : {"bom", "dia", "boa", "um", "a", "b", "\n"})
         QCOMPARE(seguintes(seguindo, p), seguintes(de_uma_vez, p));
+    // After two words, only blanks between all three.
+    const auto apos_dois = [](const ParesDePalavras &p, const char *antes, const char *anterior) {
+        QStringList saida;
+        for (const auto &[seguinte, n] :
+             p.seguintes(QString::fromUtf8(antes), QString::fromUtf8(anterior)))
+            saida << seguinte + QLatin1Char('=') + QString::number(n);
+        saida.sort();
+        return saida;
+    };
+    QCOMPARE(apos_dois(seguindo, "\n", "bom"), (QStringList{"dia=5", "tempo=1"}));
+    QCOMPARE(apos_dois(seguindo, "bom", "dia"), QStringList{"maria=1"});
+    QCOMPARE(apos_dois(seguindo, "um", "dia"), QStringList{"bom=1"});
+    QCOMPARE(apos_dois(seguindo, "dia", "bom"), QStringList{});
+    for (const auto &[antes, anterior] : {std::pair{"\n", "bom"}, std::pair{"bom", "dia"}})
+        QCOMPARE(apos_dois(seguindo, antes, anterior), apos_dois(de_uma_vez, antes, anterior));
 
     DicionarioFrequencia outras;
     contar(outras, QStringLiteral("boa tarde"));
@@ -437,7 +491,7 @@ void TestVocabularioBase::ler_pares() {
     const QStringList sem_pares{"De", "Que", "Com", "N\u00e3o", "Casa"};
     QCOMPARE(
         engine.obter_sugestoes_apos(QStringLiteral("casa"), QString(), 5),
-        seguintes.isEmpty() ? sem_pares : QStringList({"Campo", "De", "Caminho", "Que", "Com"}));
+        seguintes.isEmpty() ? sem_pares : QStringList({"De", "Campo", "Que", "Com", "N\u00e3o"}));
     // Read only: the file is as it was.
     QCOMPARE(ler_arquivo(pares()), arquivo.isNull() ? QByteArray() : arquivo);
 }
@@ -449,24 +503,26 @@ void TestVocabularioBase::pares_base_data() {
     QTest::addColumn<QString>("prefixo");
     QTest::addColumn<QStringList>("esperado");
 
-    QTest::newRow("nothing learned: the base's followers, then its words")
+    // Most of the chance that a word follows, the rest how often it is used: "de" is used so
+    // much that it stays first, the rare "campo" passes "que" after "casa".
+    QTest::newRow("nothing learned: the base's followers mixed with its words")
         << QStringList{} << QStringList{} << "casa" << QString()
-        << QStringList{"Campo", "De", "Caminho", "Que", "Com"};
-    QTest::newRow("with a prefix: its followers that begin so, then its words")
+        << QStringList{"De", "Campo", "Que", "Com", QString::fromUtf8("Não")};
+    QTest::newRow("with a prefix: its followers that begin so, mixed with its words")
         << QStringList{} << QStringList{} << "casa"
-        << "c" << QStringList{"Campo", "Caminho", "Com", "Casa", "Caso"};
+        << "c" << QStringList{"Campo", "Com", "Caminho", "Casa", "Caso"};
     QTest::newRow("the previous word in capitals and with an accent")
         << QStringList{} << QStringList{} << QString::fromUtf8("NÃO") << "q" << QStringList{"Que"};
-    QTest::newRow("the user's pairs, then the user's words, then the base's followers")
+    QTest::newRow("the user's pairs and words, weighed by how little the user has typed")
         << QStringList{"gato", "gato", "bola"} << QStringList{"casa bola"} << "casa" << QString()
-        << QStringList{"Bola", "Gato", "Campo", "De", "Caminho"};
+        << QStringList{"De", "Campo", "Bola", "Que", "Com"};
     QTest::newRow(
         "a user's word the base also pairs is offered once, where the user's rank puts it")
         << QStringList{"caminho"} << QStringList{} << "casa"
         << "c" << QStringList{"Caminho", "Campo", "Com", "Casa", "Caso"};
-    QTest::newRow("a full bar of the user's words leaves no slot")
+    QTest::newRow("five words typed once: the base's best follower and word still lead")
         << QStringList{"cavalo", "cama", "cena", "cinto", "cubo"} << QStringList{} << "casa"
-        << "c" << QStringList{"Cavalo", "Cama", "Cena", "Cinto", "Cubo"};
+        << "c" << QStringList{"Campo", "Com", "Cavalo", "Cama", "Cena"};
     QTest::newRow("no previous word: no pairs")
         << QStringList{} << QStringList{} << QString() << "c"
         << QStringList{"Com", "Casa", "Caso", "Campo", "Cada"};
@@ -493,9 +549,11 @@ void TestVocabularioBase::pares_base() {
     QCOMPARE(engine.obter_sugestoes_apos(anterior, prefixo, 5), esperado);
     // Switched off, the base gives neither words nor pairs.
     engine.usar_vocabulario_base(false);
-    const QStringList proprias = engine.obter_sugestoes_apos(anterior, prefixo, 5);
-    const qsizetype distintas = QSet<QString>(aprendidas.cbegin(), aprendidas.cend()).size();
-    QCOMPARE(proprias, esperado.first(std::min(distintas, esperado.size())));
+    QSet<QString> do_usuario;
+    for (const QString &p : aprendidas + frases.join(u' ').split(u' '))
+        do_usuario.insert(p.toLower());
+    for (const QString &p : engine.obter_sugestoes_apos(anterior, prefixo, 5))
+        QVERIFY2(do_usuario.contains(p.toLower()), qPrintable(p));
     // Never counted into the user's file.
     QVERIFY2(!ler_arquivo(palavras()).contains("Campo"), ler_arquivo(palavras()).constData());
 }

@@ -111,8 +111,22 @@ void TestWordSuggestion::sugestoes_data() {
     QTest::newRow("word equal to the prefix is a candidate")
         << varias << "casa" << 5 << false << QStringList{"Casa"};
     QTest::newRow("no match gives an empty list") << varias << "xi" << 5 << false << QStringList{};
-    QTest::newRow("no accent folding")
-        << QStringList{u("ação"), "acaso"} << "aca" << 5 << false << QStringList{"Acaso"};
+    // Accents are optional where the prefix leaves them out, and hold where it has them.
+    const QStringList acentos{u("ação"), u("ação"), "acaso", u("você"), u("não"), "nata", u("pé"),
+                              "pelo", "pelo", u("órgão"), "orgulho"};
+    QTest::newRow("a bare letter stands for its accented forms")
+        << acentos << "aca" << 5 << false << QStringList{u("Ação"), "Acaso"};
+    QTest::newRow("the whole word typed bare")
+        << acentos << "voce" << 5 << false << QStringList{u("Você")};
+    QTest::newRow("a tilde left out") << acentos << "nao" << 5 << false << QStringList{u("Não")};
+    QTest::newRow("the accent on the first letter left out")
+        << acentos << "org" << 5 << false << QStringList{u("Órgão"), "Orgulho"};
+    QTest::newRow("an accent typed holds: only that letter matches")
+        << acentos << u("pé") << 5 << false << QStringList{u("Pé")};
+    QTest::newRow("a cedilla typed does not stand for c")
+        << acentos << u("aç") << 5 << false << QStringList{u("Ação")};
+    QTest::newRow("the bare form ranks among the accented ones by count")
+        << acentos << "pe" << 5 << false << QStringList{"Pelo", u("Pé")};
     QTest::newRow("cedilla prefix matches either case")
         << QStringList{u("çapa"), "capa"} << u("Ç") << 5 << false << QStringList{u("Çapa")};
     QTest::newRow("equal counts in the order first learned")

@@ -1,5 +1,6 @@
 #include "literal.h"
 
+#include "engine/prefixos.h"
 #include "engine/texto.h"
 
 #include <nlohmann/json.hpp>
@@ -43,7 +44,7 @@ QStringList sugestoes_palavras(const DicionarioFrequencia &palavras, const QStri
     } else {
         const QString procurado = prefixo.toLower();
         for (const auto &[texto, contagem] : palavras) {
-            if (texto.toLower().startsWith(procurado))
+            if (casa_prefixo(texto.toLower(), procurado))
                 candidatas.append({texto, contagem, 0});
         }
     }

@@ -253,7 +253,7 @@ void TestAcessibilidade::sugestoes_data() {
         << QStringList{SEM, SEM, SEM};
     QTest::newRow("a long phrase is named in full, not by its shortened label")
         << NADA << QByteArray(R"({"Abcdefghij abcdefghij abcdefghi xyz": 1, "Oi": 1})") << "" << -1
-        << QStringList{SEM, SEM, SEM, SEM, SEM}
+        << QStringList{"Abcdefghij", "Oi", SEM, SEM, SEM}
         << QStringList{"Abcdefghij abcdefghij abcdefghi xyz", "Oi", SEM};
 }
 

@@ -102,8 +102,9 @@ void TestTecladoSugestoes::barras_data() {
     QTest::newRow("empty files: every button empty")
         << QByteArray() << QByteArray() << QStringList{} << QStringList{r, r, r, r, r}
         << QStringList{r, r, r} << QStringList{"", "", ""};
-    QTest::newRow("at start the most frequent words and phrases, ties by learning")
-        << seis << quatro << QStringList{} << QStringList{"Dado", "Bola", "Fada", "Casa", "Caminho"}
+    // A sentence's first word: the words the phrases begin with weigh as much as the counts.
+    QTest::newRow("at start the words that begin phrases and the most used, ties by the alphabet")
+        << seis << quatro << QStringList{} << QStringList{"Bom", "Obrigado", "Dado", "Bola", "Tenha"}
         << QStringList{"Obrigado", "Bom trabalho", "Bom dia pessoal"}
         << QStringList{"Obrigado", "Bom trabalho", "Bom dia pessoal"};
     QTest::newRow("a prefix narrows the word bar; the phrase bar fills up by count")
@@ -111,24 +112,24 @@ void TestTecladoSugestoes::barras_data() {
         << QStringList{"Obrigado", "Bom trabalho", "Bom dia pessoal"}
         << QStringList{"Obrigado", "Bom trabalho", "Bom dia pessoal"};
     QTest::newRow("the first letters of a phrase put the phrases that begin so first")
-        << seis << quatro << QStringList{"bo"} << QStringList{"Bola", r, r, r, r}
+        << seis << quatro << QStringList{"bo"} << QStringList{"Bom", "Bola", r, r, r}
         << QStringList{"Bom trabalho", "Bom dia pessoal", "Obrigado"}
         << QStringList{"Bom trabalho", "Bom dia pessoal", "Obrigado"};
     QTest::newRow("context of the words already ended")
-        << seis << quatro << QStringList{"bom di"} << QStringList{r, r, r, r, r}
+        << seis << quatro << QStringList{"bom di"} << QStringList{"Dia", r, r, r, r}
         << QStringList{"Bom dia pessoal", "Bom trabalho", "Tenha um bom dia"}
         << QStringList{"Bom dia pessoal", "Bom trabalho", "Tenha um bom dia"};
     QTest::newRow("a phrase of 30 characters is shown whole, 31 are shortened")
         << QByteArray()
         << QByteArray(
                R"({"Abcdefghij abcdefghij abcdefgh": 2, "Abcdefghij abcdefghij abcdefghi": 1})")
-        << QStringList{} << QStringList{r, r, r, r, r}
+        << QStringList{} << QStringList{"Abcdefghij", r, r, r, r}
         << QStringList{"Abcdefghij abcdefghij abcdefgh", "Abcdefghij abcdefghij abcde...", r}
         << QStringList{"Abcdefghij abcdefghij abcdefgh", "Abcdefghij abcdefghij abcdefghi", ""};
     QTest::newRow("shortening counts characters, not bytes")
         << QByteArray()
         << QString::fromUtf8(R"({"Ação ação ação ação ação ação ação": 1})").toUtf8()
-        << QStringList{} << QStringList{r, r, r, r, r}
+        << QStringList{} << QStringList{QString::fromUtf8("Ação"), r, r, r, r}
         << QStringList{QString::fromUtf8("Ação ação ação ação ação aç..."), r, r}
         << QStringList{QString::fromUtf8("Ação ação ação ação ação ação ação"), "", ""};
 }
@@ -177,10 +178,12 @@ void TestTecladoSugestoes::escolher_frase() {
     QCOMPARE(contagens(w.phrase_engine()->frases),
              QStringList{"Abcdefghij abcdefghij abcdefghi xyz=2"});
     QVERIFY(w.suggestion_engine()->palavras.empty());
-    // Disabled empty slots do nothing, even when asked directly.
+    // Disabled empty slots do nothing, even when asked directly. The phrase's first word fills
+    // the word bar's first.
     j.rec->events.clear();
+    QVERIFY(!w.botoes_sugestao[1]->isEnabled());
     w._on_sugestao_frase_click(1);
-    w._on_sugestao_click(0);
+    w._on_sugestao_click(1);
     w._on_sugestao_click(7);
     QCOMPARE(j.rec->events, QStringList{});
 }

@@ -43,4 +43,12 @@ document_cases=(
     "@set:sugestoes/espaco_apos=false q u e i sugestao:0 ?" "queijo?"
     "typing goes on after a focus change and a click" all
     "o i @focus space @click a" "oi a"
+    # ⌫ inside the word, then over its blank: the chosen word replaces exactly "que".
+    "⌫ back into a word, then a chosen word" all "q u e i x ⌫ space ⌫ ⌫ sugestao:0" "queijo "
+    "⌫ right after a chosen word takes it back" all "q u e i sugestao:0 ⌫ j o" "queijo"
+    # One click on Shift serves one letter, two lock it until the third.
+    "one-shot and locked Shift" all "Shift q u e i sugestao:0 Shift Shift a b Shift c" "Queijo ABc"
+    # The focus coming back arms the first capital; . and a blank the next one.
+    "a capital at each sentence's start" all
+    "@set:sugestoes/maiuscula_inicio=true @focus o i . space q u e i sugestao:0" "Oi. Queijo "
 )
