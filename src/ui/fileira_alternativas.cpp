@@ -11,8 +11,9 @@
 #include <algorithm>
 
 namespace {
-// The border of its frame in the window's sheet.
+// The border of its frame in the window's sheet, and the gap between its keys, the grid's.
 constexpr int MARGEM = 2;
+constexpr int ESPACO = 2;
 }  // namespace
 
 FileiraAlternativas::FileiraAlternativas(DwellButton *tecla, const QStringList &alternativas,
@@ -25,7 +26,7 @@ FileiraAlternativas::FileiraAlternativas(DwellButton *tecla, const QStringList &
     auto *linha = new QHBoxLayout(this);
     // The frame's border is the margin.
     linha->setContentsMargins(0, 0, 0, 0);
-    linha->setSpacing(2);
+    linha->setSpacing(ESPACO);
     for (const QString &a : alternativas) {
         auto *b = new DwellButton(a, this);
         b->setFocusPolicy(Qt::NoFocus);
@@ -63,7 +64,7 @@ void FileiraAlternativas::posicionar() {
         return;
     const QRect da_tecla(tecla->mapTo(janela, QPoint(0, 0)), tecla->size());
     const int n = int(botoes.size());
-    const QSize tamanho(n * da_tecla.width() + (n - 1) * 2 + 2 * MARGEM,
+    const QSize tamanho(n * da_tecla.width() + (n - 1) * ESPACO + 2 * MARGEM,
                         da_tecla.height() + 2 * MARGEM);
     int x = da_tecla.center().x() - tamanho.width() / 2;
     int y = da_tecla.top() - tamanho.height();

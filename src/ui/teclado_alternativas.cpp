@@ -1,12 +1,9 @@
-#include "config/constants.h"
 #include "config/key_grid.h"
 #include "platform/click_sound.h"
 #include "ui/buttons.h"
 #include "ui/fileira_alternativas.h"
 #include "ui/rastreamento.h"
 #include "ui/teclado_widget.h"
-
-#include <QTimer>
 
 #include <utility>
 
