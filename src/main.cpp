@@ -1,3 +1,4 @@
+#include "config/command_line.h"
 #include "engine/input_synthesizer.h"
 #include "engine/keyboard_engine.h"
 #include "platform/display_check.h"
@@ -12,8 +13,16 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 int main(int argc, char *argv[]) {
+    // Before anything that needs a display, so that it can be read anywhere.
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+            std::fputs(command_line_usage().toUtf8().constData(), stdout);
+            return 0;
+        }
+    }
     // First of all: the connection KWin hands its input method goes to whoever connects first.
     const bool input_method = KwinInputMethod::adopt_connection();
     // Before QApplication, which reads the platform once: an ordinary Wayland window could not
@@ -36,21 +45,30 @@ int main(int argc, char *argv[]) {
     }
     QApplication app(argc, argv);
     quit_on_termination_signals(&app);
+    // Qt has taken its own options out by now.
+    const CommandLine linha = parse_command_line(app.arguments().mid(1));
+    for (const QString &aviso : linha.warnings)
+        std::fprintf(stderr, "Teclado Virtual: %s\n", aviso.toUtf8().constData());
     // Before the window is built, which reads the state files: a second keyboard would only
-    // show the running one.
+    // show the running one, switched to the mode asked for.
     SingleInstance instancia;
-    if (instancia.claim() == SingleInstance::Role::Shown)
+    if (instancia.claim(linha.mode) == SingleInstance::Role::Shown)
         return 0;
     TecladoAjustado teclado;
+    if (!linha.mode.isEmpty())
+        teclado.mudar_de_modo(linha.mode);
     if (dynamic_cast<const NullInputSynthesizer *>(teclado.engine()->keyboard))
         teclado.avisar_sem_digitacao();
-    QObject::connect(&instancia, &SingleInstance::show_requested, &teclado, [&teclado] {
-        // Brought back when minimised and put above the others, never activated: the focus
-        // stays in the application the user types into.
-        teclado.setWindowState(teclado.windowState() & ~Qt::WindowMinimized);
-        teclado.show();
-        teclado.raise();
-    });
+    QObject::connect(&instancia, &SingleInstance::show_requested, &teclado,
+                     [&teclado](const QString &modo) {
+                         if (!modo.isEmpty())
+                             teclado.mudar_de_modo(modo);
+                         // Brought back when minimised and put above the others, never activated:
+                         // the focus stays in the application the user types into.
+                         teclado.setWindowState(teclado.windowState() & ~Qt::WindowMinimized);
+                         teclado.show();
+                         teclado.raise();
+                     });
     if (plan.layer_surface) {
         teclado.winId();
         LayerSurface::attach(teclado.windowHandle());

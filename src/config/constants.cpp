@@ -52,6 +52,17 @@ QString fn_of(const QString &normal) {
     return other_of(FN_MAP, normal);
 }
 
+QString altgr_of(const QString &normal) {
+    return other_of(ALTGR_MAP, normal);
+}
+
+QStringList alternatives_of(const QString &normal) {
+    QStringList alternatives;
+    for (const QChar c : other_of(ALTERNATIVES_MAP, normal))
+        alternatives << QString(c);
+    return alternatives;
+}
+
 bool eh_espaco(char32_t c) {
     if ((c >= 0x09 && c <= 0x0D) || (c >= 0x1C && c <= 0x20))
         return true;

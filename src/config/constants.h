@@ -2,6 +2,7 @@
 
 #include <QChar>
 #include <QString>
+#include <QStringList>
 
 #include <array>
 #include <utility>
@@ -40,6 +41,48 @@ inline constexpr std::array<KeyPair, 12> FN_MAP{{
 }};
 // clang-format on
 
+// The character AltGr types with a key: the third level of the Brazilian layout (br, ABNT2) as
+// the desktop's own table has it, so that it types what AltGr on a physical keyboard types. A
+// key whose third level there is a dead key (j, ç, the reverse solidus, ;) has none. The table
+// puts © on c, where ABNT2 keycaps print ₢, and € nowhere: both are among the alternatives of
+// 4, with $. Laid out as the grid's rows read.
+// clang-format off
+inline constexpr std::array<KeyPair, 45> ALTGR_MAP{{
+    {u"1", u"\u00B9"}, {u"2", u"\u00B2"}, {u"3", u"\u00B3"}, {u"4", u"\u00A3"}, {u"5", u"\u00A2"},
+    {u"6", u"\u00AC"}, {u"7", u"{"},      {u"8", u"["},      {u"9", u"]"},      {u"0", u"}"},
+    {u"-", u"\\"},     {u"=", u"\u00A7"},
+    {u"q", u"/"},      {u"w", u"?"},      {u"e", u"\u00B0"}, {u"r", u"\u00AE"}, {u"t", u"\u0167"},
+    {u"y", u"\u2190"}, {u"u", u"\u2193"}, {u"i", u"\u2192"}, {u"o", u"\u00F8"}, {u"p", u"\u00FE"},
+    {u"\u00B4", u"\u00B4"}, {u"[", u"\u00AA"},
+    {u"a", u"\u00E6"}, {u"s", u"\u00DF"}, {u"d", u"\u00F0"}, {u"f", u"\u0111"}, {u"g", u"\u014B"},
+    {u"h", u"\u0127"}, {u"k", u"\u0138"}, {u"l", u"\u0142"}, {u"~", u"~"},      {u"]", u"\u00BA"},
+    {u"z", u"\u00AB"}, {u"x", u"\u00BB"}, {u"c", u"\u00A9"}, {u"v", u"\u201E"}, {u"b", u"\u201C"},
+    {u"n", u"\u201D"}, {u"m", u"\u00B5"}, {u",", u"\u2022"}, {u".", u"\u00B7"}, {u"?", u"\u00B0"},
+    {u"'", u"\u00AC"},
+}};
+// clang-format on
+
+// What holding a key offers beside its own character, most used first: the accented vowels and
+// ç, the dashes, the typographic quotes, the ellipsis and the currencies. Each a run of single
+// characters; a letter's in lower case, which Caps and Shift turn as they turn the letter.
+inline constexpr std::array<KeyPair, 10> ALTERNATIVES_MAP{{
+    {u"a", u"\u00E1\u00E3\u00E2\u00E0\u00E4"},
+    {u"e", u"\u00E9\u00EA\u00E8\u00EB"},
+    {u"i", u"\u00ED\u00EE\u00EC\u00EF"},
+    {u"o", u"\u00F3\u00F5\u00F4\u00F2\u00F6"},
+    {u"u", u"\u00FA\u00FC\u00FB\u00F9"},
+    {u"c", u"\u00E7"},
+    {u"-", u"\u2013\u2014"},
+    {u"'", u"\u00AB\u00BB\u201C\u201D"},
+    {u".", u"\u2026"},
+    {u"4", u"\u20AC\u00A3\u00A2\u20A2"},
+}};
+
+// The third-level character of a key's own character, or an empty text.
+QString altgr_of(const QString &normal);
+// The alternatives of a key's own character, one character each; empty when it has none.
+QStringList alternatives_of(const QString &normal);
+
 // Shifted character of a two-character key, or an empty text when the key has none.
 QString shift_of(const QString &normal);
 // Function key name of a number-row key, or an empty text.
@@ -48,10 +91,10 @@ QString fn_of(const QString &normal);
 // Characters that end a word, and the subset that also ends a phrase.
 inline constexpr std::u16string_view FINALIZADORES = u"\t\n !\"'(),.:;?[]{}";
 inline constexpr std::u16string_view FINALIZADORES_FRASE = u"\n!.?";
-// What is written against the word before it, marks and the end of a line: typed right after a
-// chosen suggestion, one takes the blank the suggestion added. An opening bracket or a quote may
-// begin the next word, so they never do.
-inline constexpr std::u16string_view SINAIS_SEM_BRANCO = u",.;:!?)]}\n";
+// What is written against the word before it, marks and the end of a line, the ellipsis and the
+// closing quotes: typed right after a chosen suggestion, one takes the blank the suggestion
+// added. An opening bracket or a quote may begin the next word, so they never do.
+inline constexpr std::u16string_view SINAIS_SEM_BRANCO = u",.;:!?)]}\n\u2026\u00BB\u201D";
 
 // White space as the stores and text rules count it (29 characters).
 bool eh_espaco(char32_t c);

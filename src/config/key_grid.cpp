@@ -41,6 +41,35 @@ constexpr CharacterName CHARACTER_NAMES[] = {
     {u'/', "barra"},
     {u'\'', "apóstrofo"},
     {u'"', "aspas"},
+    // The third level and the alternatives.
+    {u'\u00B9', "um sobrescrito"},
+    {u'\u00B2', "dois sobrescrito"},
+    {u'\u00B3', "três sobrescrito"},
+    {u'\u00A3', "libra"},
+    {u'\u00A2', "centavo"},
+    {u'\u00AC', "sinal de negação"},
+    {u'\u00A7', "parágrafo"},
+    {u'\u00B0', "grau"},
+    {u'\u00AE', "marca registrada"},
+    {u'\u00A9', "copyright"},
+    {u'\u00AA', "ordinal feminino"},
+    {u'\u00BA', "ordinal masculino"},
+    {u'\u00B5', "micro"},
+    {u'\u2022', "marcador"},
+    {u'\u00B7', "ponto médio"},
+    {u'\u2190', "seta para a esquerda"},
+    {u'\u2192', "seta para a direita"},
+    {u'\u2193', "seta para baixo"},
+    {u'\u00AB', "abre aspas angulares"},
+    {u'\u00BB', "fecha aspas angulares"},
+    {u'\u201C', "abre aspas curvas"},
+    {u'\u201D', "fecha aspas curvas"},
+    {u'\u201E', "aspas baixas"},
+    {u'\u2013', "meia-risca"},
+    {u'\u2014', "travessão"},
+    {u'\u2026', "reticências"},
+    {u'\u20AC', "euro"},
+    {u'\u20A2', "cruzeiro"},
 };
 
 constexpr const char *STICKY = "Modificador fixo: vale para a próxima tecla e então se solta";
@@ -84,7 +113,7 @@ constexpr KeyGridEntry tool(int row, int column, std::u16string_view label, KeyA
 }
 
 struct Builder {
-    std::array<KeyGridEntry, 76> keys{};
+    std::array<KeyGridEntry, 77> keys{};
     size_t size = 0;
 
     constexpr void add(const KeyGridEntry &entry) { keys[size++] = entry; }
@@ -96,7 +125,7 @@ struct Builder {
     }
 };
 
-constexpr std::array<KeyGridEntry, 76> build_grid() {
+constexpr std::array<KeyGridEntry, 77> build_grid() {
     Builder b;
     b.add(special(0, 0, u"Esc", SpecialKey::Esc, "Escape", "Envia a tecla Escape"));
     b.run(pair, 0, 1, u"1234567890-=");
@@ -127,9 +156,14 @@ constexpr std::array<KeyGridEntry, 76> build_grid() {
         4, 2, u"Win", KeyAction::Win, "Windows",
         "Modificador fixo: vale para a próxima tecla; desligada sem uso, envia a tecla Windows"));
     b.add(key(4, 3, u"Alt", KeyAction::Alt, "Alt", STICKY));
+    // AltGr where the ABNT2 keyboard has it, right of the space bar, which gives it a column of
+    // its four: the letter keys keep their size.
     b.add(spanning(
         key(4, 4, u" ", KeyAction::Character, "Espaço", "Escreve um espaço e termina a palavra"), 1,
-        4));
+        3));
+    b.add(key(4, 7, u"AltGr", KeyAction::AltGr, "AltGr",
+              "Modificador fixo: a próxima tecla escreve o seu terceiro caractere, como o AltGr do "
+              "teclado ABNT2"));
     b.add(special(4, 8, u"\u2190", SpecialKey::Left, "Seta para a esquerda",
                   "Move o cursor para a esquerda"));
     b.add(special(4, 9, u"\u2191", SpecialKey::Up, "Seta para cima", "Move o cursor para cima"));
@@ -166,7 +200,7 @@ constexpr std::array<KeyGridEntry, 76> build_grid() {
 }
 }  // namespace
 
-constexpr std::array<KeyGridEntry, 76> KEY_GRID = build_grid();
+constexpr std::array<KeyGridEntry, 77> KEY_GRID = build_grid();
 
 bool KeyGridEntry::checkable() const {
     switch (action) {
@@ -175,6 +209,7 @@ bool KeyGridEntry::checkable() const {
         case KeyAction::Fn:
         case KeyAction::Ctrl:
         case KeyAction::Alt:
+        case KeyAction::AltGr:
         case KeyAction::Win:
         case KeyAction::Speak:
             return true;

@@ -19,6 +19,7 @@ enum class KeyAction {
     Fn,
     Ctrl,
     Alt,
+    AltGr,  // one-shot: the next key types its third-level character (ALTGR_MAP)
     Win,
     Menu,
     Paste,
@@ -53,10 +54,10 @@ struct KeyGridEntry {
     QString text() const;
 };
 
-// The grid's 66 keys row by row, then the tools panel's 10 in the order they are placed: two to
+// The grid's 67 keys row by row, then the tools panel's 10 in the order they are placed: two to
 // a row, left column first. The Dwell key is made before the other tools keys, so that it shows
 // the dwell state from the start (the window takes it out of turn).
-extern const std::array<KeyGridEntry, 76> KEY_GRID;
+extern const std::array<KeyGridEntry, 77> KEY_GRID;
 
 // The spoken name of a symbol of the two-character keys, or the character itself: most screen
 // readers skip punctuation at their usual settings. Digits are read well as they are.

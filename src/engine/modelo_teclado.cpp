@@ -102,16 +102,25 @@ void ModeloTeclado::clicar(const KeyGridEntry &tecla) {
     }
     switch (tecla.action) {
         case KeyAction::Character:
-            return agir([this, c] { escrever(c); });
         case KeyAction::TwoCharacter:
-            return agir([this, c] { _escrever_numerico(c); });
+            return agir([this, tecla] { escrever_tecla(tecla); });
         case KeyAction::Special:
-            return agir([this, especial = tecla.special] { _pressionar_especial(especial); },
-                        tecla.special == SpecialKey::Esc ? Clique::Esc : Clique::Tecla);
+            return agir(
+                [this, especial = tecla.special] {
+                    _pressionar_especial(especial);
+                    soltar_altgr();
+                },
+                tecla.special == SpecialKey::Esc ? Clique::Esc : Clique::Tecla);
         case KeyAction::Backspace:
-            return agir([this] { _apagar(); });
+            return agir([this] {
+                _apagar();
+                soltar_altgr();
+            });
         case KeyAction::Enter:
-            return agir([this] { _pressionar_enter(); });
+            return agir([this] {
+                _pressionar_enter();
+                soltar_altgr();
+            });
         case KeyAction::Menu:
             return agir([this] {
                 soltar_acento();
@@ -204,6 +213,8 @@ bool *ModeloTeclado::alternavel(KeyAction acao) {
             return &ctrl;
         case KeyAction::Alt:
             return &alt;
+        case KeyAction::AltGr:
+            return &altgr;
         case KeyAction::Win:
             return &win;
         case KeyAction::Speak:
@@ -232,15 +243,105 @@ void ModeloTeclado::clicar_sugestao_frase(int idx) {
 
 void ModeloTeclado::clicar_numerico(const QString &c) {
     if (c == QLatin1String("\n"))
-        agir([this] { _pressionar_enter(); });
+        agir([this] {
+            _pressionar_enter();
+            soltar_altgr();
+        });
     else
-        agir([this, c] { _escrever_do_teclado_numerico(c); });
+        agir([this, c] {
+            _escrever_do_teclado_numerico(c);
+            soltar_altgr();
+        });
+}
+
+void ModeloTeclado::escrever_tecla(const KeyGridEntry &tecla) {
+    const QString propria = tecla.text();
+    digitado_agora_.clear();
+    if (const QString terceiro = terceiro_nivel(propria); !terceiro.isEmpty())
+        _escrever_caractere(terceiro);
+    else if (tecla.action == KeyAction::Character)
+        escrever(propria);
+    else
+        _escrever_numerico(propria);
+    if (!digitado_agora_.isEmpty())
+        digitado_ = Digitado{propria, digitado_agora_};
+    soltar_altgr();
+}
+
+void ModeloTeclado::soltar_altgr() {
+    if (!altgr)
+        return;
+    altgr = false;
+    emit teclas_mudaram();
+}
+
+QString ModeloTeclado::terceiro_nivel(const QString &propria) const {
+    const bool digito_de_frase = falar && propria.size() == 1 && propria[0].isDigit();
+    if (!altgr || _obter_modificadores().algum() || digito_de_frase)
+        return QString();
+    return altgr_of(propria);
+}
+
+QStringList ModeloTeclado::alternativas(const KeyGridEntry &tecla, bool no_lugar) const {
+    if (tecla.action != KeyAction::Character && tecla.action != KeyAction::TwoCharacter)
+        return {};
+    QStringList lista = alternatives_of(tecla.text());
+    // A letter's follow the case the key types, or typed: after a capital, capitals.
+    const bool no_lugar_dela = no_lugar && digitado_ && digitado_->tecla == tecla.text();
+    const bool maiuscula =
+        no_lugar_dela ? digitado_->texto != digitado_->texto.toLower() : maiusculas();
+    if (maiuscula) {
+        for (QString &a : lista)
+            a = a.toUpper();
+    }
+    return lista;
+}
+
+void ModeloTeclado::escolher_alternativa(const KeyGridEntry &tecla, const QString &alternativa,
+                                         bool no_lugar) {
+    if (!alternativas(tecla, no_lugar).contains(alternativa))
+        return;
+    agir([this, propria = tecla.text(), alternativa, no_lugar] {
+        // What the key typed goes first, when it is still the last thing typed.
+        if (no_lugar && substituivel_ && substituivel_->tecla == propria)
+            _apagar();
+        _escrever_caractere(alternativa);
+        soltar_altgr();
+    });
+}
+
+void ModeloTeclado::_escrever_caractere(const QString &c) {
+    soltar_acento();
+    const bool letra = c.size() == 1 && c[0].isLetter();
+    const QString palavra_antes = palavra_atual;
+    if (letra) {
+        if (!rastreio_perdido)
+            palavra_atual += c;
+    } else {
+        tomar_branco_da_sugestao(c);
+        acompanhar_separador(c);
+    }
+    const int vistos = indigitaveis;
+    const bool foi = engine->keyboard->type_text(c);
+    if (!foi || indigitaveis != vistos) {
+        // Not in the text, so not in the word; and neither is learned.
+        palavra_atual = palavra_antes;
+        palavra_falhou = palavra_falhou || letra;
+        frase_inteira = false;
+    } else {
+        digitado_agora_ = c;
+    }
+    if (letra)
+        apos_fim_de_frase_ = false;
+    soltar_shift();
+    atualizar_barras();
 }
 
 void ModeloTeclado::agir(std::function<void()> acao, Clique tipo) {
     auto clique = [this, acao = std::move(acao)] {
         apos_sugestao = std::exchange(espaco_de_sugestao, false);
         desfazivel_ = std::exchange(escolha_recente_, false);
+        substituivel_ = std::exchange(digitado_, std::nullopt);
         acao();
     };
     if (!reter_clique(clique, tipo))
@@ -315,6 +416,8 @@ void ModeloTeclado::escrever(const QString &tecla) {
         palavra_atual = palavra_antes;
         palavra_falhou = letra;
         frase_inteira = false;
+    } else {
+        digitado_agora_ = engine->caps_lock_active ? texto.toUpper() : texto.toLower();
     }
     if (letra) {
         apos_fim_de_frase_ = false;
@@ -511,8 +614,11 @@ void ModeloTeclado::_escrever_numerico(const QString &tecla_normal) {
     // Digits and marks end the word being typed, as a blank does; . ! ? end the phrase too.
     acompanhar_separador(caractere);
     // A failure here ends the click; it is the last step, so nothing is left half done.
+    const int vistos = indigitaveis;
     if (!engine->keyboard->type_text(caractere))
         frase_inteira = false;
+    else if (indigitaveis == vistos)
+        digitado_agora_ = caractere;
     soltar_shift();
     atualizar_barras();
 }
@@ -573,6 +679,7 @@ void ModeloTeclado::nova_palavra(bool inicio_de_frase) {
     apos_fim_de_frase_ = false;
     escolha_.reset();
     escolha_recente_ = desfazivel_ = false;
+    digitado_.reset();
     espaco_de_sugestao = apos_sugestao = false;
     if (!inicio_de_frase)
         desarmar_maiuscula();

@@ -60,6 +60,12 @@ public:
     void clicar_sugestao_frase(int idx);
     // A key of the numeric keypad: its character, "\n" for its Enter.
     void clicar_numerico(const QString &c);
+    // One of the alternatives of a key (alternativas()) picked from the row that holding it
+    // opened. `no_lugar` when the key acted before its row opened (a dwell or a scanning pick
+    // kept on it): the alternative takes the place of what the key typed, if nothing came after
+    // it. Anything that is not one of the key's alternatives does nothing.
+    void escolher_alternativa(const KeyGridEntry &tecla, const QString &alternativa,
+                              bool no_lugar = false);
     // Any other click of the view, under the same rules of waiting.
     void agir(std::function<void()> acao, Clique tipo = Clique::Tecla);
 
@@ -106,6 +112,13 @@ public:
     bool de_cima() const { return caps || (shift && !shift_automatico); }
     // What a letter key types now: composed with the armed accent, in the case of Caps and Shift.
     QString letra(const QString &propria) const;
+    // What AltGr makes a key type now, from its own character: its third-level character, or an
+    // empty text when AltGr is off, the key has none, or a sticky modifier or phrase mode takes
+    // the key first.
+    QString terceiro_nivel(const QString &propria) const;
+    // What holding the key offers, as each would be typed: a letter's in the case the key types
+    // now, or, `no_lugar`, in the case of what it has just typed. Empty for a key with none.
+    QStringList alternativas(const KeyGridEntry &tecla, bool no_lugar = false) const;
     bool em_digitacao() const { return digitacao->em_andamento(); }
 
     std::unique_ptr<KeyboardEngine> engine;
@@ -122,6 +135,8 @@ public:
     bool ctrl = false;
     bool alt = false;
     bool win = false;
+    // One-shot, as the other sticky keys: it serves the next key of the grid or the keypad.
+    bool altgr = false;
     bool falar = false;
     // Shift is one-shot: it lets go after the next character. A second click before one locks
     // it; at a sentence's start it arms itself, and a click lets it go.
@@ -194,6 +209,12 @@ private:
     // What the text holds is no longer known: nothing is tracked until the next word starts.
     void perder_rastreio();
     void _limpar_modificadores();
+    // A key of characters, AltGr's or its own.
+    void escrever_tecla(const KeyGridEntry &tecla);
+    void soltar_altgr();
+    // A character of the third level or an alternative, typed as it is: a letter goes into the
+    // word, anything else ends it as a mark does.
+    void _escrever_caractere(const QString &c);
     void armar_acento(const QString &acento, const QString &tecla);
     void desarmar_acento();
     // A mark that closes a word, or Enter, takes the place of the blank a chosen suggestion left.
@@ -226,6 +247,15 @@ private:
     QStringList continuacoes_;
     bool escolha_recente_ = false;
     bool desfazivel_ = false;
+    // The character a key typed in this click, and the key: what an alternative picked next
+    // may take the place of. `substituivel_` is the one of the click before.
+    struct Digitado {
+        QString tecla;
+        QString texto;
+    };
+    QString digitado_agora_;
+    std::optional<Digitado> digitado_;
+    std::optional<Digitado> substituivel_;
     // . ! ? went out last: the blank after it starts a sentence.
     bool apos_fim_de_frase_ = false;
 

@@ -1,5 +1,7 @@
 #include "platform/single_instance.h"
 
+#include "config/command_line.h"
+
 #include <QByteArray>
 #include <QCryptographicHash>
 #include <QDir>
@@ -24,7 +26,8 @@
 
 namespace {
 
-constexpr char SHOW[] = "show\n";
+// "show", or "show" and a mode name, then a line feed.
+constexpr char SHOW[] = "show";
 constexpr char SHOWN[] = "shown\n";
 // A request is one short line; anything longer is not from a keyboard.
 constexpr qsizetype MAX_REQUEST = 64;
@@ -136,7 +139,7 @@ QString SingleInstance::server_name() {
     return folder + QLatin1Char('/') + base + display;
 }
 
-SingleInstance::Role SingleInstance::claim() {
+SingleInstance::Role SingleInstance::claim(const QString &mode) {
     const QString name = server_name();
     // Two starts at the same moment: the second waits here until the first listens, then finds
     // it. A lock left by a killed keyboard is taken over once its process is gone.
@@ -144,7 +147,7 @@ SingleInstance::Role SingleInstance::claim() {
     if (!lock.tryLock(LOCK_MS))
         std::fprintf(stderr, "Teclado Virtual: %s n\u00e3o p\u00f4de ser travado.\n",
                      qPrintable(lock.fileName()));
-    if (ask_running(name))
+    if (ask_running(name, mode))
         return Role::Shown;
     listen(name);
     return Role::Keyboard;
@@ -163,7 +166,7 @@ SingleInstance::~SingleInstance() {
     }
 }
 
-bool SingleInstance::ask_running(const QString &name) {
+bool SingleInstance::ask_running(const QString &name, const QString &mode) {
     sockaddr_un address{};
     if (!socket_address(name, address))
         return false;
@@ -184,9 +187,14 @@ bool SingleInstance::ask_running(const QString &name) {
         ::close(fd);
         return false;
     }
+    QByteArray request(SHOW);
+    if (!mode.isEmpty())
+        request += ' ' + mode.toLatin1();
+    request += '\n';
     bool sent = false;
     while (!sent && wait_for(fd, POLLOUT, deadline))
-        sent = ::send(fd, SHOW, sizeof SHOW - 1, MSG_NOSIGNAL) == qsizetype(sizeof SHOW - 1);
+        sent =
+            ::send(fd, request.constData(), size_t(request.size()), MSG_NOSIGNAL) == request.size();
     QByteArray reply;
     const auto answer_by = std::chrono::steady_clock::now() + std::chrono::milliseconds(ANSWER_MS);
     while (sent && !reply.contains('\n') && reply.size() <= MAX_REQUEST &&
@@ -266,9 +274,15 @@ void SingleInstance::answer(Client *client) {
             drop(client);
         return;
     }
-    if (client->request != SHOW)
+    // Only a request a keyboard sends: an unknown mode is no request.
+    const QByteArray line =
+        client->request.endsWith('\n') ? client->request.chopped(1) : QByteArray();
+    const QString mode = line.startsWith(QByteArray(SHOW) + ' ')
+                             ? QString::fromLatin1(line.mid(qsizetype(sizeof SHOW)))
+                             : QString();
+    if (line != SHOW && !is_mode_name(mode))
         return drop(client);
-    emit show_requested();
+    emit show_requested(mode);
     (void)::send(client->fd, SHOWN, sizeof SHOWN - 1, MSG_NOSIGNAL);
     drop(client);
 }

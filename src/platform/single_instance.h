@@ -8,8 +8,9 @@
 #include <sys/types.h>
 
 // One keyboard per user and display. The first start listens on a local socket named after both;
-// a later start finds it there, asks it to show itself and leaves. A socket or lock left by a
-// keyboard that was killed is taken over by the next start.
+// a later start finds it there, asks it to show itself, in the mode its command line asked for
+// if any, and leaves. A socket or lock left by a keyboard that was killed is taken over by the
+// next start.
 class SingleInstance : public QObject {
     Q_OBJECT
 
@@ -22,21 +23,23 @@ public:
     explicit SingleInstance(QObject *parent = nullptr);
     ~SingleInstance() override;
 
-    // Called once, with the application object made and before the window is.
-    Role claim();
+    // Called once, with the application object made and before the window is; `mode` is passed
+    // on to a running keyboard (a mode name of the configuration, or empty for none).
+    Role claim(const QString &mode = QString());
 
     // The socket for this user and the display the application runs on: a path in the user's
     // runtime folder, or a name in the temporary folder when there is none.
     static QString server_name();
 
 signals:
-    // A later start asked; the window is to show and raise itself without taking the focus.
-    void show_requested();
+    // A later start asked; the window is to show and raise itself without taking the focus, and
+    // to switch to `mode` unless it is empty.
+    void show_requested(const QString &mode);
 
 private:
     struct Client;
 
-    bool ask_running(const QString &name);
+    bool ask_running(const QString &name, const QString &mode);
     void listen(const QString &name);
     void answer(Client *client);
     void drop(Client *client);

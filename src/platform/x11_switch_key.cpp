@@ -1,6 +1,7 @@
 #include "platform/x11_switch_key.h"
 
 #include <QGuiApplication>
+#include <QList>
 #include <QSocketNotifier>
 
 #include "platform/x11_connection.h"
@@ -8,6 +9,7 @@
 #include <X11/XKBlib.h>
 #include <X11/keysym.h>
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -115,7 +117,7 @@ private:
     }
 
     void read_events() {
-        int presses = 0;
+        QList<int> presses;
         bool lost = false;
         {
             ErrorScope scope(display);
@@ -125,10 +127,14 @@ private:
                 // Counted at the release: from the press to it the server hands this
                 // connection every key, so a key typed for the press would go nowhere.
                 if (event.type == KeyPress && event.xkey.keycode == grabbed) {
+                    // The first press of a hold: the server's repeats are not reported.
+                    if (!held)
+                        pressed_at = event.xkey.time;
                     held = true;
                 } else if (event.type == KeyRelease && event.xkey.keycode == grabbed && held) {
                     held = false;
-                    ++presses;
+                    // The server's time is 32 bits of milliseconds and wraps around.
+                    presses << int(std::min<quint32>(quint32(event.xkey.time - pressed_at), 60000));
                 }
             }
             lost = scope.lost;
@@ -136,14 +142,15 @@ private:
         if (lost)
             notifier->setEnabled(false);
         // Outside the scope: what a press does may grab or release, under a scope of its own.
-        for (int i = 0; i < presses; ++i)
-            emit pressed();
+        for (int held_ms : std::as_const(presses))
+            emit pressed(held_ms);
     }
 
     Display *display = nullptr;
     QSocketNotifier *notifier = nullptr;
     unsigned grabbed = 0;
     bool held = false;
+    Time pressed_at = 0;
 };
 
 }  // namespace

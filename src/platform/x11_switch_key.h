@@ -18,8 +18,9 @@ public:
     virtual void release() = 0;
 
 signals:
-    // Once per press, when the key is let go: a key held down does not repeat it.
-    void pressed();
+    // Once per press, when the key is let go, with how long it was held: a key held down does
+    // not repeat it.
+    void pressed(int held_ms);
 };
 
 // The grab of the platform the application runs on; off X11 one that takes nothing.

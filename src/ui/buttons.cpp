@@ -75,7 +75,7 @@ void DwellCycle::set_dwell_duration(int duration_ms) {
 void DwellCycle::_start_dwell() {
     is_hovering = true;
     progress_value = 0.0;
-    dwell_timer->start(dwell_duration);
+    dwell_timer->start(armed_duration());
     progress_timer->start();
 }
 
@@ -92,11 +92,11 @@ void DwellCycle::_end_flash() {
 }
 
 void DwellCycle::_update_progress() {
-    if (!is_hovering || !dwell_enabled) {
+    if (!is_hovering || !dwell_armable()) {
         return;
     }
     // One tick's share of the dwell, so the bar fills as the dwell timer runs out.
-    const double increment = static_cast<double>(PROGRESS_TICK_MS) / dwell_duration * 100.0;
+    const double increment = static_cast<double>(PROGRESS_TICK_MS) / armed_duration() * 100.0;
     progress_value = std::min(100.0, progress_value + increment);
     _update_visual_style();
 }
@@ -108,7 +108,7 @@ void DwellCycle::_update_visual_style() {
 }
 
 void DwellCycle::_on_dwell_timeout() {
-    if (!is_hovering || !dwell_enabled) {
+    if (!is_hovering || !dwell_armable()) {
         return;
     }
     progress_timer->stop();
@@ -122,12 +122,31 @@ DwellButton::DwellButton(const QString &text, QWidget *parent)
     : QPushButton(text, parent),
       DwellCycle(this),
       _hover_bg_color(COR_SOB_PONTEIRO),
-      _dwell_progress_color(COR_AZUL) {
+      _dwell_progress_color(COR_AZUL),
+      _rest_progress_color(COR_VERDE) {
     // Before any screen reader asks for this key; installing it again changes nothing.
     QAccessible::installFactory(interface_de_tecla);
     // The sheet sets a label's colour when it polishes the key: a key made checkable later (an
     // armed accent) would show the checked background under the label colour of a plain key.
     connect(this, &QAbstractButton::toggled, this, [this] { repolir(this); });
+    hold_timer = new QTimer(this);
+    hold_timer->setSingleShot(true);
+    connect(hold_timer, &QTimer::timeout, this, &DwellButton::_on_hold_timeout);
+}
+
+void DwellButton::_on_hold_timeout() {
+    // A leave would have stopped the timer: the pointer is still on the key.
+    if (hold_after_activation) {
+        if (dwell_enabled && isEnabled())
+            emit held(true);
+        return;
+    }
+    if (!isDown())
+        return;
+    // Up again without a click: the release that follows is the hold's.
+    held_down = true;
+    setDown(false);
+    emit held(false);
 }
 
 QString DwellButton::progress_style(int p, const QString &fill, const QString &rest, int px) {
@@ -151,7 +170,7 @@ QString DwellButton::activation_style_for(QLatin1StringView selector) {
 
 void DwellButton::enterEvent(QEnterEvent *event) {
     QPushButton::enterEvent(event);
-    if (!dwell_enabled || !isEnabled()) {
+    if (!dwell_armable() || !isEnabled()) {
         return;
     }
     _start_dwell();
@@ -162,12 +181,46 @@ void DwellButton::leaveEvent(QEvent *event) {
     _reset_dwell();
 }
 
+void DwellButton::_reset_dwell() {
+    DwellCycle::_reset_dwell();
+    // A rest kept after the activation ends with the dwell; a press held goes on to its release.
+    if (hold_after_activation)
+        hold_timer->stop();
+}
+
 void DwellButton::mousePressEvent(QMouseEvent *event) {
     QPushButton::mousePressEvent(event);
     // The hand acts: the dwell that was running would act a second time.
     if (event->button() == Qt::LeftButton) {
         _reset_dwell();
+        held_down = false;
+        if (hold_ms > 0) {
+            hold_after_activation = false;
+            hold_timer->start(hold_ms);
+        }
     }
+}
+
+void DwellButton::mouseMoveEvent(QMouseEvent *event) {
+    // Held, the key stays up wherever the pointer goes: Qt would press it again over the key.
+    if (held_down) {
+        event->accept();
+        return;
+    }
+    QPushButton::mouseMoveEvent(event);
+}
+
+void DwellButton::mouseReleaseEvent(QMouseEvent *event) {
+    if (event->button() == Qt::LeftButton) {
+        if (!hold_after_activation)
+            hold_timer->stop();
+        if (held_down) {
+            held_down = false;
+            event->accept();
+            return;
+        }
+    }
+    QPushButton::mouseReleaseEvent(event);
 }
 
 void DwellButton::_show_dwell_look(DwellLook look, int percent) {
@@ -177,14 +230,14 @@ void DwellButton::_show_dwell_look(DwellLook look, int percent) {
         case DwellLook::Rest:
             setStyleSheet(QString());
             break;
-        case DwellLook::Progress:
+        case DwellLook::Progress: {
+            const QString &fill = dwell_enabled ? _dwell_progress_color : _rest_progress_color;
             setStyleSheet(dwell_keeps_font
-                              ? progress_style_for(QLatin1StringView("QPushButton"), percent,
-                                                   _dwell_progress_color, _hover_bg_color,
-                                                   LABEL_LEFT_TO_PAINT)
-                              : progress_style(percent, _dwell_progress_color, _hover_bg_color,
-                                               dwell_font_px));
+                              ? progress_style_for(QLatin1StringView("QPushButton"), percent, fill,
+                                                   _hover_bg_color, LABEL_LEFT_TO_PAINT)
+                              : progress_style(percent, fill, _hover_bg_color, dwell_font_px));
             break;
+        }
         case DwellLook::Flash:
             setStyleSheet(dwell_keeps_font ? activation_style_for(QLatin1StringView("QPushButton"))
                                            : activation_style(dwell_font_px));
@@ -229,6 +282,11 @@ void draw_label_over_bar(QPainter &painter, const QRect &box, int fill_width, in
 void DwellButton::_activate_by_dwell() {
     click();
     emit dwell_activated();
+    // Kept on the key, the pointer asks for what it offers besides.
+    if (hold_ms > 0 && dwell_enabled) {
+        hold_after_activation = true;
+        hold_timer->start(dwell_duration);
+    }
 }
 
 RepeatButton::RepeatButton(const QString &text, QWidget *parent)

@@ -29,6 +29,14 @@ public:
 
     bool dwell_enabled = false;
     int dwell_duration = 1000;
+    // With dwell off a rest this many dwell times long still activates the target; 0 for none.
+    // The Dwell key has it, so that a user who cannot click can turn dwell on.
+    int rest_factor_when_off = 0;
+    // Whether an entry arms the target, and for how long it then has to rest.
+    bool dwell_armable() const { return dwell_enabled || rest_factor_when_off > 0; }
+    int armed_duration() const {
+        return dwell_enabled ? dwell_duration : dwell_duration * rest_factor_when_off;
+    }
     QTimer *dwell_timer = nullptr;
     QTimer *progress_timer = nullptr;
     double progress_value = 0.0;
@@ -68,6 +76,8 @@ public:
 
     QString _hover_bg_color;
     QString _dwell_progress_color;
+    // The fill of a rest with dwell off: the green of a mode that is on, which it turns on.
+    QString _rest_progress_color;
     // A dialog's button keeps its own label in the dwell looks; a key takes the keys' one, at
     // dwell_font_px, which the window scales with its labels.
     bool dwell_keeps_font = false;
@@ -93,19 +103,35 @@ public:
     void set_scan_focus(bool on) { scan_focused = on; }
     bool scan_focus() const { return scan_focused; }
 
+    // A key that offers more when held: the left button held on it this long, or, with dwell
+    // on, the pointer kept on it a second dwell time after its activation, emits `held`; 0 for
+    // a key that offers nothing. A press held so long clicks nothing at its release.
+    int hold_ms = 0;
+    QTimer *hold_timer = nullptr;
+    // The press became a hold: its release clicks nothing.
+    bool held_down = false;
+    void _on_hold_timeout();
+    void _reset_dwell() override;
+
 signals:
     void dwell_activated();
+    // `after_activation` when the key acted first (a dwell), not when it was held instead.
+    void held(bool after_activation);
 
 protected:
     void enterEvent(QEnterEvent *event) override;
     void leaveEvent(QEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
     void _show_dwell_look(DwellLook look, int percent) override;
     void _activate_by_dwell() override;
 
 private:
+    // What the running hold timer stands for: a press held, or a rest kept after a dwell.
+    bool hold_after_activation = false;
     // The look shown, for the label paintEvent draws over the bar.
     DwellLook shown_look = DwellLook::Rest;
     int shown_percent = 0;

@@ -39,7 +39,8 @@ QString texto_tecla(SwitchKey tecla) {
         case SwitchKey::NoKey:
             break;
     }
-    return QStringLiteral("Tecla: nenhuma");
+    // Scanning still has a switch: the button over the keyboard, which works beside any key.
+    return QStringLiteral("Tecla: nenhuma (bot\u00E3o esquerdo do mouse)");
 }
 
 QLabel *rotulo(const QString &texto, const QString &nome, QWidget *pai) {
@@ -185,7 +186,8 @@ ModalOpcoes::ModalOpcoes(QWidget *parent) : QDialog(parent) {
     btn_tecla_acionadora->setAutoDefault(false);
     btn_tecla_acionadora->setAccessibleName(QStringLiteral("Tecla de acionamento"));
     btn_tecla_acionadora->setAccessibleDescription(
-        QStringLiteral("A tecla do teclado f\u00EDsico que aciona o rastreamento"));
+        QStringLiteral("A tecla do teclado f\u00EDsico que aciona o rastreamento; o bot\u00E3o "
+                       "esquerdo do mouse sobre o teclado sempre aciona"));
     connect(btn_tecla_acionadora, &QPushButton::clicked, this, [this] {
         tecla_acionadora = SwitchKey((int(tecla_acionadora) + 1) % (int(SwitchKey::F12) + 1));
         btn_tecla_acionadora->setText(texto_tecla(tecla_acionadora));

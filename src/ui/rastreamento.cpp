@@ -35,6 +35,9 @@ class AnelEmVolta : public QWidget {
 public:
     explicit AnelEmVolta(QWidget *alvo) : QWidget(alvo->parentWidget()), alvo(alvo) {
         setObjectName(QStringLiteral("anel_de_rastreio"));
+        // The keyboard's sheet, which its dialogs inherit, gives every plain widget the window's
+        // dark background: laid over the control, it would hide the box and its label.
+        setStyleSheet(QStringLiteral("background: transparent;"));
         setAttribute(Qt::WA_TransparentForMouseEvents);
         setFocusPolicy(Qt::NoFocus);
         alvo->installEventFilter(this);
@@ -226,6 +229,7 @@ void Rastreamento::acionar() {
     ultimo_acionamento = agora;
     if (registrar_passos)
         std::fprintf(stderr, "rastreio %lld acionado\n", static_cast<long long>(agora));
+    clicada = nullptr;
     if (fase_atual == Fase::Linhas) {
         if (linha_atual < 0 || !linha_oferecida(linha_atual))
             return;
@@ -240,8 +244,16 @@ void Rastreamento::acionar() {
     QAbstractButton *botao = tecla_destacada();
     // Back to the rows first: the click may change the rows (the bars) or stop scanning.
     voltar_as_linhas();
-    if (botao && botao->isEnabled())
+    if (botao && botao->isEnabled()) {
+        clicada = botao;
         botao->click();
+    }
+}
+
+void Rastreamento::soltar(qint64 mantido_ms) {
+    const QPointer<QAbstractButton> botao = std::exchange(clicada, nullptr);
+    if (botao && ativo() && mantido_ms >= passo_ms())
+        emit mantida(botao);
 }
 
 void Rastreamento::limpar_destaque() {

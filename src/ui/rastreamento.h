@@ -49,6 +49,9 @@ public:
 
     // The switch was pressed.
     void acionar();
+    // The switch was let go, `mantido_ms` after its press. Held for a step or longer on a key it
+    // picked, it asks for what that key offers besides (`mantida`): a switch user's long press.
+    void soltar(qint64 mantido_ms);
 
     Fase fase() const { return fase_atual; }
     // The highlighted row and, in the key phase, key (indices into `todas_as_linhas()`); -1
@@ -68,6 +71,8 @@ public:
 signals:
     // After every change of the highlight; the row, and the key or -1.
     void destaque_mudou(int linha, int tecla);
+    // The switch was held on the key it picked.
+    void mantida(QAbstractButton *tecla);
 
 private:
     void destacar();
@@ -90,6 +95,8 @@ private:
     // Guarded: a dialog's controls may go before scanning hears the dialog has closed.
     QList<QPointer<QAbstractButton>> destacadas;
     DwellButton *em_foco = nullptr;
+    // The key the last press clicked, until its release.
+    QPointer<QAbstractButton> clicada;
     bool registrar_passos = false;
 };
 

@@ -20,17 +20,12 @@ void nomear_duplo(QWidget *botao, const QString &normal) {
     QString descricao = QStringLiteral("Escreve %1; com Caps ou Shift, %2").arg(nome, nome_shifted);
     if (const QString funcao = fn_of(normal); !funcao.isEmpty())
         descricao += QStringLiteral("; com Fn, %1").arg(funcao);
-    nomear(botao, nome + QStringLiteral(", ") + nome_shifted, descricao);
-}
-
-void nomear_fila_numerica(const TecladoAjustado &teclado, bool fn) {
-    for (auto it = teclado.botoes_numericos.cbegin(); it != teclado.botoes_numericos.cend(); ++it) {
-        if (fn)
-            nomear(it.value(), fn_of(it.key()),
-                   QStringLiteral("Tecla de função %1").arg(fn_of(it.key())));
-        else
-            nomear_duplo(it.value(), it.key());
-    }
+    if (const QString terceiro = altgr_of(normal); !terceiro.isEmpty())
+        descricao += QStringLiteral("; com AltGr, %1").arg(character_name(terceiro));
+    // Told again only when it changed: each change is an event to every screen reader.
+    if (const QString completo = nome + QStringLiteral(", ") + nome_shifted;
+        botao->accessibleName() != completo || botao->accessibleDescription() != descricao)
+        nomear(botao, completo, descricao);
 }
 
 void nomear_dwell(QPushButton *botao, bool ativo) {
@@ -53,13 +48,34 @@ void TecladoAjustado::_aplicar_nomes_acessiveis() {
             nomear(teclas[i], QString::fromUtf8(tecla.accessible_name),
                    QString::fromUtf8(tecla.description));
     }
-    nomear_fila_numerica(*this, btn_fn && btn_fn->isChecked());
-
-    // Connected after the keys' own handlers, so the names follow the relabelling they do.
-    if (btn_fn)
-        connect(btn_fn, &QPushButton::toggled, this,
-                [this](bool fn) { nomear_fila_numerica(*this, fn); });
+    _nomear_teclas_de_caracteres();
     _nomear_dwell();
+}
+
+void TecladoAjustado::_nomear_teclas_de_caracteres() {
+    for (qsizetype i = 0; i < teclas.size(); ++i) {
+        const KeyGridEntry &tecla = KEY_GRID[size_t(i)];
+        const QString propria = tecla.text();
+        if (tecla.action != KeyAction::TwoCharacter &&
+            (tecla.action != KeyAction::Character || tecla.accessible_name))
+            continue;
+        // With AltGr the key types one character: it is named after that one.
+        if (const QString terceiro = modelo->terceiro_nivel(propria); !terceiro.isEmpty()) {
+            const QString nome = character_name(terceiro);
+            if (teclas[i]->accessibleName() != nome)
+                nomear(teclas[i], nome, QStringLiteral("Com AltGr, escreve %1").arg(nome));
+        } else if (tecla.action == KeyAction::Character) {
+            // A letter is named by its label, which follows Caps and Shift.
+            if (!teclas[i]->accessibleName().isEmpty())
+                nomear(teclas[i], QString(), QString());
+        } else if (modelo->fn && !fn_of(propria).isEmpty()) {
+            if (teclas[i]->accessibleName() != fn_of(propria))
+                nomear(teclas[i], fn_of(propria),
+                       QStringLiteral("Tecla de fun\u00e7\u00e3o %1").arg(fn_of(propria)));
+        } else {
+            nomear_duplo(teclas[i], propria);
+        }
+    }
 }
 
 // The Dwell key is not checkable: its name carries the state its label marks with "✓".

@@ -2,6 +2,7 @@
 #include "config/key_grid.h"
 #include "platform/click_sound.h"
 #include "ui/buttons.h"
+#include "ui/fileira_alternativas.h"
 #include "ui/teclado_widget.h"
 #include "ui/tema.h"
 
@@ -27,10 +28,12 @@ DwellButton *TecladoAjustado::registrar(DwellButton *botao, const QString &obj,
     botao->setFocusPolicy(Qt::NoFocus);
     if (!obj.isEmpty())
         botao->setObjectName(obj);
-    // Every activation passes here, a toggle's too: click, dwell, repeat and scanning.
+    // Every activation passes here, a toggle's too: click, dwell, repeat and scanning. Another
+    // key than the one held closes its alternatives.
     connect(botao, &QPushButton::clicked, this, [this] {
         if (som_ativo && som_clique)
             som_clique->play();
+        fechar_alternativas();
     });
     if (call)
         connect(botao, &QPushButton::clicked, this, std::move(call));
@@ -77,6 +80,7 @@ DwellButton *TecladoAjustado::*campo_da_tecla(KeyAction acao) {
         {KeyAction::Fn, &TecladoAjustado::btn_fn},
         {KeyAction::Ctrl, &TecladoAjustado::btn_ctrl},
         {KeyAction::Alt, &TecladoAjustado::btn_alt},
+        {KeyAction::AltGr, &TecladoAjustado::btn_altgr},
         {KeyAction::Win, &TecladoAjustado::btn_win},
         {KeyAction::Speak, &TecladoAjustado::btn_falar},
         {KeyAction::Dwell, &TecladoAjustado::btn_dwell}};
@@ -96,6 +100,18 @@ DwellButton *TecladoAjustado::criar_tecla(const KeyGridEntry &tecla) {
                              ? repeat_btn(rotulo, objeto, acao_da_tecla(tecla))
                              : dwell_btn(rotulo, objeto, acao_da_tecla(tecla));
     botao->setCheckable(tecla.checkable());
+    // A user who cannot click turns dwell on by resting here; twice the dwell time, so that a
+    // pointer passing over it on its way to another key does not.
+    if (tecla.action == KeyAction::Dwell)
+        botao->rest_factor_when_off = 2;
+    // Held, a key with alternatives offers them.
+    const bool de_caracteres =
+        tecla.action == KeyAction::Character || tecla.action == KeyAction::TwoCharacter;
+    if (de_caracteres && !alternatives_of(c).isEmpty()) {
+        botao->hold_ms = SEGURAR_MS;
+        connect(botao, &DwellButton::held, this,
+                [this, botao, &tecla](bool depois) { abrir_alternativas(botao, tecla, depois); });
+    }
     if (tecla.action == KeyAction::Character && c != QLatin1String(" ")) {
         botoes_letras.insert(c, botao);
         ordem_letras.append(c);

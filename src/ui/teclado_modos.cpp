@@ -1,9 +1,11 @@
+#include "config/command_line.h"
 #include "config/constants.h"
 #include "config/key_grid.h"
 #include "engine/json_store.h"
 #include "engine/word_suggestion.h"
 #include "platform/x11_switch_key.h"
 #include "ui/buttons.h"
+#include "ui/fileira_alternativas.h"
 #include "ui/modal_frases.h"
 #include "ui/modal_opcoes.h"
 #include "ui/rastreamento.h"
@@ -30,6 +32,10 @@ void TecladoAjustado::renovar_rastreio() {
             rastreamento->linhas_do_dialogo =
                 linhas_de_botoes(dialogo) + rastreamento->linhas_do_dialogo;
     }
+    // A key's alternatives, held open, before all: the user asked for them.
+    if (alternativas && alternativas->isVisible())
+        rastreamento->linhas_do_dialogo.prepend(
+            QList<QAbstractButton *>(alternativas->botoes.cbegin(), alternativas->botoes.cend()));
     if (rastreamento->ativo())
         rastreamento->iniciar(rastreamento->passo_ms());
 }
@@ -71,6 +77,31 @@ void TecladoAjustado::_toggle_dwell() {
     _atualizar_botao_dwell();
     if (!rastreando)
         _aplicar_modo_rastreio();
+}
+
+void TecladoAjustado::mudar_de_modo(const QString &modo) {
+    if (!is_mode_name(modo))
+        return;
+    if (dialogo_opcoes) {
+        // The dialog saves what it shows: it shows the mode asked for, the user's other changes
+        // kept.
+        QCheckBox *caixa = modo == u"focalizar"  ? dialogo_opcoes->cb_focalizar
+                           : modo == u"rastrear" ? dialogo_opcoes->cb_rastrear
+                                                 : dialogo_opcoes->cb_clicar;
+        caixa->setChecked(true);
+    }
+    // Dwell beside scanning comes back as the scanning settings keep it.
+    dwell_ativo = modo == u"focalizar" || (modo == u"rastrear" && ajustes_rastreio.dwell);
+    if (config.modo != modo) {
+        config.modo = modo;
+        // A failed write is shown; the mode holds for this run all the same.
+        config_salva =
+            salvar_config_json(CONFIG_PATH(), config.modo, config.duracao_slider.value_or(50));
+        conferir_salvamentos();
+    }
+    _aplicar_config_dwell();
+    _atualizar_botao_dwell();
+    _aplicar_modo_rastreio();
 }
 
 QList<QList<DwellButton *>> TecladoAjustado::linhas_de_rastreio() const {

@@ -6,9 +6,9 @@
 
 void TecladoAjustado::mostrar_teclas() {
     const std::pair<DwellButton *, bool> toggles[] = {
-        {btn_caps, modelo->caps},  {btn_shift, modelo->shift}, {btn_fn, modelo->fn},
-        {btn_ctrl, modelo->ctrl},  {btn_alt, modelo->alt},     {btn_win, modelo->win},
-        {btn_falar, modelo->falar}};
+        {btn_caps, modelo->caps},   {btn_shift, modelo->shift}, {btn_fn, modelo->fn},
+        {btn_ctrl, modelo->ctrl},   {btn_alt, modelo->alt},     {btn_win, modelo->win},
+        {btn_altgr, modelo->altgr}, {btn_falar, modelo->falar}};
     // A toggle set here tells the model through `toggled` what it already holds.
     for (const auto &[botao, ligado] : toggles) {
         if (botao)
@@ -36,6 +36,8 @@ void TecladoAjustado::mostrar_teclas() {
         }
     }
     _atualizar_display_letras();
+    mostrar_teclas_duplas();
+    _nomear_teclas_de_caracteres();
 }
 
 DwellButton *TecladoAjustado::tecla_dupla(const QString &tecla_normal) const {
@@ -48,11 +50,34 @@ DwellButton *TecladoAjustado::tecla_dupla(const QString &tecla_normal) const {
 }
 
 void TecladoAjustado::_atualizar_display_letras() {
-    for (auto it = botoes_letras.cbegin(); it != botoes_letras.cend(); ++it)
-        it.value()->setText(modelo->letra(it.key()));
+    for (auto it = botoes_letras.cbegin(); it != botoes_letras.cend(); ++it) {
+        const QString terceiro = modelo->terceiro_nivel(it.key());
+        it.value()->setText(terceiro.isEmpty() ? modelo->letra(it.key()) : terceiro);
+    }
 }
 
-void TecladoAjustado::_on_fn_toggled(bool ativo) {
-    for (auto it = botoes_numericos.cbegin(); it != botoes_numericos.cend(); ++it)
-        it.value()->setText(ativo ? fn_of(it.key()) : rotulo_duplo(it.key()));
+void TecladoAjustado::_on_fn_toggled(bool) {
+    mostrar_teclas_duplas();
+}
+
+void TecladoAjustado::mostrar_teclas_duplas() {
+    for (qsizetype i = 0; i < teclas.size(); ++i) {
+        const KeyGridEntry &tecla = KEY_GRID[size_t(i)];
+        if (tecla.action != KeyAction::TwoCharacter)
+            continue;
+        const QString propria = tecla.text();
+        const QString terceiro = modelo->terceiro_nivel(propria);
+        const QString funcao = modelo->fn ? fn_of(propria) : QString();
+        const QString rotulo = !terceiro.isEmpty() ? terceiro
+                               : !funcao.isEmpty() ? funcao
+                                                   : rotulo_duplo(propria);
+        if (teclas[i]->text() != rotulo)
+            teclas[i]->setText(rotulo);
+        // One character alone, ² or ª, is drawn as large as a letter: in the size of two it
+        // would be hard to make out.
+        if (teclas[i]->property("um_caractere").toBool() != !terceiro.isEmpty()) {
+            teclas[i]->setProperty("um_caractere", !terceiro.isEmpty());
+            repolir(teclas[i]);
+        }
+    }
 }

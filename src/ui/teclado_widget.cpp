@@ -19,6 +19,7 @@
 #include "ui/buttons.h"
 #include "ui/clique_na_tela.h"
 #include "ui/escala_rotulos.h"
+#include "ui/fileira_alternativas.h"
 #include "ui/lugar_janela.h"
 #include "ui/modal_opcoes.h"
 #include "ui/rastreamento.h"
@@ -115,7 +116,26 @@ TecladoAjustado::TecladoAjustado(std::unique_ptr<InputSynthesizer> input, Carga 
     rastreamento = new Rastreamento(this);
     rastreamento->linhas = linhas_de_rastreio();
     tecla_acionadora = make_switch_key_grab(this);
-    connect(tecla_acionadora, &SwitchKeyGrab::pressed, rastreamento, &Rastreamento::acionar);
+    // Its press is only told at its release, with how long it was held.
+    connect(tecla_acionadora, &SwitchKeyGrab::pressed, rastreamento, [this](int mantido_ms) {
+        rastreamento->acionar();
+        rastreamento->soltar(mantido_ms);
+    });
+    // The switch held on a key opens its alternatives, which the key's press typed first.
+    connect(rastreamento, &Rastreamento::mantida, this, [this](QAbstractButton *botao) {
+        if (const KeyGridEntry *tecla = entrada_de(botao))
+            abrir_alternativas(static_cast<DwellButton *>(botao), *tecla, true, true);
+    });
+    // Scanning gives its alternatives one turn: once it has moved past them, they close.
+    connect(rastreamento, &Rastreamento::destaque_mudou, this, [this](int linha, int) {
+        if (alternativas && alternativas_pelo_rastreio &&
+            rastreamento->fase() == Rastreamento::Fase::Linhas && linha != 0)
+            // Not inside the step that told it: closing starts scanning over.
+            QTimer::singleShot(0, this, [this] {
+                if (alternativas_pelo_rastreio)
+                    fechar_alternativas();
+            });
+    });
     _aplicar_modo_rastreio();
     qApp->installEventFilter(this);
 }
@@ -151,8 +171,13 @@ bool TecladoAjustado::eventFilter(QObject *objeto, QEvent *event) {
             if (!widget || widget->window() != this || !rastreamento || !rastreamento->ativo() ||
                 static_cast<QMouseEvent *>(event)->button() != Qt::LeftButton)
                 break;
-            if (event->type() != QEvent::MouseButtonRelease)
+            const auto *clique = static_cast<QMouseEvent *>(event);
+            if (event->type() != QEvent::MouseButtonRelease) {
                 rastreamento->acionar();
+                botao_acionado_em = clique->timestamp();
+            } else {
+                rastreamento->soltar(qint64(quint32(clique->timestamp() - botao_acionado_em)));
+            }
             return true;
         }
         default:
@@ -251,6 +276,8 @@ void TecladoAjustado::avisar_indigitavel(char32_t c) {
 
 void TecladoAjustado::resizeEvent(QResizeEvent *event) {
     QWidget::resizeEvent(event);
+    // Laid over keys that have moved.
+    fechar_alternativas();
     if (aviso_salvar && aviso_salvar->isVisible())
         aviso_salvar->move(width() - aviso_salvar->width() - 4, 4);
     if (aviso_digitacao) {

@@ -22,9 +22,11 @@ enum class Carga;
 class ClickSound;
 class CliqueNaTela;
 class DwellButton;
+class FileiraAlternativas;
 class GerenciadorFrases;
 class ModalFrases;
 class ModalOpcoes;
+class QAbstractButton;
 class QDialog;
 class QFrame;
 class QLabel;
@@ -92,6 +94,7 @@ public:
     DwellButton *btn_ctrl = nullptr;
     DwellButton *btn_win = nullptr;
     DwellButton *btn_alt = nullptr;
+    DwellButton *btn_altgr = nullptr;
     // The mode keys of the tools panel.
     DwellButton *btn_falar = nullptr;
     DwellButton *btn_dwell = nullptr;
@@ -127,6 +130,9 @@ public:
     void mostrar_teclas();
     void _atualizar_display_letras();
     void _on_fn_toggled(bool ativo);
+    // The two-character keys: both characters, a function key with Fn, the third-level
+    // character with AltGr.
+    void mostrar_teclas_duplas();
     void mostrar_palavras();
     void mostrar_frases();
 
@@ -143,6 +149,10 @@ public:
     ScanSettings ajustes_rastreio;
     // Starts or stops scanning as the mode says, at the pace and with the key of the settings.
     void _aplicar_modo_rastreio();
+    // Switches to a mode of the configuration ("clicar", "focalizar", "rastrear") and saves it,
+    // as the options dialog would: what the command line asks for, at the start or from a
+    // second start. An open options dialog shows the new mode; an unknown name changes nothing.
+    void mudar_de_modo(const QString &modo);
     // The phrase bar, the word bar, then each row of the grid with the tools panel's beside it.
     QList<QList<DwellButton *>> linhas_de_rastreio() const;
     // Scanning takes the rows as they are now, from the first.
@@ -188,6 +198,17 @@ public:
     // Label of a two-character key: the shifted character ("&&" for "&"), a line feed, its own.
     static QString rotulo_duplo(const QString &normal);
 
+    // The row of a held key's alternatives, null while none is open. `no_lugar` when the key
+    // acted before it opened (a dwell kept on it, a scanning press held), so that the one
+    // picked takes the place of what it typed; `pelo_rastreio` when scanning opened it, which
+    // offers it first and closes it once it has moved past.
+    FileiraAlternativas *alternativas = nullptr;
+    void abrir_alternativas(DwellButton *botao, const KeyGridEntry &tecla, bool no_lugar,
+                            bool pelo_rastreio = false);
+    void fechar_alternativas();
+    // How long the left button held on a key opens its alternatives.
+    static constexpr int SEGURAR_MS = 500;
+
 protected:
     bool eventFilter(QObject *objeto, QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
@@ -197,6 +218,11 @@ protected:
 private:
     // Whether the first frame has asked for the stores of a window built with Carga::Adiada.
     bool leitura_pedida_ = false;
+    // When the left button, as scanning's switch, went down: its release tells a long press.
+    quint64 botao_acionado_em = 0;
+    bool alternativas_pelo_rastreio = false;
+    // The key of KEY_GRID behind a key of the window, or null.
+    const KeyGridEntry *entrada_de(const QAbstractButton *botao) const;
     // What may move the text under the keyboard: clicks elsewhere, another active window.
     void vigiar_movimentos();
     // Over one of the keyboard's own windows, in the screen's own pixels.
@@ -212,6 +238,8 @@ private:
     // Names and descriptions that screen readers announce for every key.
     void _aplicar_nomes_acessiveis();
     void _nomear_dwell();
+    // The character keys' names follow what they type now: Fn and AltGr change them.
+    void _nomear_teclas_de_caracteres();
     // Names a suggestion key after the word or phrase it would type (empty: none).
     void _nomear_sugestao(DwellButton *botao, const QString &texto, bool frase);
     void init_ui();

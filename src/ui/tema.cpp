@@ -127,7 +127,12 @@ QString estilo_teclado(double escala) {
            regra(u"QPushButton:checked:pressed { background-color: %1; color: %2; }", COR_AZUL,
                  COR_FUNDO) +
            regra(u"QPushButton#shift_btn { font-size: %1px; padding: 1px 1px; line-height: 1.0; }",
-                 QString::number(px_na_escala(LETRA_DUPLA_PX, escala)));
+                 QString::number(px_na_escala(LETRA_DUPLA_PX, escala))) +
+           regra(u"QPushButton#shift_btn[um_caractere=\"true\"] { font-size: %1px; }",
+                 QString::number(px_na_escala(LETRA_TECLA_PX, escala))) +
+           // A held key's alternatives, laid over other keys: framed in the accent colour.
+           regra(u"QFrame#alternativas { background-color: %1; border: 2px solid %2; }", COR_FUNDO,
+                 COR_AZUL);
 }
 
 QString estilo_opcoes() {

@@ -4,6 +4,9 @@
 // the fonts, the stored configuration and so the layout are then the same.
 //
 // Usage: e2e_key_map keys WIDTH HEIGHT   the keyboard window at the given size
+//        e2e_key_map alternativas WIDTH HEIGHT KEY
+//                                        the row of alternatives of the key whose own character
+//                                        is KEY, held on the window at that size
 //        e2e_key_map opcoes              the options dialog
 //        e2e_key_map frases              the phrase manager dialog
 // One line per control, tab-separated: name, centre x, centre y, x, y, width, height, in the
@@ -13,10 +16,13 @@
 // button by its text; "NAME.handle" is a slider's handle, "NAME.indicator" a check box's square,
 // "NAME.minus" and "NAME.plus" the step buttons beside a slider or the spin box, "NAME.up" and
 // "NAME.down" those beside the list, and "lista_frases:N" the list's row N. The options' other
-// check boxes are named by their text.
+// check boxes are named by their text. The alternatives are named "alt:N" by their place, in
+// the keyboard window's coordinates.
 
+#include "config/key_grid.h"
 #include "platform/recording_input_synthesizer.h"
 #include "ui/buttons.h"
+#include "ui/fileira_alternativas.h"
 #include "ui/modal_frases.h"
 #include "ui/modal_opcoes.h"
 #include "ui/teclado_widget.h"
@@ -205,8 +211,28 @@ void print_frases(QTextStream &out, ModalFrases &dialogo) {
 }
 
 int usage() {
-    std::fprintf(stderr, "usage: e2e_key_map keys WIDTH HEIGHT | opcoes | frases\n");
+    std::fprintf(stderr,
+                 "usage: e2e_key_map keys WIDTH HEIGHT | alternativas WIDTH HEIGHT KEY | opcoes | "
+                 "frases\n");
     return 2;
+}
+
+// The row a hold opens on the key whose own character is `tecla`; false for a key with none.
+bool print_alternativas(QTextStream &out, TecladoAjustado &teclado, const QString &tecla) {
+    for (qsizetype i = 0; i < teclado.teclas.size(); ++i) {
+        const KeyGridEntry &entrada = KEY_GRID[size_t(i)];
+        if (entrada.panel != KeyPanel::Grid || entrada.text() != tecla)
+            continue;
+        teclado.abrir_alternativas(teclado.teclas[i], entrada, false);
+        if (!teclado.alternativas)
+            return false;
+        teclado.alternativas->layout()->activate();
+        for (qsizetype n = 0; n < teclado.alternativas->botoes.size(); ++n)
+            print(out, QStringLiteral("alt:%1").arg(n),
+                  box_in(&teclado, teclado.alternativas->botoes[n]));
+        return true;
+    }
+    return false;
 }
 
 }  // namespace
@@ -220,17 +246,21 @@ int main(int argc, char *argv[]) {
     TecladoAjustado teclado(std::make_unique<RecordingInputSynthesizer>());
     QTextStream out(stdout);
 
-    if (mode == u"keys") {
+    if (mode == u"keys" || mode == u"alternativas") {
         bool ok_w = false;
         bool ok_h = false;
         const int width = args.value(2).toInt(&ok_w);
         const int height = args.value(3).toInt(&ok_h);
-        if (args.size() != 4 || !ok_w || !ok_h || width <= 0 || height <= 0)
+        const int size = mode == u"keys" ? 4 : 5;
+        if (args.size() != size || !ok_w || !ok_h || width <= 0 || height <= 0)
             return usage();
         teclado.resize(width, height);
         lay_out(&teclado);
-        print_keys(out, teclado);
-        return 0;
+        if (mode == u"keys") {
+            print_keys(out, teclado);
+            return 0;
+        }
+        return print_alternativas(out, teclado, args.value(4)) ? 0 : usage();
     }
     if (args.size() != 2)
         return usage();

@@ -294,12 +294,14 @@ load_map() {
     done <"$4"
 }
 
-# Environment assignments for the program, such as turning its accessibility bridge on.
+# Environment assignments for the program, such as turning its accessibility bridge on, and its
+# own options, such as the mode to start in.
 program_env=()
+program_args=()
 # start_keyboard: starts the program, waits for its window and maps its keys.
 start_keyboard() {
     park_pointer
-    env "${program_env[@]}" "$program" >>"$tmp/program.log" 2>&1 &
+    env "${program_env[@]}" "$program" "${program_args[@]}" >>"$tmp/program.log" 2>&1 &
     program_pid=$!
     pids+=("$program_pid")
     keyboard_up() {

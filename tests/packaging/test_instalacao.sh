@@ -45,6 +45,16 @@ check "it asks KWin for fake input" \
 check "it is listed under Utility" has_category Utility
 check "it is listed under Accessibility" has_category Accessibility
 check "the entry has a comment" test -n "$(key "$desktop" Comment)"
+# action_exec ACTION: the Exec of a [Desktop Action ACTION] group.
+action_exec() {
+    sed -n '/^\[Desktop Action '"$1"'\]/,/^\[/{s/^Exec=//p}' "$desktop"
+}
+check "the menu offers to start with dwell and with scanning" \
+    test "$(key "$desktop" Actions)" = "dwell;rastrear;"
+check "  Iniciar com dwell runs the program with --dwell" \
+    test "$(action_exec dwell)" = "$usr/bin/teclado-virtual --dwell"
+check "  Iniciar com varredura runs it with --rastrear" \
+    test "$(action_exec rastrear)" = "$usr/bin/teclado-virtual --rastrear"
 check "the entry's icon name is the installed icon" test "$(key "$desktop" Icon)" = "$id"
 check "the icon is an SVG image" bash -c 'file -b "$1" | grep -q "SVG"' _ "$icon"
 check "appstreamcli validates the metainfo" appstreamcli validate --no-net "$metainfo"

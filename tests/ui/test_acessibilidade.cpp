@@ -1,3 +1,4 @@
+#include "config/key_grid.h"
 #include "janela_teste.h"
 #include "ui/modal_opcoes.h"
 
@@ -27,9 +28,16 @@ namespace {
 const QString SEM = QStringLiteral("Sem sugestão");
 
 // A key by its label; "#c" is a number-row key, "%c" a letter key and "@c" another
-// two-character key, each by its own character.
+// two-character key, each by its own character; "$c" any key of the grid by its own character,
+// whatever it shows.
 QPushButton *tecla(Janela &j, const QString &t) {
     const QString c = t.mid(1);
+    if (t.size() > 1 && t[0] == QLatin1Char('$')) {
+        for (qsizetype i = 0; i < j.atual().teclas.size(); ++i)
+            if (KEY_GRID[size_t(i)].panel == KeyPanel::Grid && KEY_GRID[size_t(i)].text() == c)
+                return j.atual().teclas[i];
+        return nullptr;
+    }
     if (t.size() > 1 && t[0] == QLatin1Char('#'))
         return j.atual().botoes_numericos.value(c);
     if (t.size() > 1 && t[0] == QLatin1Char('%'))
@@ -100,6 +108,7 @@ void TestAcessibilidade::nomes_data() {
     linha("Tab is spelt out", "Tab", "Tabulação");
     linha("Fn is spelt out", "Fn", "Função");
     linha("Ctrl is spelt out", "Ctrl", "Control");
+    linha("AltGr keeps its name", "AltGr", "AltGr");
     linha("the blank space bar has a name", " ", "Espaço");
     linha("a number key names its digit and its shifted symbol", "#1", "1, ponto de exclamação");
     linha("the doubled ampersand of the label is named once", "#7", "7, e comercial");
@@ -169,6 +178,15 @@ void TestAcessibilidade::nomes_seguem_o_estado_data() {
     linha("fn off again: both characters", QStringList{"Fn", "Fn"}, "#1", "1, ponto de exclamação",
           false);
     linha("fn leaves the keys outside the number row alone", QStringList{"Fn"}, "@[",
+          "abre colchete, abre chave", false);
+    linha("altgr: a letter key is named by the character it types", QStringList{"AltGr"}, "%q",
+          "barra", false);
+    linha("altgr: the number row too", QStringList{"AltGr"}, "#1", "um sobrescrito", false);
+    linha("altgr: the [ key types ª", QStringList{"AltGr"}, "$[", "ordinal feminino", false);
+    linha("altgr: ç, which has none, keeps its name", QStringList{"AltGr"}, "%\u00E7", "\u00E7",
+          false);
+    linha("altgr is announced as pressed", QStringList{"AltGr"}, "AltGr", "AltGr", true);
+    linha("altgr used up: the names of before", QStringList{"AltGr", "%a"}, "$[",
           "abre colchete, abre chave", false);
     linha("phrase mode: Falar keeps its name under the marked label", QStringList{"Falar"},
           "Falar \u2713", "Falar", true);

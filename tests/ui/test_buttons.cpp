@@ -112,6 +112,8 @@ void run_step(DwellButton &b, const QString &step) {
         b.set_dwell_enabled(true);
     } else if (step == "dwell_off") {
         b.set_dwell_enabled(false);
+    } else if (step == "rests_when_off") {
+        b.rest_factor_when_off = 2;
     } else if (step == "enable") {
         b.setEnabled(true);
     } else if (step == "disable") {
@@ -179,6 +181,8 @@ class TestButtons : public QObject {
 private slots:
     void dwell_cycle_data();
     void dwell_cycle();
+    void rest_with_dwell_off_data();
+    void rest_with_dwell_off();
     void progress_rise_data();
     void progress_rise();
     void progress_stops_data();
@@ -309,6 +313,73 @@ void TestButtons::dwell_cycle() {
     QCOMPARE(b.progress_timer->isActive(), state == DwellState::Armed);
     if (state == DwellState::Idle) {
         QCOMPARE(b.progress_value, 0.0);
+    }
+}
+
+// The Dwell key answers a rest with dwell off: twice the dwell, its bar in green.
+void TestButtons::rest_with_dwell_off_data() {
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QStringList>("log");
+    QTest::addColumn<QString>("look");
+    QTest::addColumn<DwellState>("state");
+    QTest::addColumn<int>("armed_for");  // the dwell timer's interval, once armed
+
+    const QString none;
+    const QString flash = DwellButton::activation_style();
+    const QString green = DwellButton::progress_style(5, GREEN, REST);
+
+    QTest::newRow("with dwell off an entry arms it for twice the dwell")
+        << QStringList{"rests_when_off", "enter"} << QStringList{} << none << DwellState::Armed
+        << 2000;
+    QTest::newRow("  its bar fills in green, at half the pace")
+        << QStringList{"rests_when_off", "enter", "progress_tick", "progress_tick"} << QStringList{}
+        << green << DwellState::Armed << 2000;
+    QTest::newRow("  at the end it clicks once and flashes")
+        << QStringList{"rests_when_off", "enter", "progress_tick", "dwell_timeout"} << DWELL_CLICK
+        << flash << DwellState::Activated << 2000;
+    QTest::newRow("  leaving before gives nothing and drops the bar")
+        << QStringList{"rests_when_off", "enter", "progress_tick", "leave", "dwell_timeout"}
+        << QStringList{} << none << DwellState::Idle << 2000;
+    QTest::newRow("  one activation per entry")
+        << QStringList{"rests_when_off", "enter", "dwell_timeout", "flash_ends", "dwell_timeout"}
+        << DWELL_CLICK << none << DwellState::Idle << 2000;
+    QTest::newRow("  a click by hand cancels the rest")
+        << QStringList{"rests_when_off", "enter", "click", "dwell_timeout"}
+        << QStringList{"pressed", "released", "clicked"} << none << DwellState::Idle << 2000;
+    QTest::newRow("  a disabled key does not arm")
+        << QStringList{"rests_when_off", "disable", "enter", "dwell_timeout"} << QStringList{}
+        << none << DwellState::Idle << 2000;
+    QTest::newRow("with dwell on it rests the dwell time, in the usual colour")
+        << QStringList{"rests_when_off", "dwell_on", "enter", "progress_tick"} << QStringList{}
+        << DwellButton::progress_style(5, FILL, REST) << DwellState::Armed << 1000;
+    QTest::newRow("turned on by its own rest, it does not arm again under the pointer")
+        << QStringList{"rests_when_off", "enter",         "dwell_timeout", "dwell_on",
+                       "flash_ends",     "progress_tick", "dwell_timeout"}
+        << DWELL_CLICK << none << DwellState::Idle << 1000;
+    QTest::newRow("any other key still ignores a rest with dwell off")
+        << QStringList{"enter", "progress_tick", "stray_dwell_timeout"} << QStringList{} << none
+        << DwellState::Idle << 1000;
+}
+
+void TestButtons::rest_with_dwell_off() {
+    QFETCH(QStringList, steps);
+    QFETCH(QStringList, log);
+    QFETCH(QString, look);
+    QFETCH(DwellState, state);
+    QFETCH(int, armed_for);
+
+    DwellButton b(QStringLiteral("Dwell"));
+    b.set_dwell_duration(1000);
+    const QStringList seen = play(b, steps);
+    if (QTest::currentTestFailed()) {
+        return;
+    }
+    QCOMPARE(seen, log);
+    QCOMPARE(b.styleSheet(), look);
+    QCOMPARE(b.is_hovering, state != DwellState::Idle);
+    QCOMPARE(b.dwell_timer->isActive(), state == DwellState::Armed);
+    if (state == DwellState::Armed) {
+        QCOMPARE(b.dwell_timer->interval(), armed_for);
     }
 }
 

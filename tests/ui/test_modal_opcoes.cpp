@@ -1,5 +1,6 @@
 #include "capture.h"
 #include "config/constants.h"
+#include "config/scan_settings.h"
 #include "config/suggestion_settings.h"
 #include "dialogos_teste.h"
 #include "engine/word_suggestion.h"
@@ -109,6 +110,8 @@ private slots:
     void sliders_atualizam_o_seu_rotulo_data();
     void sliders_atualizam_o_seu_rotulo();
     void disposicao();
+    void tecla_acionadora_data();
+    void tecla_acionadora();
     void vocabulario_base_data();
     void vocabulario_base();
     void dwell_data();
@@ -480,10 +483,12 @@ void TestModalOpcoes::disposicao() {
     QCOMPARE(layout->count(), 2);
     const QString passo = QStringLiteral(" #passo");
     const QString extremos = QStringLiteral(" #label_extremos");
-    QCOMPARE(descrever(layout->itemAt(0)->layout()),
-             (QStringList{QStringLiteral("QLabel OP\u00C7\u00D5ES #titulo_principal"),
-                          QStringLiteral("DwellButton Tecla: nenhuma #btn_tecla_acionadora"),
-                          QStringLiteral("DwellButton FECHAR E SALVAR")}));
+    QCOMPARE(
+        descrever(layout->itemAt(0)->layout()),
+        (QStringList{QStringLiteral("QLabel OP\u00C7\u00D5ES #titulo_principal"),
+                     QStringLiteral("DwellButton Tecla: nenhuma (bot\u00E3o esquerdo do mouse) "
+                                    "#btn_tecla_acionadora"),
+                     QStringLiteral("DwellButton FECHAR E SALVAR")}));
     QLayout *colunas = layout->itemAt(1)->layout();
     QVERIFY(colunas);
     QCOMPARE(colunas->count(), 2);
@@ -543,6 +548,43 @@ void TestModalOpcoes::disposicao() {
 }
 
 // One row per kind of control: the pointer enters it and rests for the dwell time. The state
+// The switch key's button: each press offers the next key, and with none it says that the
+// mouse's left button is the switch.
+void TestModalOpcoes::tecla_acionadora_data() {
+    QTest::addColumn<QByteArray>("arquivo");
+    QTest::addColumn<QStringList>("rotulos");  // as opened, then after each press
+
+    const QString nenhuma = QStringLiteral("Tecla: nenhuma (bot\u00E3o esquerdo do mouse)");
+    QTest::newRow("no file: none, then each key in turn, and none again")
+        << QByteArray()
+        << QStringList{nenhuma, QStringLiteral("Tecla: Espa\u00E7o"),
+                       QStringLiteral("Tecla: Enter"), QStringLiteral("Tecla: F12"), nenhuma};
+    QTest::newRow("F12 saved: it, then none") << QByteArray("[rastreamento]\ntecla=f12\n")
+                                              << QStringList{QStringLiteral("Tecla: F12"), nenhuma};
+    QTest::newRow("an unknown key saved: none")
+        << QByteArray("[rastreamento]\ntecla=Escape\n") << QStringList{nenhuma};
+}
+
+void TestModalOpcoes::tecla_acionadora() {
+    QFETCH(QByteArray, arquivo);
+    QFETCH(QStringList, rotulos);
+    TemporaryHome home;
+    QVERIFY(home.is_valid());
+    if (!arquivo.isNull()) {
+        QVERIFY(QDir().mkpath(QFileInfo(scan_settings_path()).path()));
+        QVERIFY(home.write(".config/teclado-virtual/rastreamento.conf", arquivo));
+    }
+    ModalOpcoes d;
+    QStringList vistos{d.btn_tecla_acionadora->text()};
+    for (qsizetype i = 1; i < rotulos.size(); ++i) {
+        d.btn_tecla_acionadora->click();
+        vistos << d.btn_tecla_acionadora->text();
+    }
+    QCOMPARE(vistos, rotulos);
+    QVERIFY(d.btn_tecla_acionadora->accessibleDescription().contains(
+        QStringLiteral("bot\u00E3o esquerdo")));
+}
+
 void TestModalOpcoes::vocabulario_base_data() {
     QTest::addColumn<QByteArray>("arquivo");  // the suggestion settings; null: none
     QTest::addColumn<bool>("clicar");

@@ -1,5 +1,6 @@
 // Scanning: the state machine on rows of plain keys, its highlight and what screen readers get,
 // the window scanning its own keys with the mouse button as the switch, and the settings file.
+#include "capture.h"
 #include "config/option_settings.h"
 #include "config/scan_settings.h"
 #include "engine/phrase_manager.h"
@@ -18,6 +19,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
+#include <QSet>
 #include <QSignalSpy>
 #include <QSlider>
 #include <QSpinBox>
@@ -176,6 +178,8 @@ private slots:
     void passos_data();
     void passos();
     void destaque_na_linha_e_na_tecla();
+    void interruptor_mantido_data();
+    void interruptor_mantido();
     void anel_desenhado_sobre_a_tecla();
     void contraste_do_anel_data();
     void contraste_do_anel();
@@ -201,6 +205,8 @@ private slots:
     void caixa_pelo_interruptor_data();
     void caixa_pelo_interruptor();
     void destaque_na_caixa();
+    void destaque_deixa_os_controles_legiveis_data();
+    void destaque_deixa_os_controles_legiveis();
     void caixa_fora_de_alcance_data();
     void caixa_fora_de_alcance();
     void clique_espera_a_frase_longa();
@@ -320,6 +326,52 @@ void TestRastreamento::destaque_na_linha_e_na_tecla() {
     // Stopped, a press does nothing.
     r.acionar();
     QCOMPARE(f.clicadas, QStringList{});
+}
+
+// The switch held down: a step or longer on a key it clicked asks for what the key offers.
+void TestRastreamento::interruptor_mantido_data() {
+    QTest::addColumn<QString>("roteiro");  // as in passos: t a step, p a press
+    QTest::addColumn<int>("mantido_ms");   // how long the last press was held
+    QTest::addColumn<QStringList>("mantidas");
+
+    QTest::newRow("held a step on the key it clicked") << "tpp" << 1000 << QStringList{"1.0"};
+    QTest::newRow("held longer than a step") << "tpp" << 5000 << QStringList{"1.0"};
+    QTest::newRow("let go before a step is a plain press") << "tpp" << 999 << QStringList{};
+    QTest::newRow("held on the pick of a row, which clicks nothing")
+        << "tp" << 5000 << QStringList{};
+    QTest::newRow("a bounce held clicks nothing and asks nothing")
+        << "tpb" << 5000 << QStringList{};
+}
+
+void TestRastreamento::interruptor_mantido() {
+    QFETCH(QString, roteiro);
+    QFETCH(int, mantido_ms);
+    QFETCH(QStringList, mantidas);
+
+    Fileiras f({2, 3});
+    qint64 agora = 0;
+    Rastreamento r;
+    r.relogio = [&agora] { return agora; };
+    r.linhas = f.linhas;
+    r.iniciar(1000);
+    QStringList vistas;
+    connect(&r, &Rastreamento::mantida, &r, [&vistas](QAbstractButton *b) { vistas << b->text(); });
+    for (qsizetype i = 0; i < roteiro.size(); ++i) {
+        if (roteiro[i] == u't') {
+            r._avancar();
+            continue;
+        }
+        agora += roteiro[i] == u'p' ? 1000 : 100;
+        r.acionar();
+        // Every press but the last let go at once.
+        if (i + 1 < roteiro.size())
+            r.soltar(10);
+    }
+    r.soltar(mantido_ms);
+    QCOMPARE(vistas, mantidas);
+    // Told once: a second release asks nothing.
+    r.soltar(mantido_ms);
+    QCOMPARE(vistas, mantidas);
 }
 
 void TestRastreamento::anel_desenhado_sobre_a_tecla() {
@@ -990,6 +1042,67 @@ void TestRastreamento::destaque_na_caixa() {
     for (QCheckBox *cb : d->findChildren<QCheckBox *>())
         QVERIFY2(!controle_destacado(cb), qPrintable(cb->text()));
     QVERIFY(d->findChildren<QWidget *>(QStringLiteral("anel_de_rastreio")).isEmpty());
+}
+
+void TestRastreamento::destaque_deixa_os_controles_legiveis_data() {
+    QTest::addColumn<bool>("tecla_a_tecla");
+    QTest::newRow("each row of the dialog lit whole") << false;
+    QTest::newRow("each control lit alone") << true;
+}
+
+void TestRastreamento::destaque_deixa_os_controles_legiveis() {
+    // What scanning lights stays readable: inside each lit check box, its box and its label, the
+    // dialog as shown, with whatever lies over the box, keeps every pixel it had unlit; a lit
+    // button wears its ring on its own edge, and inside the ring it keeps its label.
+    QFETCH(bool, tecla_a_tecla);
+    Janela j;
+    TecladoAjustado &w = em_rastreio(j);
+    ModalOpcoes *d = opcoes_em_rastreio(w);
+    QVERIFY(d);
+    Rastreamento *r = w.rastreamento;
+    r->parar();
+    const QImage apagado = d->grab().toImage();
+    const auto legivel = [&](const QAbstractButton *b) {
+        QRect caixa(b->mapTo(d, QPoint(0, 0)), b->size());
+        if (!qobject_cast<const QCheckBox *>(b)) {
+            constexpr int anel = RASTREIO_ANEL_PX + RASTREIO_ANEL_INTERNO_PX;
+            caixa.adjust(anel, anel, -anel, -anel);
+        }
+        return d->grab().toImage().copy(caixa) == apagado.copy(caixa);
+    };
+    r->iniciar(1000);
+    QSet<const QAbstractButton *> vistos;
+    bool capturado = false;
+    for (int linha = 0; linha < r->linhas_do_dialogo.size(); ++linha) {
+        while (r->linha() != linha)
+            r->_avancar();
+        const QList<QAbstractButton *> da_linha = r->linhas_do_dialogo[linha];
+        if (!tecla_a_tecla) {
+            for (const QAbstractButton *b : da_linha) {
+                QVERIFY2(controle_destacado(b) && legivel(b), qPrintable(b->text()));
+                vistos.insert(b);
+            }
+            // A row of several check boxes lit, for people to look at.
+            if (!capturado && da_linha.size() > 1 && qobject_cast<QCheckBox *>(da_linha[0]))
+                capturado = save_capture(*d, QStringLiteral("scanning_options_row.png"));
+            continue;
+        }
+        // A fresh clock for each row's pick: the one the dialog was opened with stands still.
+        r->iniciar(1000);
+        while (r->linha() != linha)
+            r->_avancar();
+        r->acionar();
+        for (qsizetype n = 0; n < da_linha.size(); ++n) {
+            const QAbstractButton *b = r->tecla_destacada();
+            QVERIFY2(controle_destacado(b) && legivel(b), qPrintable(b->text()));
+            vistos.insert(b);
+            r->_avancar();
+        }
+    }
+    QVERIFY(capturado || tecla_a_tecla);
+    // Every control of the dialog was seen lit.
+    QCOMPARE(vistos.size(),
+             d->findChildren<QCheckBox *>().size() + d->findChildren<DwellButton *>().size());
 }
 
 void TestRastreamento::caixa_fora_de_alcance_data() {

@@ -1,3 +1,4 @@
+#include "config/scan_settings.h"
 #include "janela_teste.h"
 #include "ui/modal_frases.h"
 #include "ui/modal_opcoes.h"
@@ -20,10 +21,14 @@ private slots:
     void configuracao_data();
     void configuracao();
     void dwell_na_tecla_dwell_desliga();
+    void repouso_na_tecla_dwell_data();
+    void repouso_na_tecla_dwell();
     void opcoes_data();
     void opcoes();
     void dwell_ao_lado_do_rastreio_data();
     void dwell_ao_lado_do_rastreio();
+    void modo_pedido_data();
+    void modo_pedido();
 };
 
 namespace {
@@ -37,7 +42,7 @@ QByteArray config(const char *modo, int slider) {
 void verificar_botoes(TecladoAjustado &w, bool ativo, int duracao) {
     QCOMPARE(w.dwell_ativo, ativo);
     QCOMPARE(w.dwell_duracao, duracao);
-    QCOMPARE(w.dwell_buttons.size(), 84);
+    QCOMPARE(w.dwell_buttons.size(), 85);
     for (DwellButton *b : w.dwell_buttons) {
         QCOMPARE(b->dwell_enabled, ativo);
         QCOMPARE(b->dwell_duration, duracao);
@@ -134,6 +139,63 @@ void TestTecladoDwell::dwell_na_tecla_dwell_desliga() {
     QVERIFY(j.w.btn_dwell->styleSheet().isEmpty());
     QVERIFY(!j.w.btn_dwell->is_hovering);
     QCOMPARE(j.home.read(".teclado_config.json"), config("clicar", 50));
+}
+
+// The Dwell key answers a rest whatever the mode: with dwell off, twice the dwell time turns it
+// on, so that a user who cannot click starts it alone; with dwell on, the dwell time turns it off.
+void TestTecladoDwell::repouso_na_tecla_dwell_data() {
+    QTest::addColumn<QByteArray>("arquivo");
+    QTest::addColumn<int>("repouso");  // the rest the Dwell key waits for, in ms
+    QTest::addColumn<bool>("ativo");   // dwell after the rest
+    QTest::addColumn<QByteArray>("gravado");
+    QTest::addColumn<bool>("rastreando");
+
+    QTest::newRow("click mode: twice 1150 ms turns dwell on, and it is saved")
+        << config("clicar", 50) << 2300 << true << config("focalizar", 50) << false;
+    QTest::newRow("no file at all: the same")
+        << QByteArray() << 2300 << true << config("focalizar", 50) << false;
+    QTest::newRow("the longest dwell: twice 2000 ms")
+        << config("clicar", 100) << 4000 << true << config("focalizar", 100) << false;
+    QTest::newRow("scanning: dwell beside it, the mode kept")
+        << config("rastrear", 0) << 600 << true << config("rastrear", 0) << true;
+    QTest::newRow("dwell on: the dwell time turns it off, as ever")
+        << config("focalizar", 50) << 1150 << false << config("clicar", 50) << false;
+}
+
+void TestTecladoDwell::repouso_na_tecla_dwell() {
+    QFETCH(QByteArray, arquivo);
+    QFETCH(int, repouso);
+    QFETCH(bool, ativo);
+    QFETCH(QByteArray, gravado);
+    QFETCH(bool, rastreando);
+
+    Janela j;
+    if (!arquivo.isNull())
+        QVERIFY(j.home.write(".teclado_config.json", arquivo));
+    j.reiniciar();
+    TecladoAjustado &w = j.atual();
+    QCOMPARE(w.dwell_ativo, !ativo);
+    const auto entrar = [](QWidget *botao) {
+        QEnterEvent entrada(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+        QCoreApplication::sendEvent(botao, &entrada);
+    };
+    // With dwell off no other key arms.
+    entrar(w.botoes_letras.value("a"));
+    QCOMPARE(w.botoes_letras.value("a")->is_hovering, w.dwell_ativo);
+    entrar(w.btn_dwell);
+    QVERIFY(w.btn_dwell->is_hovering);
+    QCOMPARE(w.btn_dwell->dwell_timer->interval(), repouso);
+    w.btn_dwell->_update_progress();
+    QVERIFY(!w.btn_dwell->styleSheet().isEmpty());
+    w.btn_dwell->_on_dwell_timeout();
+    QCOMPARE(w.dwell_ativo, ativo);
+    for (DwellButton *b : w.dwell_buttons)
+        QCOMPARE(b->dwell_enabled, ativo);
+    QCOMPARE(j.home.read(".teclado_config.json"), gravado);
+    QCOMPARE(w.rastreamento->ativo(), rastreando);
+    QCOMPARE(w.btn_dwell->objectName(),
+             ativo ? QStringLiteral("dwell_on") : QStringLiteral("extra_btn"));
+    QVERIFY(j.rec->events.isEmpty());
 }
 
 // The options dialog: accepted applies what it saved, anything else changes nothing.
@@ -243,6 +305,84 @@ void TestTecladoDwell::dwell_ao_lado_do_rastreio() {
         QCOMPARE(b->dwell_enabled, dwell);
     QCOMPARE(depois.btn_dwell->objectName(),
              dwell ? QStringLiteral("dwell_on") : QStringLiteral("extra_btn"));
+}
+
+// A mode asked for on the command line, at the start or by a second start: taken at once and
+// kept, as the options dialog would keep it.
+void TestTecladoDwell::modo_pedido_data() {
+    QTest::addColumn<QByteArray>("arquivo");
+    QTest::addColumn<QByteArray>("rastreio");  // the scanning settings, when given
+    QTest::addColumn<bool>("dialogo_aberto");
+    QTest::addColumn<QString>("modo");
+    QTest::addColumn<bool>("dwell");
+    QTest::addColumn<bool>("rastreando");
+    QTest::addColumn<QByteArray>("gravado");
+
+    const QByteArray nenhum;
+    QTest::newRow("click mode, --dwell: dwell on, saved")
+        << config("clicar", 20) << nenhum << false << "focalizar" << true << false
+        << config("focalizar", 20);
+    QTest::newRow("click mode, --rastrear: scanning, saved")
+        << config("clicar", 20) << nenhum << false << "rastrear" << false << true
+        << config("rastrear", 20);
+    QTest::newRow("dwell, --clique: dwell off, saved")
+        << config("focalizar", 20) << nenhum << false << "clicar" << false << false
+        << config("clicar", 20);
+    QTest::newRow("scanning, --dwell: scanning stops")
+        << config("rastrear", 20) << nenhum << false << "focalizar" << true << false
+        << config("focalizar", 20);
+    QTest::newRow("scanning with dwell beside, --rastrear: both, the file as it was")
+        << config("rastrear", 20) << QByteArray("[rastreamento]\ndwell_junto=true\n") << false
+        << "rastrear" << true << true << config("rastrear", 20);
+    QTest::newRow("no file, --clique: nothing to write")
+        << nenhum << nenhum << false << "clicar" << false << false << nenhum;
+    QTest::newRow("an unknown mode changes nothing")
+        << config("clicar", 20) << nenhum << false << "voar" << false << false
+        << config("clicar", 20);
+    QTest::newRow("the options dialog open: it shows the mode asked for")
+        << config("clicar", 20) << nenhum << true << "rastrear" << false << true
+        << config("rastrear", 20);
+}
+
+void TestTecladoDwell::modo_pedido() {
+    QFETCH(QByteArray, arquivo);
+    QFETCH(QByteArray, rastreio);
+    QFETCH(bool, dialogo_aberto);
+    QFETCH(QString, modo);
+    QFETCH(bool, dwell);
+    QFETCH(bool, rastreando);
+    QFETCH(QByteArray, gravado);
+
+    Janela j;
+    if (!arquivo.isNull())
+        QVERIFY(j.home.write(".teclado_config.json", arquivo));
+    if (!rastreio.isNull()) {
+        QVERIFY(QDir().mkpath(QFileInfo(scan_settings_path()).path()));
+        QVERIFY(j.home.write(".config/teclado-virtual/rastreamento.conf", rastreio));
+    }
+    j.reiniciar();
+    TecladoAjustado &w = j.atual();
+    if (dialogo_aberto)
+        w.abrir_opcoes();
+    w.mudar_de_modo(modo);
+    QCOMPARE(w.dwell_ativo, dwell);
+    for (DwellButton *b : w.dwell_buttons)
+        QCOMPARE(b->dwell_enabled, dwell);
+    QCOMPARE(w.rastreamento->ativo(), rastreando);
+    QCOMPARE(j.home.read(".teclado_config.json"), gravado);
+    if (dialogo_aberto) {
+        ModalOpcoes *d = w.dialogo_opcoes;
+        QVERIFY(d);
+        QVERIFY(d->cb_rastrear->isChecked());
+        QVERIFY(!d->cb_clicar->isChecked() && !d->cb_focalizar->isChecked());
+        d->_salvar_e_fechar();
+        QCOMPARE(j.home.read(".teclado_config.json"), gravado);
+    }
+    // Kept: the next start without an option is in the same mode.
+    j.reiniciar();
+    QCOMPARE(j.atual().dwell_ativo, dwell);
+    QCOMPARE(j.atual().rastreamento->ativo(), rastreando);
+    QVERIFY(j.rec->events.isEmpty());
 }
 
 QTEST_MAIN(TestTecladoDwell)

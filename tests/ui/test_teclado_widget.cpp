@@ -28,6 +28,7 @@ private slots:
     void grade_data();
     void grade();
     void painel_de_ferramentas();
+    void altgr_sem_encolher_as_letras();
     void cliques_vao_ao_modelo();
     void rotulos_data();
     void rotulos();
@@ -81,8 +82,8 @@ void TestTecladoWidget::janela_e_layout() {
     QCOMPARE(principal->itemAt(1)->layout()->itemAt(4)->widget(), j.w.botoes_sugestao[4]);
 
     // Every button takes part in dwell, suggestions first; the backspace key repeats.
-    QCOMPARE(j.w.dwell_buttons.size(), 84);
-    QCOMPARE(j.w.findChildren<DwellButton *>().size(), 84);
+    QCOMPARE(j.w.dwell_buttons.size(), 85);
+    QCOMPARE(j.w.findChildren<DwellButton *>().size(), 85);
     QCOMPARE(j.w.dwell_buttons[0], j.w.botoes_sugestao_frases[0]);
     QCOMPARE(j.w.dwell_buttons[3], j.w.botoes_sugestao[0]);
     QVERIFY(qobject_cast<RepeatButton *>(j.botao(QStringLiteral("\u232B"))));
@@ -119,7 +120,11 @@ void TestTecladoWidget::grade_data() {
     QTest::newRow("apostrophe") << "\"\n'" << QList<int>{3, 13, 1, 1} << duplo << false;
     QTest::newRow("Fn") << "Fn" << QList<int>{4, 0, 1, 1} << nada << true;
     QTest::newRow("Win") << "Win" << QList<int>{4, 2, 1, 1} << nada << true;
-    QTest::newRow("space covers four columns") << " " << QList<int>{4, 4, 1, 4} << nada << false;
+    QTest::newRow("space covers three columns") << " " << QList<int>{4, 4, 1, 3} << nada << false;
+    QTest::newRow("AltGr right of it, as on the ABNT2 keyboard")
+        << "AltGr" << QList<int>{4, 7, 1, 1} << nada << true;
+    QTest::newRow("the arrows keep their columns")
+        << "\u2190" << QList<int>{4, 8, 1, 1} << nada << false;
     QTest::newRow("Del") << "Del" << QList<int>{4, 12, 1, 1} << nada << false;
     QTest::newRow("menu") << "\u2630" << QList<int>{4, 13, 1, 1} << nada << false;
 }
@@ -137,7 +142,7 @@ void TestTecladoWidget::grade() {
     auto *grade = qobject_cast<QGridLayout *>(principal->itemAt(2)->layout()->itemAt(0)->layout());
     QVERIFY(grade);
     QCOMPARE(grade->spacing(), 2);
-    QCOMPARE(grade->count(), 66);
+    QCOMPARE(grade->count(), 67);
     const int indice = grade->indexOf(b);
     QVERIFY(indice >= 0);
     int row, col, rs, cs;
@@ -169,6 +174,22 @@ void TestTecladoWidget::painel_de_ferramentas() {
     // The Dwell key is made before the other nine tools keys.
     const int dwell = j.w.dwell_buttons.indexOf(j.w.btn_dwell);
     QCOMPARE(j.w.dwell_buttons.indexOf(static_cast<DwellButton *>(j.botao("Colar"))), dwell + 1);
+}
+
+// AltGr takes a column of the space bar's four: the grid keeps its fourteen columns, and every
+// letter key its width.
+void TestTecladoWidget::altgr_sem_encolher_as_letras() {
+    Janela j;
+    j.w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&j.w));
+    const int largura = j.w.botoes_letras.value("q")->width();
+    for (const DwellButton *b : std::as_const(j.w.botoes_letras))
+        QVERIFY2(qAbs(b->width() - largura) <= 1, qPrintable(b->text()));
+    for (const QString &rotulo : {QStringLiteral("AltGr"), QStringLiteral("Del"),
+                                  QStringLiteral("Fn"), QStringLiteral("\u2190")})
+        QVERIFY2(qAbs(j.botao(rotulo)->width() - largura) <= 1, qPrintable(rotulo));
+    // Three columns and the two gaps between them.
+    QVERIFY(qAbs(j.botao(QStringLiteral(" "))->width() - (3 * largura + 4)) <= 2);
 }
 
 // The keys are the model's: a click acts on it, and what it changes shows on the keys, also
@@ -251,6 +272,19 @@ void TestTecladoWidget::rotulos_data() {
                                    << "\u00E7"
                                    << "&&\n7"
                                    << "+\n=";
+    QTest::newRow("altgr: the third level, ç has none") << QStringList{"AltGr"} << "/"
+                                                        << "\u00E7"
+                                                        << "{"
+                                                        << "\u00A7";
+    QTest::newRow("altgr goes before fn and caps") << QStringList{"Fn", "Caps", "AltGr"} << "/"
+                                                   << "\u00C7"
+                                                   << "{"
+                                                   << "\u00A7";
+    QTest::newRow("altgr used by a key: the keys' own faces again")
+        << QStringList{"AltGr", "%a"} << "q"
+        << "\u00E7"
+        << "&&\n7"
+        << "+\n=";
 }
 
 void TestTecladoWidget::rotulos() {
@@ -269,8 +303,12 @@ void TestTecladoWidget::rotulos() {
     QCOMPARE(j.w.botoes_numericos.value("=")->text(), numero_igual);
     for (auto *b : j.w.botoes_numericos)
         QCOMPARE(b->objectName(), QStringLiteral("shift_btn"));
-    // The two-character keys outside the number row never change.
-    QVERIFY(j.botao("{\n["));
+    // The two-character keys outside the number row change only with AltGr.
+    QVERIFY(j.botao(j.w.modelo->altgr ? QStringLiteral("\u00AA") : QStringLiteral("{\n[")));
+    QCOMPARE(j.w.btn_altgr->isChecked(), j.w.modelo->altgr);
+    // A third-level character alone is as large as a letter; two characters, smaller.
+    j.w.botoes_numericos.value("7")->ensurePolished();
+    QCOMPARE(j.w.botoes_numericos.value("7")->font().pixelSize(), j.w.modelo->altgr ? 10 : 8);
 }
 
 void TestTecladoWidget::estilo_e_aparencia() {
@@ -293,7 +331,9 @@ void TestTecladoWidget::estilo_e_aparencia() {
                                 "QPushButton:checked {",
                                 "QPushButton:checked:hover {",
                                 "QPushButton:checked:pressed {",
-                                "QPushButton#shift_btn {"};
+                                "QPushButton#shift_btn {",
+                                "QPushButton#shift_btn[um_caractere=\"true\"] {",
+                                "QFrame#alternativas {"};
     qsizetype pos = -1;
     for (const QString &sel : seletores) {
         const qsizetype next = sheet.indexOf(sel, pos + 1);
