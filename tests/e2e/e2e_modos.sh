@@ -111,9 +111,11 @@ check "the keyboard exits with 0 on SIGTERM" "$col" stop_keyboard
 col=scan
 log=$tmp/program.log
 : >"$log"
-# A quick pace; no switch key: the left button over the keyboard is the switch.
-printf '[rastreamento]\nvelocidade=10\n' >"$settings/rastreamento.conf"
-step_s=0.75
+# No switch key: the left button over the keyboard is the switch.
+# Steps of 1.25 s: the row of alternatives closes once scanning passes it, so its one pick must
+# land in its step on a loaded machine, under the sanitizers too.
+printf '[rastreamento]\nvelocidade=30\n' >"$settings/rastreamento.conf"
+step_s=1.25
 program_env=(TECLADO_REGISTRAR_RASTREIO=1)
 program_args=(--rastrear)
 start_keyboard

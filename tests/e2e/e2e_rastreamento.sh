@@ -183,8 +183,7 @@ check '  every press acted once' "$col" test "$(presses)" -eq "$sent"
 mark
 type_by_scanning '"o" by the left button again' mouse o
 expect '"o" typed' "$col" "o"
-if poll 40 lit linha 1 -1; then
-    press mouse
+if pick_row 1 mouse; then
     if poll 40 lit tecla 1 0; then
         word=$(grep '^rastreio ' "$log" | tail -n 1 | cut -d' ' -f6-)
         mark
