@@ -184,7 +184,9 @@ mark
 type_by_scanning '"o" by the left button again' mouse o
 expect '"o" typed' "$col" "o"
 if pick_row 1 mouse; then
-    if poll 40 lit tecla 1 0; then
+    # The first suggestion on its second round: its first lights with the row's press, too soon
+    # after it for a loaded machine to land another press in that step.
+    if poll 40 lit tecla 1 1 && poll 40 lit tecla 1 0; then
         word=$(grep '^rastreio ' "$log" | tail -n 1 | cut -d' ' -f6-)
         mark
         press mouse
