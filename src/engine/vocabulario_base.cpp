@@ -7,6 +7,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <limits>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -45,7 +46,10 @@ VocabularioBase VocabularioBase::ler(const QString &path, QString *erro) {
         anterior = palavra;
         if (contagem > 0)
             contados.emplace_back(contagem, qint32(p - base));
-        v.total_ += contagem;
+        // Saturated: the counts of a file another program wrote may add up past 64 bits.
+        v.total_ = contagem > std::numeric_limits<qint64>::max() - v.total_
+                       ? std::numeric_limits<qint64>::max()
+                       : v.total_ + contagem;
         ++n;
         p = nl + 1;
     }

@@ -12,6 +12,15 @@
 #include <limits>
 #include <utility>
 
+namespace {
+// Counts come from files another program may write: a sum stops at the largest count.
+qint64 mais(qint64 a, qint64 b) {
+    b = std::max<qint64>(0, b);
+    return b > std::numeric_limits<qint64>::max() - a ? std::numeric_limits<qint64>::max() : a + b;
+}
+
+}  // namespace
+
 WordSuggestionEngine::WordSuggestionEngine(QString arquivo_path, QString vocabulario_path,
                                            bool com_vocabulario_base, Carga carga)
     : LojaDeContagens(std::move(arquivo_path)),
@@ -80,7 +89,7 @@ qint64 WordSuggestionEngine::total_do_usuario() const {
     if (versao_do_total_ != palavras.versao()) {
         total_ = 0;
         for (qsizetype i = 0; i < palavras.size(); ++i)
-            total_ += std::max<qint64>(0, palavras.valor_em(i));
+            total_ = mais(total_, palavras.valor_em(i));
         versao_do_total_ = palavras.versao();
     }
     return total_;
@@ -103,7 +112,7 @@ qint64 soma(const QHash<QString, qint64> *contagens) {
     qint64 total = 0;
     if (contagens) {
         for (const qint64 n : *contagens)
-            total += std::max<qint64>(0, n);
+            total = mais(total, n);
     }
     return total;
 }
@@ -219,7 +228,7 @@ QStringList WordSuggestionEngine::ranquear(const QString &antes, const QString &
     const qint64 total = total_do_usuario();
     qint64 total_trios = 0;
     for (const auto &[seguinte, n] : std::as_const(trios))
-        total_trios += n;
+        total_trios = mais(total_trios, n);
     const qint64 total_pares = soma(pares);
     const qint64 total_base = base ? vocabulario().total() : 0;
     qint64 base_anterior = 0;
@@ -227,7 +236,7 @@ QStringList WordSuggestionEngine::ranquear(const QString &antes, const QString &
         base_anterior = vocabulario().contagem_de(anterior);
         qint64 listados = 0;
         for (const auto &[seguinte, n] : std::as_const(pares_da_base))
-            listados += n;
+            listados = mais(listados, n);
         // Only the best followers are listed: the word's own count is the fuller total.
         base_anterior = std::max(base_anterior, listados);
     }
@@ -323,7 +332,7 @@ QStringList WordSuggestionEngine::continuacoes(const QString &texto_antes, const
             qint64 total = 0, melhor = 0;
             QString qual;
             for (const auto &[seguinte, n] : pares_.seguintes(a, b)) {
-                total += n;
+                total = mais(total, n);
                 if (n > melhor || (n == melhor && seguinte < qual)) {
                     melhor = n;
                     qual = seguinte;
