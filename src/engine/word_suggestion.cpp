@@ -5,7 +5,6 @@
 #include "engine/prefixos.h"
 #include "engine/texto.h"
 
-
 #include <algorithm>
 #include <cstdio>
 #include <limits>
