@@ -21,10 +21,9 @@ if [[ ! $screen =~ ^[0-9]+x[0-9]+$ ]]; then
     exit 2
 fi
 tmp=$(mktemp -d)
-# -displayfd lets the server pick a free display, so parallel tests never collide.
-Xvfb -displayfd 3 -screen 0 "${screen}x24" -noreset -nolisten tcp 3>"$tmp/display" >/dev/null 2>&1 &
-xvfb_pid=$!
-pids=("$xvfb_pid")
+# shellcheck source=xvfb.sh
+source "$(dirname "$0")/xvfb.sh"
+pids=()
 cleanup() {
     for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
         kill "${pids[$i]}" 2>/dev/null || true
@@ -33,18 +32,11 @@ cleanup() {
     rm -rf "$tmp"
 }
 trap cleanup EXIT
-for _ in $(seq 1 100); do
-    [[ -s "$tmp/display" ]] && break
-    sleep 0.1
-done
-display=:$(head -n1 "$tmp/display")
-export DISPLAY=$display
+start_xvfb "$tmp" -screen 0 "${screen}x24" -noreset || exit 1
+pids+=("$xvfb_pid")
+export DISPLAY=$xvfb_display
 # Nothing may reach a Wayland session the tests happen to run in: the keyboard would type there.
 unset WAYLAND_DISPLAY
-for _ in $(seq 1 100); do
-    xdpyinfo >/dev/null 2>&1 && break
-    sleep 0.1
-done
 if [[ -n $wm ]]; then
     wm_dir=$(cd "$(dirname "$0")" && pwd)/wm
     export E2E_WM_LOG=$tmp/wm.log E2E_WM=$wm

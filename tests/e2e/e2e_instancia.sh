@@ -97,15 +97,12 @@ fi
 # ---- Two displays, one home ---------------------------------------------------------------------
 
 col=displays
-Xvfb -displayfd 3 -screen 0 1280x800x24 -noreset -nolisten tcp 3>"$tmp/display2" \
-    >/dev/null 2>&1 &
-pids+=("$!")
-display_up() { [[ -s $tmp/display2 ]]; }
-poll "$TIMEOUT" display_up || die "the second Xvfb did not start"
+# shellcheck source=../xvfb.sh
+source "$(dirname "$0")/../xvfb.sh"
+start_xvfb "$tmp" -screen 0 1280x800x24 -noreset || die "the second Xvfb does not answer"
+pids+=("$xvfb_pid")
 display_a=$DISPLAY
-display_b=:$(head -n1 "$tmp/display2")
-server_answers() { DISPLAY=$display_b xdpyinfo >/dev/null 2>&1; }
-poll "$TIMEOUT" server_answers || die "the second Xvfb does not answer"
+display_b=$xvfb_display
 
 # The keyboard of each display, with the key map its window gave.
 declare -A kb_pid kb_window kb_x kb_y

@@ -246,11 +246,11 @@ kill "$program_pid" "$foot_pid"
 
 # Nothing can type (an X server without XTest, no Wayland): the window shows the message and
 # stderr has it.
-Xvfb -displayfd 3 -screen 0 1280x800x24 -extension XTEST -nolisten tcp 3>"$tmp/display" \
-    >/dev/null 2>&1 &
-pids+=($!)
-poll '[[ -s $tmp/display ]]'
-display=:$(head -n1 "$tmp/display")
+# shellcheck source=../xvfb.sh
+source "$(dirname "$0")/../xvfb.sh"
+start_xvfb "$tmp" -screen 0 1280x800x24 -extension XTEST -noreset
+pids+=("$xvfb_pid")
+display=$xvfb_display
 env -u WAYLAND_DISPLAY DISPLAY="$display" QT_QPA_PLATFORM=xcb HOME="$tmp/home" \
     "$program" 2>"$tmp/none.err" &
 pids+=($!)
@@ -262,6 +262,8 @@ if grep -q "n.o deixa o teclado digitar" "$tmp/none.err" && kill -0 "${pids[-1]}
 else
     record "nothing types: message" FAIL
     cat "$tmp/none.err" >&2
+    DISPLAY=$display xdpyinfo 2>&1 | head -3 >&2
+    ls -la /tmp/.X11-unix >&2
 fi
 
 write_table "Wayland (headless sway 1.7, br layout)" "$table"
