@@ -29,8 +29,9 @@ bool in_range(const QVariant &value, int low, int &out) {
 
 // The size scaled by f, never below one pixel.
 QSize scaled(const QSize &size, double f) {
-    return QSize(std::max(1, int(std::floor(size.width() * f))),
-                 std::max(1, int(std::floor(size.height() * f))));
+    // A hair over, so that a factor worked out from a size gives that size back.
+    return QSize(std::max(1, int(std::floor(size.width() * f + 1e-6))),
+                 std::max(1, int(std::floor(size.height() * f + 1e-6))));
 }
 
 QRect inside(QRect frame, const QRect &area) {
@@ -92,9 +93,37 @@ bool write_window_place(const QString &path, const WindowPlace &place, bool keep
     });
 }
 
-QSize first_window_size(const QRect &) {
-    // The same on every screen: the user makes it larger, and that size is kept.
-    return DEFAULT_WINDOW_SIZE;
+double pixels_per_mm(const ScreenMetrics &screen) {
+    const double dpi_mm = std::max(screen.logical_dpi, 1.0) / 25.4;
+    const QSizeF mm = screen.physical_mm;
+    if (mm.width() <= 0 || mm.height() <= 0 || screen.geometry.isEmpty())
+        return dpi_mm;
+    const double across = screen.geometry.width() / mm.width();
+    const double down = screen.geometry.height() / mm.height();
+    // Projectors and some monitors report an aspect or a size that cannot be (0 x 0, 16 x 9 mm,
+    // 1600 x 900 mm for a laptop panel): such pixels are not square, or lie between 40 and
+    // 600 dpi only by chance.
+    const bool square = std::abs(across - down) <= 0.15 * std::max(across, down);
+    if (!square || across < 1.5 || across > 24.0)
+        return dpi_mm;
+    return across;
+}
+
+QSize first_window_size(const ScreenMetrics &screen, const QSize &frame) {
+    const double key_px = COMFORTABLE_KEY_MM * pixels_per_mm(screen);
+    double f = std::max(1.0, key_px / DEFAULT_KEY_PX);
+    if (screen.available.isEmpty())
+        return scaled(DEFAULT_WINDOW_SIZE, f);
+    const QSize room = screen.available.size() - frame.expandedTo(QSize(0, 0));
+    const double widest = double(room.width()) / DEFAULT_WINDOW_SIZE.width();
+    const double tallest = double(room.height()) / DEFAULT_WINDOW_SIZE.height();
+    f = std::min({f, widest, std::max(1.0, tallest / 2)});
+    f = std::min(f, tallest);
+    return scaled(DEFAULT_WINDOW_SIZE, f).expandedTo(minimum_window_size(room));
+}
+
+QSize minimum_window_size(const QSize &available) {
+    return MINIMUM_WINDOW_SIZE.boundedTo(available.expandedTo(QSize(1, 1)));
 }
 
 QRect bottom_centre(const QRect &available, const QSize &frame) {

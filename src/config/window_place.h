@@ -3,10 +3,18 @@
 #include <QList>
 #include <QRect>
 #include <QSize>
+#include <QSizeF>
 #include <QString>
 
-// The keyboard window's size at first start.
+// The keyboard window's size at first start on an ordinary screen; its letter keys are then
+// DEFAULT_KEY_PX tall (their narrower side), and grow in proportion with the window.
 inline constexpr QSize DEFAULT_WINDOW_SIZE{680, 256};
+inline constexpr int DEFAULT_KEY_PX = 34;
+// The key a first start aims at: the default's keys on a 96 to 100 dpi desktop screen, where
+// nobody asked for larger; on a denser screen the window grows until its keys are this large.
+inline constexpr double COMFORTABLE_KEY_MM = 8.5;
+// Below this the letter keys would be under 24 px, too small to hit with a head pointer.
+inline constexpr QSize MINIMUM_WINDOW_SIZE{500, 190};
 
 // Where the keyboard window was: the screen, the window with the window manager's frame, in
 // global coordinates, and its own area inside the frame.
@@ -42,8 +50,28 @@ SavedPlace read_window_place(const QString &path);
 // is then as it was.
 bool write_window_place(const QString &path, const WindowPlace &place, bool keep_damaged);
 
-// The size the window opens at on a screen of that free area.
-QSize first_window_size(const QRect &available);
+// What a screen says of itself, in the window system's logical pixels.
+struct ScreenMetrics {
+    QRect geometry;
+    // The part that panels leave free.
+    QRect available;
+    // As the screen reports it; empty, or made up by the platform, when it does not know.
+    QSizeF physical_mm;
+    double logical_dpi = 96.0;
+};
+
+// Logical pixels to a millimetre: from the physical size where it is believable, else from the
+// logical dpi.
+double pixels_per_mm(const ScreenMetrics &screen);
+
+// The size the window opens at, a frame of `frame` around it: keys of COMFORTABLE_KEY_MM at
+// least, never under the default, but inside the free area and no taller than half of it, so the
+// application keeps most of the screen. A free area smaller than the default gets the window
+// shrunk in proportion to fit, not past MINIMUM_WINDOW_SIZE unless the area is smaller still.
+QSize first_window_size(const ScreenMetrics &screen, const QSize &frame = QSize(0, 0));
+
+// The smallest the window may be made on a free area of that size.
+QSize minimum_window_size(const QSize &available);
 
 // A frame of that size at the bottom of the free area, centred, inside it wherever it fits.
 QRect bottom_centre(const QRect &available, const QSize &frame);

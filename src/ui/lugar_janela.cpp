@@ -9,6 +9,7 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -21,6 +22,11 @@ QList<ScreenArea> telas() {
     for (const QScreen *tela : QGuiApplication::screens())
         areas.append({tela->name(), tela->availableGeometry()});
     return areas;
+}
+
+ScreenMetrics medidas(const QScreen *tela) {
+    return {tela->geometry(), tela->availableGeometry(), tela->physicalSize(),
+            tela->logicalDotsPerInch()};
 }
 
 const QScreen *tela_do_ponteiro() {
@@ -46,6 +52,42 @@ LugarJanela::LugarJanela(QWidget *janela)
         salvar();
     });
     janela->installEventFilter(this);
+    for (QScreen *tela : QGuiApplication::screens())
+        seguir_tela(tela);
+    connect(qApp, &QGuiApplication::screenAdded, this, &LugarJanela::seguir_tela);
+    // After the platform has moved its windows off the screen that went, if it does.
+    connect(qApp, &QGuiApplication::screenRemoved, this,
+            [this] { QTimer::singleShot(0, this, &LugarJanela::manter_na_tela); });
+}
+
+void LugarJanela::seguir_tela(QScreen *tela) {
+    connect(tela, &QScreen::geometryChanged, this,
+            [this] { QTimer::singleShot(0, this, &LugarJanela::manter_na_tela); });
+}
+
+void LugarJanela::manter_na_tela() {
+    if (!mostrada || !janela->isVisible())
+        return;
+    // The whole screen, not its free part: the keyboard's own reserved room at the bottom is
+    // not free, and it must not push the keyboard off it.
+    QList<ScreenArea> inteiras;
+    for (const QScreen *tela : QGuiApplication::screens())
+        inteiras.append({tela->name(), tela->geometry()});
+    const QScreen *sua = janela->screen();
+    const QRect moldura = janela->frameGeometry();
+    const WindowPlace agora{sua ? sua->name() : QString(), moldura, janela->size()};
+    const WindowPlace dentro = clamp_place(agora, inteiras, agora.screen);
+    if (dentro.frame == moldura)
+        return;
+    const QSize borda = moldura.size() - janela->size();
+    if (dentro.size != janela->size()) {
+        // The panels' share shrinks with the rest.
+        const QSize base = tamanho_base();
+        const QSize menor(base.width() * dentro.size.width() / std::max(1, janela->width()),
+                          base.height() * dentro.size.height() / std::max(1, janela->height()));
+        dimensionar(menor, dentro.size);
+    }
+    janela->move(dentro.frame.topLeft());
 }
 
 WindowPlace LugarJanela::lugar_atual() const {
@@ -120,7 +162,7 @@ void LugarJanela::posicionar() {
         return;
     const QRect area = tela->availableGeometry();
     const QSize borda = janela->frameGeometry().size() - janela->size();
-    dimensionar(first_window_size(area), area.size() - borda);
+    dimensionar(first_window_size(medidas(tela), borda), area.size() - borda);
     mover_moldura(bottom_centre(area, janela->size() + borda).topLeft());
     sem_moldura_ainda = true;
     embaixo = true;
@@ -151,10 +193,13 @@ void LugarJanela::acertar_moldura() {
     if (!tela)
         return;
     const QRect area = tela->availableGeometry();
+    // A first size that fitted without the frame may not fit with it (a small screen).
+    if (embaixo && (moldura.width() > area.width() || moldura.height() > area.height()))
+        dimensionar(first_window_size(medidas(tela), borda), area.size() - borda);
     // The first place at the bottom with the real frame; a restored one only back inside, should
     // this manager's frame be larger than the one it was saved with.
     const QRect lugar =
-        embaixo ? bottom_centre(area, moldura.size())
+        embaixo ? bottom_centre(area, janela->size() + borda)
                 : clamp_place({tela->name(), QRect(pedido, moldura.size()), janela->size()},
                               {{tela->name(), area}}, tela->name())
                       .frame;

@@ -10,6 +10,7 @@
 #include <functional>
 
 class QEvent;
+class QScreen;
 class QTimer;
 class QWidget;
 
@@ -19,7 +20,8 @@ class QWidget;
 // or resizes it, and when the program quits, the place is written to window_settings_path().
 // The size kept is the window's without its optional panels, so that the place holds whichever
 // panels are on at the next start; a window docked at the bottom or the right of its screen is
-// kept from that edge. Owned by the window.
+// kept from that edge. When a screen changes size or goes, the window is brought back whole
+// onto a screen. Owned by the window.
 class LugarJanela : public QObject {
     Q_OBJECT
 
@@ -41,6 +43,8 @@ public:
     WindowPlace lugar_atual() const;
     // Writes the place when it differs from what was read or written last.
     bool salvar();
+    // Brings the whole window onto a screen, shrunk if it no longer fits one.
+    void manter_na_tela();
 
 protected:
     bool eventFilter(QObject *objeto, QEvent *evento) override;
@@ -48,6 +52,7 @@ protected:
 private:
     void posicionar();
     void mover_moldura(const QPoint &canto);
+    void seguir_tela(QScreen *tela);
     // The place was worked out before the window manager framed the window: once the frame is
     // known it is worked out again.
     void acertar_moldura();

@@ -3,6 +3,7 @@
 #include "config/constants.h"
 #include "config/option_settings.h"
 #include "config/suggestion_settings.h"
+#include "config/window_place.h"
 #include "engine/contagens_em_fundo.h"
 #include "engine/keyboard_engine.h"
 #include "engine/phrase_manager.h"
@@ -328,15 +329,24 @@ QSize TecladoAjustado::tamanho_sem_paineis() const {
 }
 
 void TecladoAjustado::dimensionar_com_paineis(const QSize &base, const QSize &maximo) {
-    QSize tamanho = base;
-    if (painel_numerico && !painel_numerico->isHidden())
-        tamanho.setWidth(std::min(largura_com_numerico_para(base.width()), maximo.width()));
-    if (painel_ponteiro && !painel_ponteiro->isHidden())
-        tamanho.setHeight(std::min(altura_com_ponteiro_para(base.height()), maximo.height()));
+    // The panels take their room beside keys that stay large enough to hit.
+    const QSize menor = minimum_window_size(maximo);
+    const QSize sem_paineis = base.expandedTo(menor);
+    QSize tamanho = sem_paineis;
+    QSize minimo = menor;
+    if (painel_numerico && !painel_numerico->isHidden()) {
+        tamanho.setWidth(std::min(largura_com_numerico_para(tamanho.width()), maximo.width()));
+        minimo.setWidth(largura_com_numerico_para(menor.width()));
+    }
+    if (painel_ponteiro && !painel_ponteiro->isHidden()) {
+        tamanho.setHeight(std::min(altura_com_ponteiro_para(tamanho.height()), maximo.height()));
+        minimo.setHeight(altura_com_ponteiro_para(menor.height()));
+    }
+    setMinimumSize(minimo.boundedTo(maximo));
     resize(tamanho);
-    largura_sem_numerico = base.width();
+    largura_sem_numerico = sem_paineis.width();
     largura_com_numerico = width();
-    altura_sem_ponteiro = base.height();
+    altura_sem_ponteiro = sem_paineis.height();
     altura_com_ponteiro = height();
 }
 

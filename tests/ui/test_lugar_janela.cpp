@@ -21,6 +21,9 @@ class TestLugarJanela : public QObject {
 private slots:
     void primeiro_lugar_data();
     void primeiro_lugar();
+    void teclas_no_tamanho_data();
+    void teclas_no_tamanho();
+    void nao_encolhe_alem_do_minimo();
     void trazido_a_uma_tela_data();
     void trazido_a_uma_tela();
     void arquivo_data();
@@ -28,34 +31,115 @@ private slots:
     void escrita_que_falha_nao_perde_nada();
     void janela_abre_embaixo_e_volta_onde_estava();
     void tela_que_sumiu();
+    void tela_que_encolheu_data();
+    void tela_que_encolheu();
     void paineis_desde_o_inicio_data();
     void paineis_desde_o_inicio();
 };
 
 using Telas = QList<ScreenArea>;
+
+// The offscreen platform's screen, as the window reads it.
+ScreenMetrics primeira_tela() {
+    const QScreen *tela = QGuiApplication::primaryScreen();
+    return {tela->geometry(), tela->availableGeometry(), tela->physicalSize(),
+            tela->logicalDotsPerInch()};
+}
 Q_DECLARE_METATYPE(WindowPlace)
+Q_DECLARE_METATYPE(ScreenMetrics)
 
 void TestLugarJanela::primeiro_lugar_data() {
-    QTest::addColumn<QRect>("livre");
-    QTest::addColumn<QRect>("esperado");
+    QTest::addColumn<ScreenMetrics>("tela");
+    QTest::addColumn<QSize>("moldura");
+    QTest::addColumn<QSize>("esperado");
 
-    QTest::newRow("1280 x 900: the default size, bottom centre")
-        << QRect(0, 0, 1280, 900) << QRect(300, 644, 680, 256);
-    QTest::newRow("above a panel of 30 px") << QRect(0, 0, 1280, 870) << QRect(300, 614, 680, 256);
-    QTest::newRow("2560 x 1440: the default size, bottom centre")
-        << QRect(0, 0, 2560, 1440) << QRect(940, 1184, 680, 256);
-    QTest::newRow("a second screen to the right")
-        << QRect(1920, 0, 1280, 1024) << QRect(2220, 768, 680, 256);
-    QTest::newRow("a small screen keeps the default")
-        << QRect(0, 0, 800, 600) << QRect(60, 344, 680, 256);
+    const auto tela = [](QRect livre, QSizeF mm, double dpi = 96, QRect inteira = {}) {
+        return ScreenMetrics{inteira.isNull() ? livre : inteira, livre, mm, dpi};
+    };
+    const QSize sem_moldura(0, 0);
+    QTest::newRow("1280 x 900 at 96 dpi: the default")
+        << tela({0, 0, 1280, 900}, {339, 238}) << sem_moldura << QSize(680, 256);
+    QTest::newRow("above a panel of 30 px")
+        << tela({0, 0, 1280, 870}, {339, 238}, 96, {0, 0, 1280, 900}) << sem_moldura
+        << QSize(680, 256);
+    QTest::newRow("a second screen to the right, at 100 dpi")
+        << tela({1920, 0, 1280, 1024}, {325, 260}) << sem_moldura << QSize(680, 256);
+    QTest::newRow("27-inch 2560 x 1440: keys of 8.5 mm")
+        << tela({0, 0, 2560, 1440}, {597, 336}) << sem_moldura << QSize(728, 274);
+    QTest::newRow("27-inch 3840 x 2160")
+        << tela({0, 0, 3840, 2160}, {597, 336}) << sem_moldura << QSize(1093, 411);
+    QTest::newRow("15.6-inch 3840 x 2160")
+        << tela({0, 0, 3840, 2160}, {344, 194}) << sem_moldura << QSize(1897, 714);
+    QTest::newRow("no physical size: the logical dpi")
+        << tela({0, 0, 1920, 1080}, {}, 144) << sem_moldura << QSize(963, 362);
+    QTest::newRow("a size no screen has (a television in cm): the logical dpi")
+        << tela({0, 0, 1920, 1080}, {1600, 900}) << sem_moldura << QSize(680, 256);
+    QTest::newRow("pixels that would not be square: the logical dpi")
+        << tela({0, 0, 1920, 1080}, {200, 400}) << sem_moldura << QSize(680, 256);
+    QTest::newRow("a wide short screen: no taller than the default")
+        << tela({0, 0, 3840, 400}, {597, 62}) << sem_moldura << QSize(680, 256);
+    QTest::newRow("800 x 600 keeps the default")
+        << tela({0, 0, 800, 600}, {203, 152}) << sem_moldura << QSize(680, 256);
+    QTest::newRow("640 x 480 with a frame: shrunk to fit, the frame too")
+        << tela({0, 0, 640, 480}, {163, 122}) << QSize(4, 24) << QSize(636, 239);
+    QTest::newRow("a screen under the minimum: the whole free area")
+        << tela({0, 0, 400, 150}, {102, 38}) << sem_moldura << QSize(400, 150);
 }
 
 void TestLugarJanela::primeiro_lugar() {
-    QFETCH(QRect, livre);
-    QFETCH(QRect, esperado);
-    const QSize tamanho = first_window_size(livre);
-    QCOMPARE(bottom_centre(livre, tamanho), esperado);
-    QVERIFY(livre.contains(esperado));
+    QFETCH(ScreenMetrics, tela);
+    QFETCH(QSize, moldura);
+    QFETCH(QSize, esperado);
+    const QSize tamanho = first_window_size(tela, moldura);
+    QCOMPARE(tamanho, esperado);
+    const QRect lugar = bottom_centre(tela.available, tamanho + moldura);
+    QVERIFY(tela.available.contains(lugar));
+    QCOMPARE(lugar.bottom(), tela.available.bottom());
+    QVERIFY(std::abs(lugar.center().x() - tela.available.center().x()) <= 1);
+}
+
+// The sizes above stand on the keys the window has at each size: they must not drift apart.
+void TestLugarJanela::teclas_no_tamanho_data() {
+    QTest::addColumn<QSize>("tamanho");
+    QTest::addColumn<int>("menor_lado");
+    QTest::addColumn<bool>("exato");
+    QTest::newRow("the default: DEFAULT_KEY_PX") << DEFAULT_WINDOW_SIZE << DEFAULT_KEY_PX << true;
+    QTest::newRow("the minimum: 24 px") << MINIMUM_WINDOW_SIZE << 24 << false;
+    QTest::newRow("twice the default: keys at least twice as large")
+        << DEFAULT_WINDOW_SIZE * 2 << 2 * DEFAULT_KEY_PX << false;
+}
+
+void TestLugarJanela::teclas_no_tamanho() {
+    QFETCH(QSize, tamanho);
+    QFETCH(int, menor_lado);
+    QFETCH(bool, exato);
+    Janela j;
+    j.w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&j.w));
+    j.w.resize(tamanho);
+    QTRY_COMPARE(j.w.size(), tamanho);
+    int menor = INT_MAX;
+    for (DwellButton *tecla : std::as_const(j.w.botoes_letras))
+        menor = std::min({menor, tecla->width(), tecla->height()});
+    if (exato)
+        QVERIFY2(std::abs(menor - menor_lado) <= 1, qPrintable(QString::number(menor)));
+    else
+        QCOMPARE_GE(menor, menor_lado);
+}
+
+void TestLugarJanela::nao_encolhe_alem_do_minimo() {
+    Janela j;
+    j.w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&j.w));
+    j.w.resize(200, 80);
+    QTRY_COMPARE(j.w.size(), MINIMUM_WINDOW_SIZE);
+    // With the numeric keypad on, its room comes on top of the minimum.
+    OptionSettings opcoes;
+    opcoes.numeric_keypad = true;
+    j.w.aplicar_opcoes(opcoes, {});
+    j.w.resize(200, 80);
+    QTRY_VERIFY(j.w.width() > MINIMUM_WINDOW_SIZE.width());
+    QCOMPARE_GE(j.w.botoes_letras.value("a")->height(), 24);
 }
 
 void TestLugarJanela::trazido_a_uma_tela_data() {
@@ -185,10 +269,10 @@ void TestLugarJanela::janela_abre_embaixo_e_volta_onde_estava() {
     j.w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&j.w));
     // The offscreen platform draws a frame of its own, as a window manager would.
-    QTRY_COMPARE(
-        j.w.frameGeometry(),
-        bottom_centre(livre, first_window_size(livre) + j.w.frameGeometry().size() - j.w.size()));
-    QCOMPARE(j.w.size(), first_window_size(livre));
+    const auto borda = [&] { return j.w.frameGeometry().size() - j.w.size(); };
+    QTRY_COMPARE(j.w.frameGeometry(),
+                 bottom_centre(livre, first_window_size(primeira_tela(), borda()) + borda()));
+    QCOMPARE(j.w.size(), first_window_size(primeira_tela(), borda()));
 
     // Moved and resized by the user: written once the moves stop.
     auto *lugar = j.w.findChild<LugarJanela *>();
@@ -228,6 +312,44 @@ void TestLugarJanela::tela_que_sumiu() {
                                                      .arg(moldura.width())
                                                      .arg(moldura.height())));
     QCOMPARE(j.atual().width() * 1000 / j.atual().height(), 2000);
+}
+
+namespace {
+void ligar_paineis(TecladoAjustado &w, bool numerico, bool ponteiro);
+}
+
+// A screen that shrank leaves the window where it was, past the new edges; a window larger than
+// the screen shrinks, in its proportions, with its keypad.
+void TestLugarJanela::tela_que_encolheu_data() {
+    QTest::addColumn<QRect>("antes");
+    QTest::addColumn<bool>("numerico");
+    const QRect tela = QGuiApplication::primaryScreen()->geometry();
+    QTest::newRow("past the bottom right")
+        << QRect(tela.right() - 100, tela.bottom() - 20, 680, 256) << false;
+    QTest::newRow("past the top left") << QRect(-300, -200, 680, 256) << false;
+    QTest::newRow("wider than the screen, with the keypad")
+        << QRect(0, 0, tela.width() + 400, 300) << true;
+}
+
+void TestLugarJanela::tela_que_encolheu() {
+    QFETCH(QRect, antes);
+    QFETCH(bool, numerico);
+    Janela j;
+    ligar_paineis(j.w, numerico, false);
+    j.w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&j.w));
+    j.w.setGeometry(antes);
+    QTRY_COMPARE(j.w.geometry().size(), antes.size());
+    j.w.findChild<LugarJanela *>()->manter_na_tela();
+    const QRect tela = j.w.screen()->geometry();
+    QTRY_VERIFY2(tela.contains(j.w.frameGeometry()),
+                 qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                .arg(j.w.frameGeometry().x())
+                                .arg(j.w.frameGeometry().y())
+                                .arg(j.w.frameGeometry().width())
+                                .arg(j.w.frameGeometry().height())));
+    QCOMPARE_GE(j.w.botoes_letras.value("a")->height(), 24);
+    QCOMPARE(j.w.painel_numerico->isVisible(), numerico);
 }
 
 namespace {
@@ -321,7 +443,7 @@ void TestLugarJanela::paineis_desde_o_inicio() {
     j.reiniciar();
     mostrar(j.atual());
     const QSize base = j.atual().size();
-    QCOMPARE(base, lugar == u"primeiro" ? first_window_size(livre) : base_salva);
+    QCOMPARE(base, lugar == u"primeiro" ? first_window_size(primeira_tela(), moldura) : base_salva);
     ligar_paineis(j.atual(), numerico, ponteiro);
     QTest::qWait(50);
     const QString ligados_ao_rodar = medidas(j.atual());
