@@ -38,6 +38,7 @@ LugarJanela::LugarJanela(QWidget *janela)
       janela(janela) {
     tamanho_base = [janela] { return janela->size(); };
     dimensionar = [janela](const QSize &base, const QSize &) { janela->resize(base); };
+    area_livre = [](const QScreen *tela) { return tela->availableGeometry(); };
     adiamento->setSingleShot(true);
     adiamento->setInterval(ADIAMENTO_MS);
     connect(adiamento, &QTimer::timeout, this, &LugarJanela::salvar);
@@ -55,7 +56,7 @@ WindowPlace LugarJanela::lugar_atual() const {
     QRect sem_paineis(moldura.topLeft(), base + moldura.size() - janela->size());
     if (tela) {
         // Grown or shrunk by a panel at the next start, it keeps the edge it was docked at.
-        const QRect area = tela->availableGeometry();
+        const QRect area = area_livre(tela);
         if (moldura.bottom() >= area.bottom())
             sem_paineis.moveBottom(moldura.bottom());
         if (moldura.right() >= area.right())
@@ -118,7 +119,7 @@ void LugarJanela::posicionar() {
     }
     if (!tela)
         return;
-    const QRect area = tela->availableGeometry();
+    const QRect area = area_livre(tela);
     const QSize borda = janela->frameGeometry().size() - janela->size();
     dimensionar(first_window_size(area), area.size() - borda);
     mover_moldura(bottom_centre(area, janela->size() + borda).topLeft());
@@ -150,7 +151,7 @@ void LugarJanela::acertar_moldura() {
     const QScreen *tela = janela->screen();
     if (!tela)
         return;
-    const QRect area = tela->availableGeometry();
+    const QRect area = area_livre(tela);
     // The first place at the bottom with the real frame; a restored one only back inside, should
     // this manager's frame be larger than the one it was saved with.
     const QRect lugar =
