@@ -5,8 +5,8 @@
 # its frame's height across its frame's width, and stays there; an xterm maximised then ends
 # above it, its last line in view. Moved up, it reserves nothing (and under openbox the xterm
 # grows back down); at the bottom again it reserves again, and the xterm ends above it again. Minimised it gives the space back, and takes it again when a
-# second start brings it back. With "Reservar espaço na tela" turned off in the options dialog it
-# reserves nothing, and that is kept. Exits non-zero on any failure.
+# second start brings it back. Widened by the keypad it is not lifted and reserves its new width. With "Reservar espaço na tela" turned off in the options dialog it reserves nothing, and
+# that is kept. Exits non-zero on any failure.
 set -euo pipefail
 
 program=$1
@@ -73,8 +73,11 @@ echo "first start: $(where)"
 # A moment past the keyboard's own delay: it must not move above what it reserved itself, nor
 # give the space back once the work area has shrunk.
 sleep 1.5
-steady_docked() { settled "$keyboard" && docked && reserves_frame; }
-check "  it stays at the bottom, below its own reservation" "$col" steady_docked
+steady_docked() {
+    settled "$keyboard" && docked && near "$frame_x" $(((screen_w - frame_w) / 2)) &&
+        reserves_frame
+}
+check "  it stays at the bottom centre, below its own reservation" "$col" steady_docked
 echo "  then: $(where)"
 first_x=$frame_x first_y=$frame_y
 
@@ -137,17 +140,37 @@ check "minimised: it reserves nothing" "$col" poll "$TIMEOUT" unreserved
 "$program" >>"$tmp/program.log" 2>&1 || die "the second start failed"
 check "brought back by a second start: it reserves again" "$col" poll "$TIMEOUT" reserves_frame
 
-# ---- Turned off in the options dialog -----------------------------------------------------------
+# ---- Wider with the keypad, then turned off in the options dialog -------------------------------
 
-remap || die "the keyboard window is gone"
-click "$options"
-open_dialog "$options" opcoes || die "the options dialog did not open"
-click "opcoes/Reservar espa$(printf '\u00e7')o na tela.indicator"
-click "opcoes/FECHAR E SALVAR"
-poll "$TIMEOUT" dialog_gone "$options" || die "the options dialog did not close"
+# options_with CHECK_BOX: the options dialog opened from the keyboard where it is now, the box
+# clicked and the dialog saved.
+options_with() {
+    remap || die "the keyboard window is gone"
+    click "$options"
+    open_dialog "$options" opcoes || die "the options dialog did not open"
+    shot "$dialog" "$artifacts/dialog_opcoes_reserva.png" || true
+    click "opcoes/$1.indicator"
+    click "opcoes/FECHAR E SALVAR"
+    poll "$TIMEOUT" dialog_gone "$options" || die "the options dialog did not close"
+}
+narrow=$frame_w
+options_with "Ativar teclado num$(printf '\u00e9')rico"
+# Not lifted above its own reservation. jwm moves a window that grows sideways down onto its
+# panel, reserved or not; the strut then reaches from there.
+wider_docked() {
+    frame_geometry "$keyboard" && ((frame_y + frame_h >= free_bottom - SLACK)) &&
+        ((frame_w > narrow + 100)) && reserves_frame
+}
+check "with the keypad: wider, not lifted, reserving its new width" "$col" \
+    poll "$TIMEOUT" wider_docked
+echo "  $(where)"
+wide_x=$frame_x wide_y=$frame_y
+
+options_with "Reservar espa$(printf '\u00e7')o na tela"
 check "turned off in the options: it reserves nothing" "$col" poll "$TIMEOUT" unreserved
 check "  and the option is kept" "$col" grep -q 'reservar_espaco=false' "$settings"
-check "  the keyboard stays where it was" "$col" docked
+stayed() { frame_geometry "$keyboard" && near "$frame_x" "$wide_x" && near "$frame_y" "$wide_y"; }
+check "  the keyboard stays where it was" "$col" stayed
 
 check "the keyboard exits with 0 on SIGTERM" "$col" stop_keyboard
 finish
