@@ -1,6 +1,8 @@
 #include "platform/screen_reservation.h"
 
 #include <QtGui/qguiapplication_platform.h>
+#include <qpa/qplatformscreen.h>
+#include <qpa/qplatformwindow.h>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QPlatformSurfaceEvent>
@@ -31,11 +33,12 @@ Display *qt_display() {
     return x11 ? x11->display() : nullptr;
 }
 
-// Qt's coordinates in the server's pixels. One factor for every screen, as X11 gives Qt one
-// logical DPI for all of them.
-QRect native(const QRect &r, double f) {
-    return QRect(int(std::lround(r.x() * f)), int(std::lround(r.y() * f)),
-                 int(std::lround(r.width() * f)), int(std::lround(r.height() * f)));
+// The frame in the server's own pixels, as the platform window has it: Qt's scaled coordinates
+// are rounded, and a frame that lay a pixel lower than its strut says would leave a maximised
+// window's last row under it.
+QRect native_frame(const QPlatformWindow *window) {
+    const QMargins frame = window->frameMargins();
+    return window->geometry().marginsAdded(frame);
 }
 
 QSize root_size(Display *display) {
@@ -171,10 +174,11 @@ void ScreenReservation::update() {
     QScreen *screen = window->screen();
     const QWindow::Visibility visibility = window->visibility();
     if (enabled_ && screen && visibility != QWindow::Hidden && visibility != QWindow::Minimized) {
+        // Only the free bottom is scaled here: the slack of the bottom edge covers its rounding.
         const double f = window->devicePixelRatio();
         const QRect free = free_area(screen);
         const QRect frame = window->frameGeometry();
-        wanted = bottom_strut(native(frame, f), native(screen->geometry(), f),
+        wanted = bottom_strut(native_frame(window->handle()), screen->handle()->geometry(),
                               int(std::lround((free.bottom() + 1) * f)) - 1, root_size(display));
         if (wanted) {
             free_bottom.reserved(frame.top(), free.bottom());
