@@ -211,5 +211,4 @@ void ScreenReservation::apply(const std::optional<StrutValues> &wanted) {
     }
     XFlush(display);
     current = wanted;
-    emit reserved_changed();
 }

@@ -64,15 +64,9 @@ public:
     explicit ScreenReservation(QWindow *window);
 
     void set_enabled(bool enabled);
-    bool enabled() const { return enabled_; }
-    // What is set on the window now, in the root's pixels; none when nothing.
-    std::optional<StrutValues> reserved() const { return current; }
     // The screen's free area as the other windows leave it: the work area, with what this
     // window reserves given back.
     QRect free_area(const QScreen *screen) const;
-
-signals:
-    void reserved_changed();
 
 protected:
     bool eventFilter(QObject *object, QEvent *event) override;
@@ -87,6 +81,7 @@ private:
     QTimer *delay;
     QPointer<QScreen> watched;
     bool enabled_ = false;
+    // What is set on the window now, in the root's pixels.
     std::optional<StrutValues> current;
     FreeBottom free_bottom;
     // The screen the reservation was set on, whose work area it shrinks.
