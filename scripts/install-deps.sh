@@ -8,7 +8,7 @@ packages=(cmake g++ make qt6-base-dev libxtst-dev libxi-dev libx11-dev nlohmann-
 # reads it back, only through its GTK 3 plugin.
 case "$task" in
 run) ;;
-test) packages+=(openbox jwm twm xdotool xterm zenity librsvg2-common xinput x11-xserver-utils x11-xkb-utils xkb-data x11-utils x11-apps imagemagick clang-format desktop-file-utils appstream dpkg-dev file python3 python3-pyatspi at-spi2-core dbus-daemon clang libclang-rt-14-dev sway foot grim wayland-utils kwin-wayland mutter xwayland gsettings-desktop-schemas libreoffice-writer libreoffice-gtk3 firefox-esr) ;;
+test) packages+=(openbox jwm twm xdotool wmctrl xterm zenity librsvg2-common xinput x11-xserver-utils x11-xkb-utils xkb-data x11-utils x11-apps imagemagick clang-format desktop-file-utils appstream dpkg-dev file python3 python3-pyatspi at-spi2-core dbus-daemon clang libclang-rt-14-dev sway foot grim wayland-utils kwin-wayland mutter xwayland gsettings-desktop-schemas libreoffice-writer libreoffice-gtk3 firefox-esr) ;;
 bench) packages+=(libbenchmark-dev wbrazilian fortunes-br debian-reference-pt-br) ;;
 peer) packages+=(onboard) ;;
 *) echo "unknown task: $task" >&2; exit 2 ;;

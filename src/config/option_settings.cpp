@@ -3,10 +3,11 @@
 #include "config/settings_file.h"
 
 namespace {
-constexpr FlagKeys<OptionSettings, 3> KEYS{{
+constexpr FlagKeys<OptionSettings, 4> KEYS{{
     {QLatin1StringView("opcoes/som_de_clique"), &OptionSettings::click_sound},
     {QLatin1StringView("opcoes/teclado_numerico"), &OptionSettings::numeric_keypad},
     {QLatin1StringView("opcoes/painel_ponteiro"), &OptionSettings::pointer_panel},
+    {QLatin1StringView("opcoes/reservar_espaco"), &OptionSettings::reserve_space},
 }};
 
 }  // namespace

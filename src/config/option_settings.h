@@ -14,6 +14,11 @@ struct OptionSettings {
     bool numeric_keypad = false;
     // The panel of pointer keys, for clicking outside the keyboard.
     bool pointer_panel = false;
+    // The window keeps its space at the bottom of the screen free of other windows, while it
+    // sits at the bottom edge. On at first: the keyboard opens at the bottom, where a maximised
+    // window would otherwise lie under it, and a keyboard moved up reserves nothing anyway, so a
+    // default that followed the window's place would only make the box change under the user.
+    bool reserve_space = true;
     // The file is there but QSettings could not read it, or a value is not a boolean: the
     // defaults hold for it, and a save keeps the file beside first.
     bool damaged = false;

@@ -24,9 +24,9 @@ QList<ScreenArea> telas() {
     return areas;
 }
 
-ScreenMetrics medidas(const QScreen *tela) {
-    return {tela->geometry(), tela->availableGeometry(), tela->physicalSize(),
-            tela->logicalDotsPerInch()};
+// `livre`: the free area as the window sees it, its own reserved room counted free.
+ScreenMetrics medidas(const QScreen *tela, const QRect &livre) {
+    return {tela->geometry(), livre, tela->physicalSize(), tela->logicalDotsPerInch()};
 }
 
 const QScreen *tela_do_ponteiro() {
@@ -44,6 +44,7 @@ LugarJanela::LugarJanela(QWidget *janela)
       janela(janela) {
     tamanho_base = [janela] { return janela->size(); };
     dimensionar = [janela](const QSize &base, const QSize &) { janela->resize(base); };
+    area_livre = [](const QScreen *tela) { return tela->availableGeometry(); };
     adiamento->setSingleShot(true);
     adiamento->setInterval(ADIAMENTO_MS);
     connect(adiamento, &QTimer::timeout, this, &LugarJanela::salvar);
@@ -97,7 +98,7 @@ WindowPlace LugarJanela::lugar_atual() const {
     QRect sem_paineis(moldura.topLeft(), base + moldura.size() - janela->size());
     if (tela) {
         // Grown or shrunk by a panel at the next start, it keeps the edge it was docked at.
-        const QRect area = tela->availableGeometry();
+        const QRect area = area_livre(tela);
         if (moldura.bottom() >= area.bottom())
             sem_paineis.moveBottom(moldura.bottom());
         if (moldura.right() >= area.right())
@@ -160,9 +161,9 @@ void LugarJanela::posicionar() {
     }
     if (!tela)
         return;
-    const QRect area = tela->availableGeometry();
+    const QRect area = area_livre(tela);
     const QSize borda = janela->frameGeometry().size() - janela->size();
-    dimensionar(first_window_size(medidas(tela), borda), area.size() - borda);
+    dimensionar(first_window_size(medidas(tela, area), borda), area.size() - borda);
     mover_moldura(bottom_centre(area, janela->size() + borda).topLeft());
     sem_moldura_ainda = true;
     embaixo = true;
@@ -192,10 +193,10 @@ void LugarJanela::acertar_moldura() {
     const QScreen *tela = janela->screen();
     if (!tela)
         return;
-    const QRect area = tela->availableGeometry();
+    const QRect area = area_livre(tela);
     // A first size that fitted without the frame may not fit with it (a small screen).
     if (embaixo && (moldura.width() > area.width() || moldura.height() > area.height()))
-        dimensionar(first_window_size(medidas(tela), borda), area.size() - borda);
+        dimensionar(first_window_size(medidas(tela, area), borda), area.size() - borda);
     // The first place at the bottom with the real frame; a restored one only back inside, should
     // this manager's frame be larger than the one it was saved with.
     const QRect lugar =

@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QPoint>
+#include <QRect>
 #include <QSize>
 #include <QString>
 
@@ -38,6 +39,9 @@ public:
     // size, no larger than a maximum; a window with none is its own size.
     std::function<QSize()> tamanho_base;
     std::function<void(const QSize &base, const QSize &maximo)> dimensionar;
+    // A screen's free area, which the window is kept inside and docked at the edges of: the
+    // work area unless told otherwise.
+    std::function<QRect(const QScreen *)> area_livre;
 
     // The window's place as it is now.
     WindowPlace lugar_atual() const;

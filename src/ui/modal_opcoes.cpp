@@ -101,7 +101,12 @@ ModalOpcoes::ModalOpcoes(QWidget *parent) : QDialog(parent) {
     const QString sub_titulo = QStringLiteral("sub_titulo");
     auto *geral = new QVBoxLayout;
     geral->setSpacing(2);
-    geral->addWidget(rotulo(QStringLiteral("GERAL"), sub_titulo, this));
+    // On the heading's line: a line of its own would make the dialog too tall to open above the
+    // keyboard on a small screen, and one beside another option too wide.
+    auto *titulo_geral = new QHBoxLayout;
+    titulo_geral->setSpacing(12);
+    titulo_geral->addWidget(rotulo(QStringLiteral("GERAL"), sub_titulo, this), 1);
+    geral->addLayout(titulo_geral);
     auto *curtas = new QHBoxLayout;
     curtas->setSpacing(12);
     cb_som = caixa(QStringLiteral("Usar som de clique"));
@@ -112,6 +117,12 @@ ModalOpcoes::ModalOpcoes(QWidget *parent) : QDialog(parent) {
     cb_painel_ponteiro =
         caixa(QStringLiteral("Mostrar teclas para facilitar a movimenta\u00E7\u00E3o pela tela"));
     geral->addWidget(cb_painel_ponteiro);
+    cb_reservar_espaco = caixa(QStringLiteral("Reservar espa\u00E7o na tela"));
+    cb_reservar_espaco->setObjectName(QStringLiteral("cb_reservar_espaco"));
+    cb_reservar_espaco->setToolTip(
+        QStringLiteral("Janelas maximizadas terminam acima do teclado enquanto ele est\u00E1 "
+                       "na borda de baixo da tela"));
+    titulo_geral->addWidget(cb_reservar_espaco);
     geral->addWidget(rotulo(QStringLiteral("PREVIS\u00C3O DE TEXTO"), sub_titulo, this));
     // Beside another, so that the dialog grows no taller.
     cb_vocabulario_base = caixa(QStringLiteral("Sugerir palavras do portugu\u00EAs"));
@@ -237,6 +248,7 @@ void ModalOpcoes::_carregar_config() {
     cb_som->setChecked(opcoes.click_sound);
     cb_teclado_numerico->setChecked(opcoes.numeric_keypad);
     cb_painel_ponteiro->setChecked(opcoes.pointer_panel);
+    cb_reservar_espaco->setChecked(opcoes.reserve_space);
 }
 
 void ModalOpcoes::garantir_selecao_unica(QCheckBox *clicado, bool estado) {
@@ -292,6 +304,7 @@ OptionSettings ModalOpcoes::obter_opcoes() const {
     opcoes.click_sound = cb_som->isChecked();
     opcoes.numeric_keypad = cb_teclado_numerico->isChecked();
     opcoes.pointer_panel = cb_painel_ponteiro->isChecked();
+    opcoes.reserve_space = cb_reservar_espaco->isChecked();
     return opcoes;
 }
 

@@ -46,6 +46,8 @@ public:
     QCheckBox *cb_som = nullptr;
     QCheckBox *cb_teclado_numerico = nullptr;
     QCheckBox *cb_painel_ponteiro = nullptr;
+    // Space kept at the bottom of the screen while the keyboard sits there.
+    QCheckBox *cb_reservar_espaco = nullptr;
     // Whether the bars offer anything, the base vocabulary fills the word bar, and a chosen
     // word goes out with a blank; kept in the suggestion settings file.
     QCheckBox *cb_previsao = nullptr;

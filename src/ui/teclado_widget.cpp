@@ -13,6 +13,7 @@
 #include "platform/click_sound.h"
 #include "platform/input_backend.h"
 #include "platform/password_focus.h"
+#include "platform/screen_reservation.h"
 #include "platform/text_move_watch.h"
 #include "platform/window_hints.h"
 #include "platform/x11_pointer_presses.h"
@@ -114,6 +115,8 @@ TecladoAjustado::TecladoAjustado(std::unique_ptr<InputSynthesizer> input, Carga 
     lugar->dimensionar = [this](const QSize &base, const QSize &maximo) {
         dimensionar_com_paineis(base, maximo);
     };
+    // Its own reservation is not a panel: the window stays docked below it.
+    lugar->area_livre = [this](const QScreen *tela) { return area_livre(tela); };
     rastreamento = new Rastreamento(this);
     rastreamento->linhas = linhas_de_rastreio();
     tecla_acionadora = make_switch_key_grab(this);
@@ -353,7 +356,7 @@ void TecladoAjustado::dimensionar_com_paineis(const QSize &base, const QSize &ma
 void TecladoAjustado::redimensionar_na_tela(const QSize &base) {
     const QRect antes = frameGeometry();
     const QSize moldura = antes.size() - size();
-    const QRect livre = screen() ? screen()->availableGeometry() : QRect();
+    const QRect livre = area_livre(screen());
     dimensionar_com_paineis(
         base, livre.isValid() ? livre.size() - moldura : QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
     // Before its first show the window's place is the place keeper's to choose.
@@ -377,6 +380,11 @@ void TecladoAjustado::showEvent(QShowEvent *event) {
     QWidget::showEvent(event);
     if (!event->spontaneous()) {
         remove_take_focus(winId());
+        // Gone with a native window made anew, which starts with no reservation.
+        if (!reserva_tela) {
+            reserva_tela = new ScreenReservation(windowHandle());
+            reserva_tela->set_enabled(reservar_espaco);
+        }
         // Shown again on a native window made anew: the watch went with the old one.
         if (leitura_pedida_)
             PointerPresses::watch(windowHandle());

@@ -8,6 +8,7 @@
 #include <QList>
 #include <QMap>
 #include <QPointer>
+#include <QRect>
 #include <QSize>
 #include <QString>
 #include <QTimer>
@@ -38,6 +39,8 @@ class PasswordFocus;
 class PhraseSuggestionEngine;
 class QPushButton;
 class Rastreamento;
+class ScreenReservation;
+class QScreen;
 class SwitchKeyGrab;
 class WordSuggestionEngine;
 
@@ -120,6 +123,13 @@ public:
     std::unique_ptr<ClickSound> som_clique;
     bool som_ativo = false;
     void aplicar_opcoes(const OptionSettings &opcoes, const SuggestionSettings &sugestoes);
+    // The space at the bottom of the screen kept free of maximised windows while the window
+    // sits there; made with the native window, at the first show.
+    bool reservar_espaco = true;
+    QPointer<ScreenReservation> reserva_tela;
+    // The screen's free area as the other windows leave it, without what the keyboard reserves
+    // itself: the keyboard is placed and kept inside it.
+    QRect area_livre(const QScreen *tela) const;
     // The numeric keypad beside the tools panel, its keys row by row; hidden while it is off.
     QFrame *painel_numerico = nullptr;
     QList<QList<DwellButton *>> teclas_numericas;

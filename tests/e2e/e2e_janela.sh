@@ -25,18 +25,6 @@ col=${screen_w}x$screen_h
 # near A B: A and B differ by SLACK at most.
 near() { (($1 - $2 <= SLACK && $2 - $1 <= SLACK)); }
 
-# frame_geometry ID: sets frame_x, frame_y, frame_w, frame_h to the window with the frame the
-# manager announces, and the client's geo_* as window_geometry does.
-frame_geometry() {
-    window_geometry "$1" || return 1
-    local left=0 right=0 top=0 bottom=0 extents
-    extents=$(xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.* = //p')
-    if [[ -n $extents ]]; then
-        IFS=', ' read -r left right top bottom <<<"$extents"
-    fi
-    frame_x=$((geo_x - left)) frame_y=$((geo_y - top))
-    frame_w=$((geo_w + left + right)) frame_h=$((geo_h + top + bottom))
-}
 where() { echo "frame ${frame_x},${frame_y} ${frame_w}x$frame_h, client ${geo_w}x$geo_h"; }
 
 # The screen less the manager's panels; the whole screen when it names no work area.

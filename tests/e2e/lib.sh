@@ -175,6 +175,18 @@ window_geometry() {
     geo_w=$(sed -n 's/^ *Width: *//p' <<<"$info")
     geo_h=$(sed -n 's/^ *Height: *//p' <<<"$info")
 }
+# frame_geometry ID: sets frame_x, frame_y, frame_w, frame_h to the window with the frame the
+# manager announces, and the client's geo_* as window_geometry does.
+frame_geometry() {
+    window_geometry "$1" || return 1
+    local left=0 right=0 top=0 bottom=0 extents
+    extents=$(xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.* = //p')
+    if [[ -n $extents ]]; then
+        IFS=', ' read -r left right top bottom <<<"$extents"
+    fi
+    frame_x=$((geo_x - left)) frame_y=$((geo_y - top))
+    frame_w=$((geo_w + left + right)) frame_h=$((geo_h + top + bottom))
+}
 # The manager may still be placing a window: wait until two readings agree.
 settled() {
     window_geometry "$1" || return 1

@@ -494,7 +494,8 @@ void TestModalOpcoes::disposicao() {
     QCOMPARE(colunas->count(), 2);
     QCOMPARE(descrever(colunas->itemAt(0)->layout()),
              (QStringList{
-                 QStringLiteral("QLabel GERAL #sub_titulo"),
+                 QStringLiteral("[QLabel GERAL #sub_titulo | QCheckBox Reservar espa\u00E7o na "
+                                "tela #cb_reservar_espaco]"),
                  QStringLiteral(
                      "[QCheckBox Usar som de clique | QCheckBox Ativar teclado num\u00E9rico]"),
                  QStringLiteral("QCheckBox Mostrar teclas para facilitar a movimenta\u00E7\u00E3o "
@@ -535,9 +536,10 @@ void TestModalOpcoes::disposicao() {
         QCOMPARE(s->minimum(), 0);
         QCOMPARE(s->maximum(), 100);
     }
-    // Every option outside the mode group starts unchecked, but the prediction ones.
+    // Every option outside the mode group starts unchecked, but the prediction ones and the
+    // reserved space.
     const QList<QCheckBox *> ligadas{d.cb_previsao, d.cb_vocabulario_base, d.cb_espaco,
-                                     d.cb_maiuscula};
+                                     d.cb_maiuscula, d.cb_reservar_espaco};
     for (QCheckBox *cb : d.findChildren<QCheckBox *>()) {
         if (cb != d.cb_clicar)
             QVERIFY2(cb->isChecked() == ligadas.contains(cb), qPrintable(cb->text()));

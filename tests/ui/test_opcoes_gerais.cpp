@@ -78,17 +78,23 @@ void TestOpcoesGerais::arquivos_data() {
     QTest::addColumn<QString>("lido");
     QTest::addColumn<bool>("danificado");
 
-    QTest::newRow("no options file: all off")
-        << "opcoes" << QByteArray() << "som=0 num=0 pont=0" << false;
+    QTest::newRow("no options file: all off but the reserved space")
+        << "opcoes" << QByteArray() << "som=0 num=0 pont=0 res=1" << false;
     QTest::newRow("options as written") << "opcoes"
                                         << QByteArray(
                                                "[opcoes]\nsom_de_clique=true\n"
                                                "teclado_numerico=true\n"
                                                "painel_ponteiro=false\n")
-                                        << "som=1 num=1 pont=0" << false;
+                                        << "som=1 num=1 pont=0 res=1" << false;
     QTest::newRow("an option that is no choice is off, the others read")
         << "opcoes" << QByteArray("[opcoes]\nsom_de_clique=sim\nteclado_numerico=true\n")
-        << "som=0 num=1 pont=0" << true;
+        << "som=0 num=1 pont=0 res=1" << true;
+    QTest::newRow("the reserved space turned off")
+        << "opcoes" << QByteArray("[opcoes]\nreservar_espaco=false\n") << "som=0 num=0 pont=0 res=0"
+        << false;
+    QTest::newRow("a reserved space that is no choice is on, the file damaged")
+        << "opcoes" << QByteArray("[opcoes]\nreservar_espaco=1\nsom_de_clique=true\n")
+        << "som=1 num=0 pont=0 res=1" << true;
     QTest::newRow("no suggestion file: prediction and blank on")
         << "sugestoes" << QByteArray() << "prever=1 espaco=1 base=1" << false;
     QTest::newRow("an older file with the base vocabulary only")
@@ -120,10 +126,11 @@ void TestOpcoesGerais::arquivos() {
     bool escrito = false;
     if (opcoes) {
         const OptionSettings o = read_option_settings(caminho);
-        QCOMPARE(QStringLiteral("som=%1 num=%2 pont=%3")
+        QCOMPARE(QStringLiteral("som=%1 num=%2 pont=%3 res=%4")
                      .arg(o.click_sound)
                      .arg(o.numeric_keypad)
-                     .arg(o.pointer_panel),
+                     .arg(o.pointer_panel)
+                     .arg(o.reserve_space),
                  lido);
         QCOMPARE(o.damaged, danificado);
         escrito = write_option_settings(caminho, o);
@@ -157,11 +164,13 @@ void TestOpcoesGerais::ida_e_volta() {
         o.click_sound = bits & 1;
         o.numeric_keypad = bits & 2;
         o.pointer_panel = bits & 4;
+        o.reserve_space = bits & 8;
         QVERIFY(write_option_settings(option_settings_path(), o));
         const OptionSettings lido_o = read_option_settings(option_settings_path());
         QCOMPARE(lido_o.click_sound, o.click_sound);
         QCOMPARE(lido_o.numeric_keypad, o.numeric_keypad);
         QCOMPARE(lido_o.pointer_panel, o.pointer_panel);
+        QCOMPARE(lido_o.reserve_space, o.reserve_space);
 
         SuggestionSettings s;
         s.prediction = bits & 1;
@@ -364,19 +373,20 @@ void TestOpcoesGerais::mantidas_ao_reiniciar() {
     Janela j;
     QVERIFY(j.home.is_valid());
     mudar_opcoes(j, [](ModalOpcoes &d) {
-        return QList<QCheckBox *>{d.cb_som, d.cb_teclado_numerico, d.cb_previsao, d.cb_espaco,
-                                  d.cb_maiuscula};
+        return QList<QCheckBox *>{d.cb_som,    d.cb_teclado_numerico, d.cb_previsao,
+                                  d.cb_espaco, d.cb_maiuscula,        d.cb_reservar_espaco};
     });
     j.reiniciar();
     TecladoAjustado &w = j.atual();
     QVERIFY(w.som_ativo);
+    QVERIFY(!w.reservar_espaco);
     QVERIFY(!w.painel_numerico->isHidden());
     QVERIFY(!w.previsao_ativa());
     QVERIFY(!w.espaco_apos_sugestao());
     QVERIFY(!w.modelo->maiuscula_inicio);
     // The configuration file has only its own keys.
     const QByteArray depois = j.home.read(".teclado_config.json");
-    for (const char *chave : {"som", "numerico", "prever", "espaco", "maiuscula"})
+    for (const char *chave : {"som", "numerico", "prever", "espaco", "maiuscula", "reservar"})
         QVERIFY2(!depois.contains(chave), chave);
 }
 
