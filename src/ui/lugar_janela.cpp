@@ -80,7 +80,6 @@ void LugarJanela::manter_na_tela() {
     const WindowPlace dentro = clamp_place(agora, inteiras, agora.screen);
     if (dentro.frame == moldura)
         return;
-    const QSize borda = moldura.size() - janela->size();
     if (dentro.size != janela->size()) {
         // The panels' share shrinks with the rest.
         const QSize base = tamanho_base();
