@@ -324,7 +324,9 @@ void TestFalhasArquivos::o_teclado_segue_e_nada_se_perde() {
 
     if (falha == Falha::DiscoCheio || falha == Falha::DiscoEnche) {
         // Once there is room, the next change of each store writes what it learned meanwhile.
-        j.digitar(QStringLiteral("casa"));
+        // A sentence of its own: the one typed around the quick phrases is not learned.
+        j.clicar(QStringLiteral("Enter"));
+        j.digitar(QStringLiteral("casa nova"));
         j.clicar(QStringLiteral("Enter"));
         j.atual().gerenciador_frases()->adicionar_frase(QStringLiteral("2"),
                                                         QStringLiteral("At\u00e9 logo"));
