@@ -238,8 +238,7 @@ std::vector<X11KeySym> X11Keymap::keysyms(X11KeyCode keycode) const {
 }
 
 bool X11Keymap::holds_only(X11KeyCode keycode, std::span<const X11KeySym> bound) const {
-    if (!has_keycode(keycode) || keys[keycode].groups.size() != 1 ||
-        keys[keycode].groups[0].type == XkbAlphabeticIndex)
+    if (!has_keycode(keycode) || keys[keycode].groups.size() != 1)
         return false;
     const std::vector<X11KeySym> &now = keys[keycode].groups[0].levels;
     const auto in = [](const auto &keysyms, X11KeySym keysym) {

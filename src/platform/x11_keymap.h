@@ -48,9 +48,8 @@ public:
     }
     // Every slot of a key, all groups and levels.
     std::vector<X11KeySym> keysyms(X11KeyCode keycode) const;
-    // Whether the key has one group, of a type the backend gives its own bindings (not the
-    // layout's letter type), and its slots hold those keysyms and no other; 0 in `bound` is
-    // no keysym.
+    // Whether the key has one group, as the backend's own bindings do, and its slots hold those
+    // keysyms and no other; 0 in `bound` is no keysym.
     bool holds_only(X11KeyCode keycode, std::span<const X11KeySym> bound) const;
     // Keycodes whose every slot is NoSymbol.
     std::vector<X11KeyCode> keycodes_without_symbols() const;

@@ -418,9 +418,9 @@ void TestX11InputSynthesizer::undoes_a_record_left_behind_data() {
         letters << keycode;
     QTest::newRow("letter keycodes alone")
         << US << QList<long>() << letters << QByteArray() << QList<long>() << false;
-    // a A and s S are what the layout has there, on its letter type.
-    QTest::newRow("letter keycodes with their own keysyms")
-        << US << QList<long>() << QList<long>{0, 0, 38, 0x61, 0x41, 0, 0, 39, 0x73, 0x53, 0, 0}
+    // The layout has a A and s S there.
+    QTest::newRow("letter keycodes with keysyms they do not hold")
+        << US << QList<long>() << QList<long>{0, 0, 38, 0xe7, 0xc7, 0, 0, 39, 0xe3, 0xc3, 0, 0}
         << QByteArray() << QList<long>() << false;
     QList<long> every_keycode{0, 0};
     while (every_keycode.size() < 62500)
