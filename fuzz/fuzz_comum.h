@@ -1,9 +1,12 @@
 #pragma once
 
-// What every loader target shares: a private folder where each input becomes the store's file,
-// and checks that stop the run with the failing input saved.
+// What the targets share: checks that stop the run with the failing input saved, the round trip
+// of a parser in memory, and for the target that goes through files a private folder where each
+// input becomes the store's file.
 
 #include "engine/frequencia.h"
+
+#include <QByteArrayView>
 
 #include <QByteArray>
 #include <QDir>
@@ -43,6 +46,19 @@ private:
     QTemporaryDir raiz_;
 };
 
+// A folder where a store's file is never made: the in-memory targets' stores read nothing, and
+// nothing writes there until the end of the run.
+class SemArquivo {
+public:
+    QString path(const QString &nome) const {
+        EXIGIR(raiz_.isValid());
+        return raiz_.filePath(nome);
+    }
+
+private:
+    QTemporaryDir raiz_;
+};
+
 inline QByteArray bytes_de(const uint8_t *data, size_t size) {
     return QByteArray(reinterpret_cast<const char *>(data), qsizetype(size));
 }
@@ -56,6 +72,15 @@ inline QByteArray ler(const QString &path) {
     QFile f(path);
     EXIGIR(f.open(QIODevice::ReadOnly));
     return f.readAll();
+}
+
+// The bytes a save writes for what was parsed parse back whole, as the same entries.
+template <typename Mapa>
+void exigir_ida_e_volta(const Mapa &lido, Mapa (*parser)(QByteArrayView, bool &),
+                        QByteArray (*bytes)(const Mapa &)) {
+    bool danificado = true;
+    EXIGIR(parser(bytes(lido), danificado) == lido);
+    EXIGIR(!danificado);
 }
 
 // The bytes of a file that a save replaced without taking it whole must be kept beside it, byte

@@ -1,5 +1,5 @@
-// The configuration file: any bytes give a usable record, and what the options dialog saves
-// from that record reads back as it, with a file that did not load kept beside it.
+// The configuration file's parser, in memory: any bytes give a usable record, and what the
+// options dialog saves from that record reads back as it.
 
 #include "config/config_record.h"
 #include "config/constants.h"
@@ -18,10 +18,17 @@ void conferir_registro(const ConfigRecord &r) {
     EXIGIR(r.duracao_ms == duracao_do_slider(r.duracao_slider.value_or(DURACAO_SLIDER_PADRAO)));
 }
 
+// What ler_config makes of the bytes a file would hold: the defaults unless read whole.
+ConfigRecord registro_dos_bytes(const QByteArray &bytes) {
+    EstadoArquivo estado = EstadoArquivo::Ausente;
+    const MapaOrdenado<QJsonValue> objeto = objeto_dos_bytes(bytes, &estado);
+    return estado == EstadoArquivo::Inteiro ? config_do_objeto(objeto) : ConfigRecord();
+}
+
 // The dialog shows an unknown mode as "clicar" and the slider at the held position.
-void salvar_como_o_dialogo(const ConfigRecord &r) {
-    salvar_config_json(CONFIG_PATH(), modo_valido(r.modo) ? r.modo : QStringLiteral("clicar"),
-                       r.duracao_slider.value_or(DURACAO_SLIDER_PADRAO));
+QByteArray salvo_pelo_dialogo(const ConfigRecord &r) {
+    return bytes_da_config(modo_valido(r.modo) ? r.modo : QStringLiteral("clicar"),
+                           r.duracao_slider.value_or(DURACAO_SLIDER_PADRAO));
 }
 
 bool iguais(const ConfigRecord &a, const ConfigRecord &b) {
@@ -32,23 +39,11 @@ bool iguais(const ConfigRecord &a, const ConfigRecord &b) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-    static PastaDoCaso casa;
-    // The configuration path is formed from HOME.
-    static const bool home = qputenv("HOME", QFile::encodeName(casa.preparar()));
-    EXIGIR(home);
-    casa.preparar();
     const QByteArray original = bytes_de(data, size);
-    escrever(CONFIG_PATH(), original);
-
-    EstadoArquivo estado = EstadoArquivo::Ausente;
-    carregar_objeto_json(CONFIG_PATH(), &estado);
-    const ConfigRecord primeira = ler_config(CONFIG_PATH());
+    const ConfigRecord primeira = registro_dos_bytes(original);
     conferir_registro(primeira);
 
-    salvar_como_o_dialogo(primeira);
-    if (estado == EstadoArquivo::Danificado)
-        exigir_posto_de_lado(CONFIG_PATH(), original);
-    const ConfigRecord segunda = ler_config(CONFIG_PATH());
+    const ConfigRecord segunda = registro_dos_bytes(salvo_pelo_dialogo(primeira));
     conferir_registro(segunda);
     EXIGIR(modo_valido(segunda.modo) && segunda.duracao_slider && segunda.outras_chaves.empty());
     EXIGIR(segunda.modo == (modo_valido(primeira.modo) ? primeira.modo : QStringLiteral("clicar")));
@@ -57,7 +52,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (modo_valido(primeira.modo) && primeira.duracao_slider && primeira.outras_chaves.empty())
         EXIGIR(iguais(segunda, primeira));
 
-    salvar_como_o_dialogo(segunda);
-    EXIGIR(iguais(ler_config(CONFIG_PATH()), segunda));
+    EXIGIR(iguais(registro_dos_bytes(salvo_pelo_dialogo(segunda)), segunda));
     return 0;
 }

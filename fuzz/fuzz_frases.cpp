@@ -1,13 +1,10 @@
-// The numbered phrase file: any bytes load without harm, the lookups and the listing agree with
-// the map, and a save reads back as what was loaded, with a file that was not taken whole kept
-// beside it.
+// The numbered phrase file's parser, in memory: any bytes give texts or nothing, the lookups and
+// the listing agree with the map, an edit keeps every other entry and its place, and the bytes a
+// save writes parse back as the same entries.
 
 #include "engine/json_store.h"
 #include "engine/phrase_manager.h"
-#include "engine/texto.h"
 #include "fuzz_comum.h"
-
-#include <algorithm>
 
 namespace {
 
@@ -28,42 +25,53 @@ void conferir_consultas(const GerenciadorFrases &gerenciador) {
     }
 }
 
+// The entries of `antes` but `sem`, in their order, are those of `depois`.
+bool os_outros_no_lugar(const MapaOrdenado<QString> &antes, const MapaOrdenado<QString> &depois,
+                        const QString &sem) {
+    QList<std::pair<QString, QString>> a, d;
+    for (const auto &[chave, valor] : antes) {
+        if (chave != sem)
+            a.append({chave, valor});
+    }
+    for (const auto &[chave, valor] : depois) {
+        if (chave != sem)
+            d.append({chave, valor});
+    }
+    return a == d;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-    static PastaDoCaso casa;
-    const QString path = casa.preparar() + QStringLiteral("/frases.json");
+    // The lookups only: its edits would write the file.
+    static SemArquivo casa;
+    static GerenciadorFrases gerenciador(casa.path(QStringLiteral("frases.json")));
     const QByteArray original = bytes_de(data, size);
-    escrever(path, original);
 
     bool danificado = false;
-    const MapaOrdenado<QString> direto = carregar_textos(path, danificado);
-    GerenciadorFrases gerenciador(path);
-    EXIGIR(gerenciador.frases == direto);
+    const MapaOrdenado<QString> lidas = textos_dos_bytes(original, danificado);
+    exigir_ida_e_volta(lidas, &textos_dos_bytes, &bytes_dos_textos);
+    gerenciador.frases = lidas;
     conferir_consultas(gerenciador);
 
-    gerenciador._salvar();
-    if (danificado)
-        exigir_posto_de_lado(path, original);
-    bool de_novo_danificado = true;
-    EXIGIR(carregar_textos(path, de_novo_danificado) == gerenciador.frases);
-    EXIGIR(!de_novo_danificado);
-    EXIGIR(GerenciadorFrases(path).frases == gerenciador.frases);
-
-    // An edit keeps every other entry and its place: a phrase from the input under a digit,
-    // then the removal of the first key, whatever it is.
+    // A phrase from the input under a digit, then the removal of the first key, whatever it is.
+    MapaOrdenado<QString> editadas = lidas;
     const QString texto = QString::fromUtf8(original.left(40));
     const QString numero = QString(QLatin1Char(char('0' + size % 10)));
-    const qsizetype lugar = gerenciador.frases.indice_de(numero);
-    const bool aceita = !aparar(texto).isEmpty();
-    EXIGIR(gerenciador.adicionar_frase(numero, texto) == aceita);
-    if (aceita) {
-        EXIGIR(gerenciador.obter_frase(numero) == aparar(texto));
-        EXIGIR(lugar < 0 || gerenciador.frases.indice_de(numero) == lugar);
+    const qsizetype lugar = editadas.indice_de(numero);
+    editadas.insert(numero, texto);
+    EXIGIR(*editadas.find(numero) == texto);
+    EXIGIR(lugar < 0 || editadas.indice_de(numero) == lugar);
+    EXIGIR(os_outros_no_lugar(lidas, editadas, numero));
+    if (!editadas.empty()) {
+        const QString primeira = editadas.entradas().first().first;
+        const MapaOrdenado<QString> antes = editadas;
+        EXIGIR(editadas.remove(primeira));
+        EXIGIR(!editadas.find(primeira) && editadas.size() == antes.size() - 1);
+        EXIGIR(os_outros_no_lugar(antes, editadas, primeira));
     }
-    if (!gerenciador.frases.empty())
-        EXIGIR(gerenciador.remover_frase(gerenciador.frases.entradas().first().first));
+    exigir_ida_e_volta(editadas, &textos_dos_bytes, &bytes_dos_textos);
+    gerenciador.frases = editadas;
     conferir_consultas(gerenciador);
-    EXIGIR(GerenciadorFrases(path).frases == gerenciador.frases);
     return 0;
 }

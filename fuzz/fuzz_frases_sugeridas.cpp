@@ -1,6 +1,6 @@
-// The learned phrase file: any bytes load without harm, the tiered ranking agrees with the
-// literal one of the benchmarks, and a save reads back as what was loaded, with a file that was
-// not taken whole kept beside it.
+// The learned phrase file's parser, in memory: any bytes give counts of at least 1 or nothing,
+// the tiered ranking agrees with the literal one of the benchmarks, and the bytes a save writes
+// parse back as the same entries.
 
 #include "engine/json_store.h"
 #include "engine/phrase_suggestion.h"
@@ -25,33 +25,24 @@ void conferir_sugestoes(const PhraseSuggestionEngine &engine) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-    static PastaDoCaso casa;
-    const QString path = casa.preparar() + QStringLiteral("/frases_sugeridas.json");
+    // One engine for every input, over a file that is never there.
+    static SemArquivo casa;
+    static PhraseSuggestionEngine engine(casa.path(QStringLiteral("frases_sugeridas.json")));
     const QByteArray original = bytes_de(data, size);
-    escrever(path, original);
 
     bool danificado = false;
-    const DicionarioFrequencia direto = carregar_contagens(path, danificado);
-    PhraseSuggestionEngine engine(path);
-    EXIGIR(engine.frases == direto);
+    const DicionarioFrequencia lidas = contagens_dos_bytes(original, danificado);
+    for (const auto &[frase, contagem] : lidas)
+        EXIGIR(contagem >= 1);
+    exigir_ida_e_volta(lidas, &contagens_dos_bytes, &bytes_das_contagens);
+
+    engine.frases = lidas;
     conferir_sugestoes(engine);
-
-    engine._salvar();
-    if (danificado)
-        exigir_posto_de_lado(path, original);
-    bool de_novo_danificado = true;
-    EXIGIR(carregar_contagens(path, de_novo_danificado) == engine.frases);
-    EXIGIR(!de_novo_danificado);
-    EXIGIR(PhraseSuggestionEngine(path).frases == engine.frases);
-
     // Counting keeps the index in step with the map, for phrases already known and new ones.
-    QStringList novas = engine.frases.keys().mid(0, 3);
+    QStringList novas = lidas.keys().mid(0, 3);
     novas << QString::fromUtf8(original.left(24));
     for (const QString &frase : novas)
         engine.registrar_frase(frase);
     conferir_sugestoes(engine);
-    // Counts are written from the event loop, which a fuzz target does not run.
-    engine.concluir_salvamentos();
-    EXIGIR(PhraseSuggestionEngine(path).frases == engine.frases);
     return 0;
 }

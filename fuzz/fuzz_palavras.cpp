@@ -1,6 +1,6 @@
-// The word file: any bytes load without harm, the ranking agrees with the literal one of the
-// benchmarks, and a save reads back as what was loaded, with a file that was not taken whole
-// kept beside it.
+// The word file's parser, in memory: any bytes give counts of at least 1 or nothing, the ranking
+// agrees with the literal one of the benchmarks, and the bytes a save writes parse back as the
+// same entries.
 
 #include "engine/json_store.h"
 #include "engine/word_suggestion.h"
@@ -21,36 +21,26 @@ void conferir_sugestoes(const WordSuggestionEngine &engine) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-    static PastaDoCaso casa;
-    const QString path = casa.preparar() + QStringLiteral("/palavras.json");
+    // One engine for every input, over a file that is never there: each input only replaces its
+    // words, as a load would.
+    static SemArquivo casa;
+    static WordSuggestionEngine engine(casa.path(QStringLiteral("palavras.json")));
     const QByteArray original = bytes_de(data, size);
-    escrever(path, original);
 
     bool danificado = false;
-    const DicionarioFrequencia direto = carregar_contagens(path, danificado);
-    WordSuggestionEngine engine(path);
-    EXIGIR(engine.palavras == direto);
-    for (const auto &[palavra, contagem] : engine.palavras)
+    const DicionarioFrequencia lidas = contagens_dos_bytes(original, danificado);
+    for (const auto &[palavra, contagem] : lidas)
         EXIGIR(contagem >= 1);
+    exigir_ida_e_volta(lidas, &contagens_dos_bytes, &bytes_das_contagens);
+
+    engine.palavras = lidas;
     conferir_sugestoes(engine);
-
-    engine._salvar_dicionario();
-    if (danificado)
-        exigir_posto_de_lado(path, original);
-    bool de_novo_danificado = true;
-    EXIGIR(carregar_contagens(path, de_novo_danificado) == engine.palavras);
-    EXIGIR(!de_novo_danificado);
-    EXIGIR(WordSuggestionEngine(path).palavras == engine.palavras);
-
     // Counting keeps the index in step with the map; the words come from the input so that
     // some are already known.
-    QStringList novas = engine.palavras.keys().mid(0, 3);
+    QStringList novas = lidas.keys().mid(0, 3);
     novas << QString::fromUtf8(original.left(12)) << QStringLiteral(" a");
     for (const QString &palavra : novas)
         engine.registrar_palavra(palavra.toLower());
     conferir_sugestoes(engine);
-    // Counts are written from the event loop, which a fuzz target does not run.
-    engine.concluir_salvamentos();
-    EXIGIR(WordSuggestionEngine(path).palavras == engine.palavras);
     return 0;
 }

@@ -14,7 +14,8 @@ fi
 seconds=${1:-60}
 shift || true
 targets=("$@")
-((${#targets[@]})) || targets=(fuzz_palavras fuzz_frases_sugeridas fuzz_frases fuzz_config)
+((${#targets[@]})) || targets=(fuzz_palavras fuzz_frases_sugeridas fuzz_frases fuzz_config
+    fuzz_arquivo_palavras)
 
 if [[ -z $build ]]; then
     build=$root/build-fuzz

@@ -7,6 +7,7 @@
 #include "platform/single_instance.h"
 #include "platform/unix_signals.h"
 #include "platform/wayland_session.h"
+#include "platform/window_destroy_watch.h"
 #include "ui/teclado_widget.h"
 
 #include <QApplication>
@@ -74,5 +75,13 @@ int main(int argc, char *argv[]) {
         LayerSurface::attach(teclado.windowHandle());
     }
     teclado.show();
+    // With its window gone the keyboard is of no use, and a later start would defer to it.
+    WindowDestroyWatch vigia(teclado.windowHandle());
+    QObject::connect(&vigia, &WindowDestroyWatch::destroyed_elsewhere, &app, [] {
+        std::fprintf(stderr,
+                     "Teclado Virtual: outro programa destruiu a janela do teclado; "
+                     "encerrando.\n");
+        QCoreApplication::exit(1);
+    });
     return app.exec();
 }

@@ -1,9 +1,12 @@
 #include "config/constants.h"
 
+#include <QByteArray>
 #include <QFile>
 
 #include <pwd.h>
 #include <unistd.h>
+
+#include <cstdio>
 
 namespace {
 QString home_file(const char *name) {
@@ -21,13 +24,30 @@ QString other_of(const std::array<KeyPair, N> &map, const QString &normal) {
 }
 }  // namespace
 
+QString folder_named(const QByteArray &bytes, const char *what) {
+    const QString folder = QFile::decodeName(bytes);
+    if (QFile::encodeName(folder) == bytes)
+        return folder;
+    // The name, decoded, would be another folder's (each byte that is not UTF-8 replaced), which
+    // a save would then create: the files of the user's own would be neither read nor written.
+    static bool said = false;
+    if (!said) {
+        said = true;
+        std::fprintf(stderr,
+                     "Teclado Virtual: %s n\u00e3o \u00e9 UTF-8 v\u00e1lido; nada \u00e9 lido "
+                     "nem salvo nesta sess\u00e3o.\n",
+                     what);
+    }
+    return QString();
+}
+
 QString home_dir() {
     const QByteArray home = qgetenv("HOME");
     if (!home.isEmpty())
-        return QFile::decodeName(home);
+        return folder_named(home, "a pasta pessoal (HOME)");
     // Without HOME, "/" would be taken for the home: as root the state files would land there.
     if (const passwd *pw = ::getpwuid(::getuid()); pw && pw->pw_dir && *pw->pw_dir)
-        return QFile::decodeName(pw->pw_dir);
+        return folder_named(pw->pw_dir, "a pasta pessoal do usu\u00e1rio");
     return QString();
 }
 

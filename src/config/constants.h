@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QChar>
 #include <QString>
 #include <QStringList>
@@ -9,7 +10,12 @@
 
 // The user's home: HOME, or the password database's entry when HOME is unset or empty; empty
 // when neither names one, and then every path below is empty too, which no store can open.
+// Empty too, said once on standard error, when its name is not UTF-8: a QString cannot hold
+// its bytes, and the name decoded would be another folder.
 QString home_dir();
+// A folder named by bytes from the environment, or empty (said once, as `what`) when the name
+// does not survive decoding.
+QString folder_named(const QByteArray &bytes, const char *what);
 
 // The home directory's state files. Formed from the home directory when called, so that a test
 // that points HOME elsewhere gets its own files.

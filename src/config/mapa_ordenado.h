@@ -194,7 +194,7 @@ public:
         if (inicio_[n - 1] != antes.inicio_[n - 1])
             return false;
         const qsizetype unidades = antes.inicio_[n - 1];
-        return (texto_.constData() == antes.texto_.constData() ||
+        return (unidades == 0 || texto_.constData() == antes.texto_.constData() ||
                 std::memcmp(texto_.constData(), antes.texto_.constData(),
                             size_t(unidades) * sizeof(QChar)) == 0) &&
                std::equal(antes.inicio_.cbegin(), antes.inicio_.cend(), inicio_.cbegin());
@@ -205,10 +205,18 @@ public:
     const_iterator end() const { return const_iterator(this, size()); }
 
     friend bool operator==(const MapaOrdenado &a, const MapaOrdenado &b) {
-        return a.inicio_ == b.inicio_ && a.texto_ == b.texto_ && a.valores_ == b.valores_;
+        return iguais(a.inicio_, b.inicio_) && iguais(a.texto_, b.texto_) &&
+               iguais(a.valores_, b.valores_);
     }
 
 private:
+    // Qt's own comparison of two empty lists, one never allocated and one emptied, hands
+    // memcmp a null pointer, which UBSan stops at even for no bytes.
+    template <typename Lista>
+    static bool iguais(const Lista &a, const Lista &b) {
+        return a.size() == b.size() && (a.isEmpty() || a == b);
+    }
+
     struct Casa {
         quint32 hash;
         qint32 pos;  // -1: empty

@@ -22,7 +22,7 @@ bool keep_beside(const QString &path) {
 }  // namespace
 
 QString settings_file_path(const QString &name) {
-    QString folder = qEnvironmentVariable("XDG_CONFIG_HOME");
+    QString folder = folder_named(qgetenv("XDG_CONFIG_HOME"), "XDG_CONFIG_HOME");
     // Only an absolute folder is taken, as other desktop programs do.
     if (folder.isEmpty() || QDir::isRelativePath(folder)) {
         const QString home = home_dir();

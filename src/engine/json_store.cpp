@@ -179,8 +179,26 @@ struct Convertidas {
     }
 };
 
-// Hands every top-level entry of the file to `destino`, in the file's order. When this returns
+// Hands every top-level entry of the bytes to `destino`, in their order. When this returns
 // anything but inteiro, what `destino` got is to be thrown away.
+template <typename Destino>
+EstadoArquivo ler_bytes(QByteArrayView bytes, Destino &destino) {
+    if (bytes.size() > LIMITE_ARQUIVO)
+        return EstadoArquivo::Danificado;
+    // The stores write one entry a line, so the lines tell how many entries to make room for.
+    destino.reservar(bytes.count('\n'));
+    LeitorObjeto<Destino> leitor(destino);
+    const char *inicio = bytes.data();
+    // nlohmann reads a null pointer as no input at all, which is what no bytes are.
+    const char vazio = '\0';
+    if (!inicio)
+        inicio = &vazio;
+    if (!json::sax_parse(inicio, inicio + bytes.size(), &leitor))
+        return EstadoArquivo::Danificado;
+    return EstadoArquivo::Inteiro;
+}
+
+// The same for the file at `path`.
 template <typename Destino>
 EstadoArquivo ler(const QString &path, Destino &destino) {
     const QFileInfo info(path);
@@ -205,22 +223,16 @@ EstadoArquivo ler(const QString &path, Destino &destino) {
     const QByteArray bytes = arquivo.read(LIMITE_ARQUIVO + 1);
     if (arquivo.error() != QFileDevice::NoError || bytes.size() > LIMITE_ARQUIVO)
         return EstadoArquivo::Danificado;
-
-    // The stores write one entry a line, so the lines tell how many entries to make room for.
-    destino.reservar(bytes.count('\n'));
-    LeitorObjeto<Destino> leitor(destino);
-    const char *inicio = bytes.constData();
-    if (!json::sax_parse(inicio, inicio + bytes.size(), &leitor))
-        return EstadoArquivo::Danificado;
-    return EstadoArquivo::Inteiro;
+    return ler_bytes(bytes, destino);
 }
 
 // Keeps only the entries whose value `converter` accepts; skipping any marks the file damaged.
-template <typename V, typename Converter>
-MapaOrdenado<V> carregar_como(const QString &path, bool &guardar_original, Converter converter,
+// `ler` is what gets the entries: from a file, or from bytes in memory.
+template <typename V, typename Converter, typename Ler>
+MapaOrdenado<V> carregar_como(Ler ler, bool &guardar_original, Converter converter,
                               bool (*aceita_chave)(const QString &) = nullptr) {
     Convertidas<V, Converter> convertidas{std::move(converter), {}, {}, aceita_chave};
-    EstadoArquivo estado = ler(path, convertidas);
+    EstadoArquivo estado = ler(convertidas);
     if (estado != EstadoArquivo::Inteiro) {
         guardar_original = estado == EstadoArquivo::Danificado;
         return {};
@@ -428,15 +440,22 @@ bool salvar_config_json(const QString &path, const QString &modo, int duracao_sl
     carregar_objeto_json(path, &estado);
     bool guardar_original = estado == EstadoArquivo::Danificado;
 
+    return gravar(path, bytes_da_config(modo, duracao_slider), guardar_original);
+}
+
+QByteArray bytes_da_config(const QString &modo, int duracao_slider) {
     MapaOrdenado<QJsonValue> config;
     config.insert(QStringLiteral("modo"), modo);
     config.insert(QStringLiteral("duracao_slider"), duracao_slider);
-    return gravar(path, formatar(config), guardar_original);
+    return formatar(config);
 }
 
-DicionarioFrequencia carregar_contagens(const QString &path, bool &guardar_original) {
+namespace {
+
+template <typename Ler>
+DicionarioFrequencia contagens_de(Ler ler, bool &guardar_original) {
     return carregar_como<qint64>(
-        path, guardar_original,
+        ler, guardar_original,
         [](const QJsonValue &v) -> std::optional<qint64> {
             // toInteger gives 0 for anything that is not a whole number
             // within range.
@@ -447,11 +466,46 @@ DicionarioFrequencia carregar_contagens(const QString &path, bool &guardar_origi
         [](const QString &chave) { return !tem_controle(chave); });
 }
 
-MapaOrdenado<QString> carregar_textos(const QString &path, bool &guardar_original) {
+template <typename Ler>
+MapaOrdenado<QString> textos_de(Ler ler, bool &guardar_original) {
     return carregar_como<QString>(
-        path, guardar_original, [](const QJsonValue &v) -> std::optional<QString> {
+        ler, guardar_original, [](const QJsonValue &v) -> std::optional<QString> {
             return v.isString() ? std::optional(v.toString()) : std::nullopt;
         });
+}
+
+}  // namespace
+
+DicionarioFrequencia carregar_contagens(const QString &path, bool &guardar_original) {
+    return contagens_de([&](auto &destino) { return ler(path, destino); }, guardar_original);
+}
+
+MapaOrdenado<QString> carregar_textos(const QString &path, bool &guardar_original) {
+    return textos_de([&](auto &destino) { return ler(path, destino); }, guardar_original);
+}
+
+DicionarioFrequencia contagens_dos_bytes(QByteArrayView bytes, bool &danificado) {
+    return contagens_de([&](auto &destino) { return ler_bytes(bytes, destino); }, danificado);
+}
+
+MapaOrdenado<QString> textos_dos_bytes(QByteArrayView bytes, bool &danificado) {
+    return textos_de([&](auto &destino) { return ler_bytes(bytes, destino); }, danificado);
+}
+
+MapaOrdenado<QJsonValue> objeto_dos_bytes(QByteArrayView bytes, EstadoArquivo *estado) {
+    ObjetoInteiro inteiro;
+    const EstadoArquivo lido = ler_bytes(bytes, inteiro);
+    if (estado)
+        *estado = lido;
+    return lido == EstadoArquivo::Inteiro ? std::move(inteiro.objeto) : MapaOrdenado<QJsonValue>();
+}
+
+QByteArray bytes_das_contagens(const DicionarioFrequencia &mapa) {
+    return formatar(mapa);
+}
+
+QByteArray bytes_dos_textos(const MapaOrdenado<QString> &mapa) {
+    return formatar(mapa);
 }
 
 bool salvar_contagens(const QString &path, const DicionarioFrequencia &mapa,

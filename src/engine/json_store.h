@@ -3,6 +3,8 @@
 #include "config/mapa_ordenado.h"
 #include "engine/frequencia.h"
 
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QJsonValue>
 #include <QString>
 
@@ -97,6 +99,16 @@ bool salvar_textos(const QString &path, MapaOrdenado<QString> &mapa, ArquivoDeTe
 DicionarioFrequencia carregar_contagens(const QString &path, bool &guardar_original);
 // The numbered phrase file. A value that is not a string is skipped; every key is kept.
 MapaOrdenado<QString> carregar_textos(const QString &path, bool &guardar_original);
+
+// The same loads on bytes in memory, as a file holding them would give (an empty map and
+// `danificado` set where the file would be set aside), and the bytes a save would write: what
+// the parsers do, without a file (the fuzz targets run them thousands of times a second).
+DicionarioFrequencia contagens_dos_bytes(QByteArrayView bytes, bool &danificado);
+MapaOrdenado<QString> textos_dos_bytes(QByteArrayView bytes, bool &danificado);
+MapaOrdenado<QJsonValue> objeto_dos_bytes(QByteArrayView bytes, EstadoArquivo *estado = nullptr);
+QByteArray bytes_das_contagens(const DicionarioFrequencia &mapa);
+QByteArray bytes_dos_textos(const MapaOrdenado<QString> &mapa);
+QByteArray bytes_da_config(const QString &modo, int duracao_slider);
 
 // Store saves. When `guardar_original` is set, the file now at the path is set aside first and
 // the flag cleared; if that fails nothing is written and the flag stays for the next save.

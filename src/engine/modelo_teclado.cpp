@@ -918,6 +918,10 @@ bool ModeloTeclado::modo_frase_digito(const QString &tecla_normal) {
         return false;
     const std::optional<QString> frase = gerenciador_frases->obter_frase(tecla_normal);
     if (frase && !frase->isEmpty()) {
+        // The phrase ends the word in progress, which the text after it would otherwise
+        // continue into one word; the sentence around it is not one the user typed whole.
+        terminar_palavra();
+        nova_palavra(false);
         // Falar stays on while the phrase goes out, and on a failure, so that the user can
         // press the digit again.
         digitar(*frase, [this] { alternar(KeyAction::Speak, false); });

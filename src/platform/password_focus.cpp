@@ -10,6 +10,7 @@
 #include <X11/Xlib.h>
 #include <atspi/atspi.h>
 #include <dbus/dbus.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -54,6 +55,31 @@ QByteArray address_on_display(const QByteArray &name) {
     }
     XCloseDisplay(display);
     return address;
+}
+
+// The session bus's address; without one named, the user's bus where systemd and dbus-broker
+// put it, as GDBus and libdbus look for it.
+QByteArray session_bus_address() {
+    const QByteArray named = qgetenv("DBUS_SESSION_BUS_ADDRESS");
+    if (!named.isEmpty())
+        return named;
+    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+    if (runtime.isEmpty())
+        return {};
+    const QByteArray path = runtime + "/bus";
+    struct stat st {};
+    if (::stat(path.constData(), &st) != 0 || !S_ISSOCK(st.st_mode) || st.st_uid != ::getuid())
+        return {};
+    // The address's own escapes: every byte but the few it allows as they are.
+    QByteArray escaped;
+    for (const char c : path) {
+        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+            QByteArrayView("-_/.\\*").contains(c))
+            escaped += c;
+        else
+            escaped += '%' + QByteArray::number(uchar(c), 16).rightJustified(2, '0');
+    }
+    return "unix:path=" + escaped;
 }
 
 // GDBus would start a session bus of its own for such an address (dbus-launch).
@@ -120,11 +146,19 @@ struct PasswordFocus::Probe {
         // With no session bus named, GDBus would start one for the display: that is left alone.
         else if (!session_address.isEmpty())
             open(session_address, &Probe::session_opened);
+        else
+            give_up();
+    }
+
+    // Once, whatever step failed.
+    void give_up() {
+        disarm();
+        owner->bus_unreachable();
     }
 
     void open(const QByteArray &bus_address, GAsyncReadyCallback done) {
         if (starts_a_bus(bus_address))
-            return;
+            return give_up();
         address = bus_address;
         deadline = g_timeout_add(PROBE_TIMEOUT_MS, &Probe::deadline_passed, this);
         g_dbus_connection_new_for_address(
@@ -138,6 +172,7 @@ struct PasswordFocus::Probe {
         auto *probe = static_cast<Probe *>(data);
         probe->deadline = 0;
         g_cancellable_cancel(probe->cancellable);
+        probe->give_up();
         return G_SOURCE_REMOVE;
     }
 
@@ -162,6 +197,8 @@ struct PasswordFocus::Probe {
         probe = static_cast<Probe *>(data);
         probe->disarm();
         probe->connection = connection;
+        if (!connection)
+            probe->give_up();
         return connection;
     }
 
@@ -174,6 +211,8 @@ struct PasswordFocus::Probe {
         probe = static_cast<Probe *>(data);
         close_connection(probe->connection);
         probe->connection = nullptr;
+        if (!reply)
+            probe->give_up();
         return reply;
     }
 
@@ -195,6 +234,8 @@ struct PasswordFocus::Probe {
         g_variant_unref(reply);
         if (!found.isEmpty())
             probe->open(found, &Probe::bus_opened);
+        else
+            probe->give_up();
     }
 
     static void bus_opened(GObject *, GAsyncResult *result, gpointer data) {
@@ -627,20 +668,28 @@ void PasswordFocus::start() {
     if (!dispatcher || !dispatcher->inherits("QEventDispatcherGlib"))
         return;
     probe = std::make_unique<Probe>(this);
-    probe->start(qgetenv("AT_SPI_BUS_ADDRESS"), qgetenv("DISPLAY"),
-                 qgetenv("DBUS_SESSION_BUS_ADDRESS"));
+    probe->start(qgetenv("AT_SPI_BUS_ADDRESS"), qgetenv("DISPLAY"), session_bus_address());
+}
+
+void PasswordFocus::bus_unreachable() {
+    if (!reported_unreachable) {
+        reported_unreachable = true;
+        emit unavailable();
+    }
 }
 
 PasswordFocus::~PasswordFocus() = default;
 
 void PasswordFocus::bus_found() {
     if (!atspi_connected())
-        return;
+        return bus_unreachable();
     watch = std::make_unique<Watch>(this);
-    if (watch->start())
+    if (watch->start()) {
         watch->search();
-    else
+    } else {
         watch.reset();
+        bus_unreachable();
+    }
 }
 
 void PasswordFocus::focus_entered(const QByteArray &app, const QByteArray &path, qint64 pid) {

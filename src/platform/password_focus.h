@@ -7,7 +7,7 @@
 
 // Follows the desktop's keyboard focus over AT-SPI, from where it rests when the bus answers, and
 // tells whether it rests on a password field. Where no accessibility bus answers it never reports
-// one, and nothing waits for it: the bus is looked for, and every application asked,
+// one, says so once, and nothing waits for it: the bus is looked for, and every application asked,
 // asynchronously on the GUI thread's event loop.
 class PasswordFocus : public QObject {
     Q_OBJECT
@@ -27,12 +27,15 @@ signals:
     // The focus came to another field, of another application or of the same one; with the
     // process of that application.
     void moved(qint64 pid);
+    // No accessibility bus could be reached: password fields will not be recognised. Once.
+    void unavailable();
 
 private:
     struct Watch;
     struct Probe;
 
     void bus_found();
+    void bus_unreachable();
     void focus_entered(const QByteArray &app, const QByteArray &path, qint64 pid);
     // An empty path: anything of that application.
     void focus_left(const QByteArray &app, const QByteArray &path);
@@ -42,6 +45,7 @@ private:
     QByteArray focused_app;
     QByteArray focused_path;
     bool started = false;
+    bool reported_unreachable = false;
     std::unique_ptr<Probe> probe;
     std::unique_ptr<Watch> watch;
 };

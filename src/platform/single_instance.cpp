@@ -40,6 +40,11 @@ constexpr int SEND_MS = 1000;
 constexpr int LOCK_MS = 5000;
 // sun_path holds 108 bytes with its terminating zero.
 constexpr qsizetype MAX_SOCKET_PATH = 100;
+// Later starts ask one at a time and are answered at once; more open at once are not keyboards,
+// and each would hold a descriptor.
+constexpr qsizetype MAX_CLIENTS = 16;
+// Out of descriptors, accepting waits this long before it tries again.
+constexpr int RETRY_ACCEPT_MS = 1000;
 
 // A plain Unix socket rather than Qt's local socket classes: those live in Qt Network, which with
 // what it links (Kerberos, the proxy library) was a tenth of the libraries every start mapped.
@@ -112,6 +117,46 @@ QString sanitised(const QByteArray &text) {
     return out;
 }
 
+// Without a runtime folder, one of the user's own in the temporary folder, as Qt makes for its
+// runtime folder: the temporary folder is shared, and another user who made the name first
+// could answer for the keyboard or hold its place. Empty when what is there is not the user's
+// alone.
+QString private_folder() {
+    const QString folder = QDir::tempPath() + QStringLiteral("/teclado-virtual-%1").arg(::getuid());
+    const QByteArray path = QFile::encodeName(folder);
+    if (::mkdir(path.constData(), 0700) != 0 && errno != EEXIST) {
+        std::fprintf(stderr, "Teclado Virtual: %s: mkdir (%s)\n", path.constData(),
+                     std::strerror(errno));
+        return {};
+    }
+    struct stat st {};
+    if (::lstat(path.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid() ||
+        (st.st_mode & 077) != 0) {
+        std::fprintf(stderr,
+                     "Teclado Virtual: %s n\u00e3o \u00e9 uma pasta s\u00f3 deste "
+                     "usu\u00e1rio; o teclado abre sem saber se j\u00e1 h\u00e1 outro aberto.\n",
+                     path.constData());
+        return {};
+    }
+    return folder;
+}
+
+// What is at the path, when it is a socket of this user's: nothing else is connected to or
+// removed, as another user could have put it there.
+enum class AtPath { Nothing, OwnSocket, Other };
+AtPath at_path(const char *path) {
+    struct stat st {};
+    if (::lstat(path, &st) != 0)
+        return errno == ENOENT ? AtPath::Nothing : AtPath::Other;
+    return S_ISSOCK(st.st_mode) && st.st_uid == ::getuid() ? AtPath::OwnSocket : AtPath::Other;
+}
+
+bool peer_is_this_user(int fd) {
+    ucred peer{};
+    socklen_t length = sizeof peer;
+    return ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &length) == 0 && peer.uid == ::getuid();
+}
+
 }  // namespace
 
 // One keyboard asking; it is given ANSWER_MS to say what it wants.
@@ -127,9 +172,11 @@ SingleInstance::SingleInstance(QObject *parent) : QObject(parent) {}
 QString SingleInstance::server_name() {
     const QString base = QStringLiteral("teclado-virtual-%1-").arg(::getuid());
     QString display = sanitised(display_id());
-    const QString runtime = QString::fromLocal8Bit(qgetenv("XDG_RUNTIME_DIR"));
+    const QString runtime = QFile::decodeName(qgetenv("XDG_RUNTIME_DIR"));
     const QString folder =
-        !runtime.isEmpty() && QFileInfo(runtime).isDir() ? runtime : QDir::tempPath();
+        !runtime.isEmpty() && QFileInfo(runtime).isDir() ? runtime : private_folder();
+    if (folder.isEmpty())
+        return {};
     if (folder.size() + 1 + base.size() + display.size() > MAX_SOCKET_PATH) {
         display = QString::fromLatin1(
             QCryptographicHash::hash(display.toUtf8(), QCryptographicHash::Sha256)
@@ -141,6 +188,8 @@ QString SingleInstance::server_name() {
 
 SingleInstance::Role SingleInstance::claim(const QString &mode) {
     const QString name = server_name();
+    if (name.isEmpty())
+        return Role::Keyboard;
     // Two starts at the same moment: the second waits here until the first listens, then finds
     // it. A lock left by a killed keyboard is taken over once its process is gone.
     QLockFile lock(name + QStringLiteral(".lock"));
@@ -168,7 +217,7 @@ SingleInstance::~SingleInstance() {
 
 bool SingleInstance::ask_running(const QString &name, const QString &mode) {
     sockaddr_un address{};
-    if (!socket_address(name, address))
+    if (!socket_address(name, address) || at_path(address.sun_path) != AtPath::OwnSocket)
         return false;
     const int fd = local_socket();
     if (fd < 0)
@@ -182,8 +231,9 @@ bool SingleInstance::ask_running(const QString &name, const QString &mode) {
         socklen_t length = sizeof error;
         connected = ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) == 0 && error == 0;
     }
-    // Nothing listens: no keyboard runs, or a killed one left its socket.
-    if (!connected) {
+    // Nothing listens: no keyboard runs, or a killed one left its socket. One of another user
+    // is not asked anything.
+    if (!connected || !peer_is_this_user(fd)) {
         ::close(fd);
         return false;
     }
@@ -228,8 +278,18 @@ void SingleInstance::listen(const QString &name) {
     if (fd < 0)
         return fail("socket");
     // Nothing answered: what is at the name is a socket left by a keyboard that was killed.
-    ::unlink(address.sun_path);
-    // Made for the user alone from the start, as the folder may be the shared temporary one.
+    // Anything else is left as it is, and this keyboard runs without the name.
+    switch (at_path(address.sun_path)) {
+        case AtPath::Nothing:
+            break;
+        case AtPath::OwnSocket:
+            ::unlink(address.sun_path);
+            break;
+        case AtPath::Other:
+            errno = EEXIST;
+            return fail("not this user's socket");
+    }
+    // Made for the user alone from the start, whatever the folder lets others do.
     const mode_t mask = ::umask(0077);
     const bool bound =
         ::bind(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0;
@@ -243,22 +303,39 @@ void SingleInstance::listen(const QString &name) {
         server_inode_ = made.st_ino;
     server_fd_ = fd;
     server_path_ = name;
-    auto *notifier = new QSocketNotifier(fd, QSocketNotifier::Read, this);
-    connect(notifier, &QSocketNotifier::activated, this, [this] {
-        int client_fd;
-        while ((client_fd =
-                    ::accept4(server_fd_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC)) >= 0) {
-            auto *client = new Client{client_fd, nullptr, new QTimer(this), {}};
-            clients_.append(client);
-            client->notifier = new QSocketNotifier(client_fd, QSocketNotifier::Read, this);
-            connect(client->notifier, &QSocketNotifier::activated, this,
-                    [this, client] { answer(client); });
-            // A client that never says anything is not left open.
-            client->deadline->setSingleShot(true);
-            connect(client->deadline, &QTimer::timeout, this, [this, client] { drop(client); });
-            client->deadline->start(ANSWER_MS);
+    server_notifier_ = new QSocketNotifier(fd, QSocketNotifier::Read, this);
+    connect(server_notifier_, &QSocketNotifier::activated, this, [this] { accept_clients(); });
+}
+
+void SingleInstance::accept_clients() {
+    while (clients_.size() < MAX_CLIENTS) {
+        const int client_fd = ::accept4(server_fd_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+        if (client_fd < 0) {
+            // No descriptor left: a notifier left on would fire again at once, for ever.
+            if (errno == EMFILE || errno == ENFILE) {
+                server_notifier_->setEnabled(false);
+                QTimer::singleShot(RETRY_ACCEPT_MS, server_notifier_,
+                                   [this] { server_notifier_->setEnabled(true); });
+            }
+            return;
         }
-    });
+        // Another user's process may reach a socket in a folder it can enter.
+        if (!peer_is_this_user(client_fd)) {
+            ::close(client_fd);
+            continue;
+        }
+        auto *client = new Client{client_fd, nullptr, new QTimer(this), {}};
+        clients_.append(client);
+        client->notifier = new QSocketNotifier(client_fd, QSocketNotifier::Read, this);
+        connect(client->notifier, &QSocketNotifier::activated, this,
+                [this, client] { answer(client); });
+        // A client that never says anything is not left open.
+        client->deadline->setSingleShot(true);
+        connect(client->deadline, &QTimer::timeout, this, [this, client] { drop(client); });
+        client->deadline->start(ANSWER_MS);
+    }
+    // As many as are served at once: the rest wait in the queue until one goes.
+    server_notifier_->setEnabled(false);
 }
 
 void SingleInstance::answer(Client *client) {
@@ -293,4 +370,6 @@ void SingleInstance::drop(Client *client) {
     delete client->deadline;
     ::close(client->fd);
     delete client;
+    if (server_notifier_)
+        server_notifier_->setEnabled(true);
 }

@@ -7,6 +7,8 @@
 
 #include <sys/types.h>
 
+class QSocketNotifier;
+
 // One keyboard per user and display. The first start listens on a local socket named after both;
 // a later start finds it there, asks it to show itself, in the mode its command line asked for
 // if any, and leaves. A socket or lock left by a keyboard that was killed is taken over by the
@@ -28,7 +30,8 @@ public:
     Role claim(const QString &mode = QString());
 
     // The socket for this user and the display the application runs on: a path in the user's
-    // runtime folder, or a name in the temporary folder when there is none.
+    // runtime folder, or when there is none in a folder of the user's alone in the temporary
+    // folder. Empty when that folder is not the user's alone: the keyboard then runs alone.
     static QString server_name();
 
 signals:
@@ -41,10 +44,12 @@ private:
 
     bool ask_running(const QString &name, const QString &mode);
     void listen(const QString &name);
+    void accept_clients();
     void answer(Client *client);
     void drop(Client *client);
 
     int server_fd_ = -1;
+    QSocketNotifier *server_notifier_ = nullptr;
     QString server_path_;
     ino_t server_inode_ = 0;
     QList<Client *> clients_;

@@ -2,6 +2,7 @@
 
 #include "platform/x11_keymap.h"
 #include "platform/x11_keysyms.h"
+#include "platform/x11_restore_record.h"
 #include "platform/x11_spare_keys.h"
 
 #include <QtGui/qguiapplication_platform.h>
@@ -22,6 +23,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cstdio>
 #include <optional>
 #include <span>
 #include <thread>
@@ -45,8 +47,9 @@ constexpr std::pair<SpecialKey, X11KeySym> SPECIAL_KEYSYMS[] = {
 };
 
 // What a keyboard that died left changed, by its record on the root window: the spare keycodes
-// it bound are emptied (later starts would take them for keys of the layout), the user's Caps
-// Lock and group locked again; then the record goes.
+// that still hold what it bound are emptied (later starts would take them for keys of the
+// layout), the user's Caps Lock and group locked again; then the record goes, whatever it held,
+// so that no later start reads it again.
 void undo_record_left_behind(Display *display, ErrorScope &scope) {
     const Window root = DefaultRootWindow(display);
     const Atom atom = XInternAtom(display, X11InputSynthesizer::RECORD_PROPERTY, False);
@@ -54,28 +57,42 @@ void undo_record_left_behind(Display *display, ErrorScope &scope) {
     int format = 0;
     unsigned long count = 0, after = 0;
     unsigned char *bytes = nullptr;
-    if (XGetWindowProperty(display, root, atom, 0, 1024, True, XA_CARDINAL, &type, &format, &count,
-                           &after, &bytes) != Success ||
-        !bytes)
+    // One item more than a record can hold tells one that is too long without reading it all.
+    const bool read =
+        XGetWindowProperty(display, root, atom, 0, X11RestoreRecord::MOST_ITEMS + 1, False,
+                           AnyPropertyType, &type, &format, &count, &after, &bytes) == Success;
+    if (!read || type == None) {
+        if (bytes)
+            XFree(bytes);
         return;
-    const auto *data = reinterpret_cast<const long *>(bytes);
-    if (type == XA_CARDINAL && format == 32 && count >= 2) {
-        std::vector<X11KeyCode> keycodes;
-        for (unsigned long i = 2; i < count; ++i) {
-            if (data[i] >= 8 && data[i] <= 255)
-                keycodes.push_back(X11KeyCode(data[i]));
-        }
+    }
+    XDeleteProperty(display, root, atom);
+    std::optional<X11RestoreRecord> record;
+    if (type == XA_CARDINAL && format == 32 && after == 0 && bytes) {
+        record = X11RestoreRecord::decode(
+            std::span(reinterpret_cast<const long *>(bytes), std::size_t(count)));
+    }
+    if (bytes)
+        XFree(bytes);
+    if (!record) {
+        std::fprintf(stderr,
+                     "Teclado Virtual: registro de teclas a restaurar inv\u00e1lido na "
+                     "janela raiz; apagado sem mudar o mapa de teclas.\n");
+        return;
+    }
+    X11Keymap keymap;
+    if (!record->bindings.empty() && keymap.load(display)) {
+        const std::vector<X11KeyCode> keycodes = record->still_bound(keymap);
         X11SpareKeys::empty(display, keycodes);
         if (!scope.sync() && !scope.lost) {
             scope.error = false;
             X11SpareKeys::empty(display, keycodes, true);
         }
-        if (data[0] == 1)
-            XkbLockModifiers(display, XkbUseCoreKbd, LockMask, LockMask);
-        if (data[1] > 0)
-            XkbLockGroup(display, XkbUseCoreKbd, unsigned(data[1] - 1));
     }
-    XFree(bytes);
+    if (record->caps)
+        XkbLockModifiers(display, XkbUseCoreKbd, LockMask, LockMask);
+    if (record->group >= 0)
+        XkbLockGroup(display, XkbUseCoreKbd, unsigned(record->group));
 }
 
 // A keyboard killed while it typed leaves its keys down in the server, which then repeats them
@@ -161,27 +178,25 @@ struct X11InputSynthesizer::Impl {
         released_at.reset();
     }
 
-    // What this keyboard has changed and not yet put back, kept on the root window where the
-    // next keyboard finds it should this one die first: [Caps Lock to lock again (0 or 1),
-    // group to lock again plus one (0: none), the spare keycodes it may have bound...].
+    // What this keyboard has changed and not yet put back, on the root window.
     struct Pending {
         bool caps = false;
         int group = -1;
         bool bindings = false;
     } pending;
-    void write_record(bool binding = false) {
+    // Before a change goes out, the bindings there will be once it has; after it, those there
+    // are.
+    void write_record(const std::vector<X11SpareKeys::Binding> *after_change = nullptr) {
         const Window root = DefaultRootWindow(display);
         const Atom atom = XInternAtom(display, X11InputSynthesizer::RECORD_PROPERTY, False);
-        if (!pending.caps && pending.group < 0 && !pending.bindings) {
+        X11RestoreRecord record{pending.caps, pending.group, {}};
+        if (pending.bindings)
+            record.bindings = after_change ? *after_change : spare.bindings();
+        if (record.empty()) {
             XDeleteProperty(display, root, atom);
             return;
         }
-        std::vector<long> data{pending.caps ? 1 : 0, pending.group + 1};
-        // Before a change goes out every spare keycode it may bind; after it, those it bound.
-        if (pending.bindings) {
-            for (const X11KeyCode keycode : binding ? spare.keycodes() : spare.bound_keycodes())
-                data.push_back(keycode);
-        }
+        const std::vector<long> data = record.encode();
         XChangeProperty(display, root, atom, XA_CARDINAL, 32, PropModeReplace,
                         reinterpret_cast<const unsigned char *>(data.data()), int(data.size()));
     }
@@ -278,14 +293,16 @@ struct X11InputSynthesizer::Impl {
             }
             // Recorded before the change goes out, so that it is there once the change is.
             pending.bindings = true;
-            write_record(true);
-            X11SpareKeys::Bound bound = spare.bind(display, wanted, is_down_check(), reach);
+            const auto record = [this](const std::vector<X11SpareKeys::Binding> &after) {
+                write_record(&after);
+            };
+            X11SpareKeys::Bound bound = spare.bind(display, wanted, is_down_check(), reach, record);
             if (bound.ok && !scope.sync() && !scope.lost && !spare.core_requests) {
                 // Refused: the same characters once more, by core requests from now on.
                 scope.error = false;
                 spare.core_requests = true;
                 spare.adopt(keymap);
-                bound = spare.bind(display, wanted, is_down_check(), levels());
+                bound = spare.bind(display, wanted, is_down_check(), levels(), record);
             }
             write_record();
             if (retry_at)

@@ -237,6 +237,19 @@ std::vector<X11KeySym> X11Keymap::keysyms(X11KeyCode keycode) const {
     return all;
 }
 
+bool X11Keymap::holds_only(X11KeyCode keycode, std::span<const X11KeySym> bound) const {
+    if (!has_keycode(keycode) || keys[keycode].groups.size() != 1)
+        return false;
+    const std::vector<X11KeySym> &now = keys[keycode].groups[0].levels;
+    const auto in = [](const auto &keysyms, X11KeySym keysym) {
+        return keysym == NoSymbol || std::ranges::find(keysyms, keysym) != keysyms.end();
+    };
+    // The server may show a binding of one keysym on both levels.
+    return std::ranges::any_of(now, [](X11KeySym k) { return k != NoSymbol; }) &&
+           std::ranges::all_of(now, [&](X11KeySym k) { return in(bound, k); }) &&
+           std::ranges::all_of(bound, [&](X11KeySym k) { return in(now, k); });
+}
+
 std::vector<X11KeyCode> X11Keymap::keycodes_without_symbols() const {
     std::vector<X11KeyCode> spare;
     for (int keycode = min_keycode; keycode <= max_keycode; ++keycode) {

@@ -4,6 +4,7 @@
 
 #include <bitset>
 #include <optional>
+#include <span>
 #include <unordered_map>
 #include <vector>
 
@@ -47,6 +48,9 @@ public:
     }
     // Every slot of a key, all groups and levels.
     std::vector<X11KeySym> keysyms(X11KeyCode keycode) const;
+    // Whether the key has one group, as the backend's own bindings do, and its slots hold those
+    // keysyms and no other; 0 in `bound` is no keysym.
+    bool holds_only(X11KeyCode keycode, std::span<const X11KeySym> bound) const;
     // Keycodes whose every slot is NoSymbol.
     std::vector<X11KeyCode> keycodes_without_symbols() const;
     // The layout's modifier keys that together set exactly mods in group, in press order.

@@ -38,11 +38,11 @@ std::vector<X11KeyCode> X11SpareKeys::keycodes() const {
     return all;
 }
 
-std::vector<X11KeyCode> X11SpareKeys::bound_keycodes() const {
-    std::vector<X11KeyCode> bound;
+std::vector<X11SpareKeys::Binding> X11SpareKeys::bindings() const {
+    std::vector<Binding> bound;
     for (const Entry &entry : entries) {
         if (entry.bound())
-            bound.push_back(entry.keycode);
+            bound.push_back({entry.keycode, entry.keysyms});
     }
     return bound;
 }
@@ -73,7 +73,8 @@ std::size_t X11SpareKeys::capacity(const IsDown &is_down, const Levels &levels) 
 }
 
 X11SpareKeys::Bound X11SpareKeys::bind(_XDisplay *display, std::span<const X11KeySym> wanted,
-                                       const IsDown &is_down, const Levels &levels) {
+                                       const IsDown &is_down, const Levels &levels,
+                                       const BeforeChange &before_change) {
     if (wanted.empty())
         return {};
     const auto now = Clock::now();
@@ -131,6 +132,17 @@ X11SpareKeys::Bound X11SpareKeys::bind(_XDisplay *display, std::span<const X11Ke
     }
     if (changes.empty())
         return {false, retry_at};
+    if (before_change) {
+        std::vector<Binding> after;
+        for (const Entry &entry : entries) {
+            const auto change = std::ranges::find(changes, entry.keycode, &Change::keycode);
+            if (change != changes.end())
+                after.push_back({entry.keycode, change->keysyms});
+            else if (entry.bound())
+                after.push_back({entry.keycode, entry.keysyms});
+        }
+        before_change(after);
+    }
     if (!write(display, changes))
         return {};
     for (const Change &change : changes) {

@@ -47,11 +47,21 @@ public:
         std::optional<Clock::time_point> retry_at;
     };
 
+    static constexpr int MOST_LEVELS = 4;
+    // By level; 0 where nothing is bound.
+    using Keysyms = std::array<X11KeySym, MOST_LEVELS>;
+    struct Binding {
+        X11KeyCode keycode;
+        Keysyms keysyms;
+        bool operator==(const Binding &) const = default;
+    };
+    using BeforeChange = std::function<void(const std::vector<Binding> &)>;
+
     // Takes up the keycodes the map leaves empty and forgets bindings the layout has replaced.
     void adopt(const X11Keymap &keymap);
     std::vector<X11KeyCode> keycodes() const;
-    // Those that hold a binding now.
-    std::vector<X11KeyCode> bound_keycodes() const;
+    // What the keycodes hold now.
+    std::vector<Binding> bindings() const;
 
     // What the keyboard state lets be reached: how many levels a new binding gets, and whether
     // a level of a keycode of that many levels can be typed now (a modifier held by someone else
@@ -68,9 +78,10 @@ public:
     // Binds, in one change, the keysyms of `wanted` that have no keycode yet: to empty keycodes,
     // else to the least recently used bindings outside `wanted` that have settled. Binds a
     // leading part of `wanted` when there is not room for all. Never waits: when the first
-    // keysym finds no room until a binding settles, says when to try again.
+    // keysym finds no room until a binding settles, says when to try again. `before_change` is
+    // told, before the change goes out, every binding there will be once it has.
     Bound bind(_XDisplay *display, std::span<const X11KeySym> wanted, const IsDown &is_down,
-               const Levels &levels);
+               const Levels &levels, const BeforeChange &before_change = {});
     // Empties the keycodes, in one change (one per keycode with `core`).
     static bool empty(_XDisplay *display, const std::vector<X11KeyCode> &keycodes,
                       bool core = false);
@@ -86,11 +97,8 @@ public:
     bool core_requests = false;
 
 private:
-    static constexpr int MOST_LEVELS = 4;
-    using Keysyms = std::array<X11KeySym, MOST_LEVELS>;
     struct Entry {
         X11KeyCode keycode;
-        // By level; 0 where nothing is bound.
         Keysyms keysyms{};
         int width = 1;
         Clock::time_point used{};

@@ -81,6 +81,14 @@ TecladoAjustado::TecladoAjustado(std::unique_ptr<InputSynthesizer> input, Carga 
     connect(foco_senha, &PasswordFocus::changed, modelo.get(), &ModeloTeclado::ao_mudar_foco_senha);
     connect(foco_senha, &PasswordFocus::moved, this,
             [this](qint64 pid) { foco_movido(FonteDoFoco::Acessibilidade, pid); });
+    // Learning would then take in what is typed into password fields: the user is told.
+    connect(foco_senha, &PasswordFocus::unavailable, this, [this] {
+        const QString texto = QStringLiteral(
+            "Campos de senha n\u00e3o podem ser reconhecidos: nenhum barramento de "
+            "acessibilidade responde, e o que for digitado neles pode ser aprendido.");
+        std::fprintf(stderr, "Teclado Virtual: %s\n", texto.toUtf8().constData());
+        setToolTip(texto);
+    });
     // The keyboard's own window takes no focus (where the platform lets it refuse); a focused
     // window of its own is one of its dialogs.
     connect(qApp, &QGuiApplication::focusWindowChanged, modelo.get(), [this](QWindow *janela) {

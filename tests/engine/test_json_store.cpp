@@ -191,6 +191,12 @@ void TestJsonStore::leitura_contagens_data() {
 
     QTest::newRow("count zero skipped, the rest kept")
         << QByteArray(R"({"A": 1, "B": 0, "C": 2})") << QStringList{"A=1", "C=2"} << danificado;
+    // An empty map that had room made and one that never had: UBSan once stopped comparing them.
+    QTest::newRow("the only count zero skipped, under a key outside the basic plane")
+        << QByteArray(
+               "{\"\xf0\x9f\x90\x80"
+               "bc dnull\":   0}")
+        << QStringList{} << danificado;
     QTest::newRow("negative count skipped")
         << QByteArray(R"({"A": -4})") << QStringList{} << danificado;
     QTest::newRow("fractional count skipped")
@@ -230,10 +236,18 @@ void TestJsonStore::leitura_contagens() {
         QVERIFY(escrever_arquivo(caminho(), conteudo));
 
     bool guardar = !danificado;
-    QCOMPARE(descrever(carregar_contagens(caminho(), guardar)), esperado);
+    const DicionarioFrequencia carregadas = carregar_contagens(caminho(), guardar);
+    QCOMPARE(descrever(carregadas), esperado);
     QCOMPARE(guardar, danificado);
-    if (!conteudo.isNull())
-        QCOMPARE(ler_arquivo(caminho()), conteudo);  // a load never writes
+    if (esperado.isEmpty())
+        QVERIFY(carregadas == DicionarioFrequencia());
+    if (conteudo.isNull())
+        return;
+    QCOMPARE(ler_arquivo(caminho()), conteudo);  // a load never writes
+    // The parser on the bytes alone takes what the load took from the file.
+    bool na_memoria = !danificado;
+    QVERIFY(contagens_dos_bytes(conteudo, na_memoria) == carregadas);
+    QCOMPARE(na_memoria, danificado);
 }
 
 void TestJsonStore::leitura_textos_data() {

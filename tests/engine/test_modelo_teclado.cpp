@@ -901,6 +901,10 @@ void TestModeloTeclado::texto_acompanhado_data() {
         << QStringList{"oi", "[>\n.]", " ", "[#2]", " vezes"} << ""
         << "oi. 2 vezes"
         << "vezes" << QStringList{"Oi=1"} << nada << "";
+    QTest::newRow("a quick phrase in the middle of a word ends it: the words around stay two")
+        << QStringList{"ca", "[Falar]", "[#2]", "sa ", "vi", "[Enter]"} << ""
+        << "caoksa vi\n"
+        << "" << QStringList{"Ca=1", "Sa=1", "Vi=1"} << nada << "Casa";
     QTest::newRow("with capitals at a start turned off, none")
         << QStringList{"(sem maiúscula)", "oi", "[>\n.]", " tudo", "[Enter]", "(foco)", "bem"} << ""
         << "oi. tudo\nbem"
@@ -919,6 +923,7 @@ void TestModeloTeclado::texto_acompanhado() {
     Modelo m;
     const QByteArray conhecidas = R"({"Casa": 9, "Você": 5, "Eu": 3})";
     QVERIFY(m.home.write(".teclado_palavras.json", conhecidas));
+    QVERIFY(m.home.write(".teclado_frases.json", FRASES));
     m.reiniciar();
     const DicionarioFrequencia antes = m.m().suggestion_engine->palavras;
     m.rec->untypeable = recusados;

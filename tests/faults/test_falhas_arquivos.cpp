@@ -15,11 +15,19 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <dirent.h>
+#include <poll.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <functional>
 #include <map>
 #include <optional>
+#include <thread>
 
 // The fault table: the home folder or a state file made hostile before or while the keyboard
 // runs. In every row the keyboard goes on working, and every byte the user had is still there:
@@ -38,6 +46,8 @@ private slots:
     void arquivo_hostil_no_inicio();
     void sem_tela_data();
     void sem_tela();
+    void arredores_hostis_data();
+    void arredores_hostis();
 };
 
 namespace {
@@ -324,7 +334,9 @@ void TestFalhasArquivos::o_teclado_segue_e_nada_se_perde() {
 
     if (falha == Falha::DiscoCheio || falha == Falha::DiscoEnche) {
         // Once there is room, the next change of each store writes what it learned meanwhile.
-        j.digitar(QStringLiteral("casa"));
+        // A sentence of its own: the one typed around the quick phrases is not learned.
+        j.clicar(QStringLiteral("Enter"));
+        j.digitar(QStringLiteral("casa nova"));
         j.clicar(QStringLiteral("Enter"));
         j.atual().gerenciador_frases()->adicionar_frase(QStringLiteral("2"),
                                                         QStringLiteral("At\u00e9 logo"));
@@ -457,9 +469,20 @@ QString xdotool(const QProcessEnvironment &ambiente, const QStringList &argument
 
 // The keyboard program in `home` on a private Xvfb, beside xlogo, which holds the focus and so
 // gets what the keyboard types. Everything is killed when it goes.
+// What a row changes around the program.
+struct Arredores {
+    std::function<void(QProcessEnvironment &)> ambiente;
+    // A shell command that starts the program, its path as $0: for what QProcess cannot pass,
+    // such as an environment value that is no text.
+    QString shell;
+    // Standard error kept for the test instead of passed on.
+    bool ler_erros = false;
+};
+
 class TecladoNoX {
 public:
-    explicit TecladoNoX(const QString &home) {
+    explicit TecladoNoX(const QString &home, Arredores arredores = {})
+        : arredores_(std::move(arredores)) {
         // -displayfd makes the server choose a free display and print it.
         servidor.start(QStringLiteral("Xvfb"), {"-displayfd", "1", "-screen", "0", "1280x800x24",
                                                 "-nolisten", "tcp", "-noreset"});
@@ -470,13 +493,23 @@ public:
                         QStringLiteral(":") + QString::fromLatin1(servidor.readLine()).trimmed());
         ambiente.insert(QStringLiteral("HOME"), home);
         ambiente.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        for (QProcess *p : {&alvo, &teclado})
-            p->setProcessEnvironment(ambiente);
+        if (arredores_.ambiente)
+            arredores_.ambiente(ambiente);
+        alvo.setProcessEnvironment(ambiente);
         alvo.start(QStringLiteral("xlogo"), {});
-        teclado.setProcessChannelMode(QProcess::ForwardedChannels);
-        teclado.start(QStringLiteral(TECLADO_VIRTUAL), {});
+        iniciar(teclado);
         alvo.waitForStarted();
         teclado.waitForStarted();
+    }
+    // Starts the program, in the row's surroundings, as `p`.
+    void iniciar(QProcess &p) {
+        p.setProcessEnvironment(ambiente);
+        p.setProcessChannelMode(arredores_.ler_erros ? QProcess::ForwardedOutputChannel
+                                                     : QProcess::ForwardedChannels);
+        if (arredores_.shell.isEmpty())
+            p.start(QStringLiteral(TECLADO_VIRTUAL), {});
+        else
+            p.start(QStringLiteral("sh"), {"-c", arredores_.shell, TECLADO_VIRTUAL});
     }
     ~TecladoNoX() {
         for (QProcess *p : {&cliques, &teclado, &alvo, &servidor}) {
@@ -539,6 +572,7 @@ public:
     std::map<QString, QPoint> centro;
 
 private:
+    Arredores arredores_;
     QString achar(const char *nome, QProcess &dono) {
         QString encontrada;
         for (QDeadlineTimer ate(30000); encontrada.isEmpty() && !ate.hasExpired();) {
@@ -736,6 +770,295 @@ void TestFalhasArquivos::sem_tela() {
     QVERIFY2(!erro.contains(QStringLiteral("Reinstalling")), qPrintable(erro));
     for (const char *nome : ARQUIVOS)
         QVERIFY(!home.exists(nome));
+}
+
+// ---- Surroundings another program or user made hostile ----
+
+namespace {
+
+enum class Hostil {
+    PastaDeOutroUsuario,
+    SocketDeOutroUsuario,
+    PastaAberta,
+    PastaPorLink,
+    SemBarramento,
+    HomeNaoUtf8,
+    JanelaDestruida,
+    EnxurradaNoSocket,
+};
+
+// The user nobody, whom a row needs as the other user.
+constexpr uid_t OUTRO = 65534;
+
+// A socket that listens at `path` and answers every connection as a running keyboard would, so
+// that a start that trusted it would leave with no window.
+class FalsoTeclado {
+public:
+    explicit FalsoTeclado(const QByteArray &path) {
+        fd_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_un endereco{};
+        endereco.sun_family = AF_UNIX;
+        qstrncpy(endereco.sun_path, path.constData(), sizeof endereco.sun_path);
+        ok = fd_ >= 0 &&
+             ::bind(fd_, reinterpret_cast<const sockaddr *>(&endereco), sizeof endereco) == 0 &&
+             ::listen(fd_, 8) == 0;
+        if (ok)
+            servo_ = std::thread([this] { servir(); });
+    }
+    ~FalsoTeclado() {
+        parar_ = true;
+        if (servo_.joinable())
+            servo_.join();
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    bool ok = false;
+
+private:
+    void servir() {
+        while (!parar_) {
+            pollfd p{fd_, POLLIN, 0};
+            if (::poll(&p, 1, 100) <= 0)
+                continue;
+            const int cliente = ::accept(fd_, nullptr, nullptr);
+            if (cliente < 0)
+                continue;
+            (void)!::write(cliente, "shown\n", 6);
+            ::close(cliente);
+        }
+    }
+    int fd_ = -1;
+    std::atomic<bool> parar_{false};
+    std::thread servo_;
+};
+
+// The entries of a folder as bytes: QDir would decode a name that is not UTF-8.
+QList<QByteArray> entradas(const QByteArray &pasta) {
+    QList<QByteArray> nomes;
+    if (DIR *d = ::opendir(pasta.constData())) {
+        while (const dirent *e = ::readdir(d)) {
+            if (qstrcmp(e->d_name, ".") != 0 && qstrcmp(e->d_name, "..") != 0)
+                nomes << QByteArray(e->d_name);
+        }
+        ::closedir(d);
+    }
+    return nomes;
+}
+
+int descritores(qint64 pid) {
+    return int(entradas(QByteArrayLiteral("/proc/") + QByteArray::number(pid) + "/fd").size());
+}
+
+// The socket name the keyboard takes for a display, in a folder.
+QByteArray nome_do_socket(const QByteArray &pasta, const QString &display) {
+    return pasta + "/teclado-virtual-" + QByteArray::number(::getuid()) + "-x11_3a" +
+           display.mid(1).toLatin1();
+}
+
+}  // namespace
+
+Q_DECLARE_METATYPE(Hostil)
+
+void TestFalhasArquivos::arredores_hostis_data() {
+    QTest::addColumn<Hostil>("hostil");
+    // What standard error says, in part.
+    QTest::addColumn<QString>("aviso");
+    const QString pasta_alheia =
+        QStringLiteral("n\u00e3o \u00e9 uma pasta s\u00f3 deste usu\u00e1rio");
+    QTest::newRow("no XDG_RUNTIME_DIR, the folder taken by another user who answers there")
+        << Hostil::PastaDeOutroUsuario << pasta_alheia;
+    QTest::newRow("no XDG_RUNTIME_DIR, another user's socket in the folder: not asked, not removed")
+        << Hostil::SocketDeOutroUsuario << QStringLiteral("not this user's socket");
+    QTest::newRow("no XDG_RUNTIME_DIR, the folder open to everyone")
+        << Hostil::PastaAberta << pasta_alheia;
+    QTest::newRow("no XDG_RUNTIME_DIR, the folder a link to another user's")
+        << Hostil::PastaPorLink << pasta_alheia;
+    QTest::newRow("no bus address: said once that password fields cannot be recognised")
+        << Hostil::SemBarramento
+        << QStringLiteral("Campos de senha n\u00e3o podem ser reconhecidos");
+    QTest::newRow("a HOME that is not UTF-8: refused, no other folder made")
+        << Hostil::HomeNaoUtf8 << QStringLiteral("n\u00e3o \u00e9 UTF-8 v\u00e1lido");
+    QTest::newRow("the window destroyed by another client: it ends, and the next start opens")
+        << Hostil::JanelaDestruida << QStringLiteral("destruiu a janela");
+    QTest::newRow("200 connections held open: descriptors bounded, later starts answered")
+        << Hostil::EnxurradaNoSocket << QString();
+}
+
+void TestFalhasArquivos::arredores_hostis() {
+    QFETCH(Hostil, hostil);
+    QFETCH(QString, aviso);
+    QString falta;
+    if (sem_programas_de_x(falta))
+        QSKIP(qPrintable(falta));
+    const bool de_outro_usuario = hostil == Hostil::PastaDeOutroUsuario ||
+                                  hostil == Hostil::SocketDeOutroUsuario ||
+                                  hostil == Hostil::PastaPorLink;
+    if (de_outro_usuario && ::getuid() != 0)
+        QSKIP("another user's files can be made by root only");
+    TemporaryHome home;
+    for (const char *nome : ARQUIVOS)
+        QVERIFY(home.write(nome, original(nome)));
+    // The temporary folder, the runtime folder and the odd home of the rows, all private.
+    QTemporaryDir fora;
+    QVERIFY(fora.isValid());
+    const QByteArray tmp = QFile::encodeName(fora.path());
+    QVERIFY(::mkdir(tmp + "/tmp", 0700) == 0 && ::mkdir(tmp + "/run", 0700) == 0);
+    const QByteArray privada = tmp + "/tmp/teclado-virtual-" + QByteArray::number(::getuid());
+    const QByteArray nao_utf8 = tmp + "/casa\xff";
+
+    Arredores arredores;
+    arredores.ler_erros = true;
+    arredores.ambiente = [&](QProcessEnvironment &a) {
+        a.insert(QStringLiteral("TMPDIR"), QFile::decodeName(tmp + "/tmp"));
+        a.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+        if (hostil == Hostil::SemBarramento || hostil == Hostil::EnxurradaNoSocket)
+            a.insert(QStringLiteral("XDG_RUNTIME_DIR"), QFile::decodeName(tmp + "/run"));
+        if (hostil == Hostil::SemBarramento) {
+            a.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+            a.remove(QStringLiteral("AT_SPI_BUS_ADDRESS"));
+        }
+        a.insert(QStringLiteral("FORA"), fora.path());
+    };
+    // QTemporaryDir would decode the name, and miss it.
+    const auto sem_casa = qScopeGuard([&] { ::rmdir(nao_utf8.constData()); });
+    if (hostil == Hostil::HomeNaoUtf8) {
+        QVERIFY(::mkdir(nao_utf8.constData(), 0700) == 0);
+        arredores.shell = QStringLiteral("HOME=\"$FORA/casa$(printf '\\377')\" exec \"$0\"");
+    }
+
+    std::optional<FalsoTeclado> falso, no_lugar_antigo;
+    QByteArray alheio;  // what another user left, which stays
+    const auto dar_ao_outro = [](const QByteArray &path) {
+        return ::lchown(path.constData(), OUTRO, OUTRO) == 0;
+    };
+    switch (hostil) {
+        case Hostil::PastaDeOutroUsuario:
+            QVERIFY(::mkdir(privada.constData(), 0700) == 0);
+            // Any name in it: the keyboard must not even look.
+            alheio = privada + "/teclado-virtual-0-x11_3a0";
+            falso.emplace(alheio);
+            QVERIFY(falso->ok && dar_ao_outro(alheio) && dar_ao_outro(privada));
+            break;
+        case Hostil::PastaAberta:
+            QVERIFY(::mkdir(privada.constData(), 0700) == 0 &&
+                    ::chmod(privada.constData(), 0777) == 0);
+            alheio = privada;
+            break;
+        case Hostil::PastaPorLink:
+            QVERIFY(::mkdir(tmp + "/dele", 0700) == 0 && dar_ao_outro(tmp + "/dele"));
+            QVERIFY(::symlink((tmp + "/dele").constData(), privada.constData()) == 0);
+            alheio = privada;
+            break;
+        default:
+            break;
+    }
+
+    TecladoNoX x(QFileInfo(home.file_path(PALAVRAS)).path(), arredores);
+    const QString display = x.ambiente.value(QStringLiteral("DISPLAY"));
+    if (hostil == Hostil::SocketDeOutroUsuario) {
+        // Made while the keyboard starts would be too late: a second keyboard comes after it.
+        x.teclado.kill();
+        x.teclado.waitForFinished();
+        QVERIFY(::mkdir(privada.constData(), 0700) == 0 || errno == EEXIST);
+        alheio = nome_do_socket(privada, display);
+        ::unlink(alheio.constData());
+        falso.emplace(alheio);
+        QVERIFY(falso->ok && dar_ao_outro(alheio));
+        // And where the socket once went, in the shared temporary folder itself.
+        const QByteArray antigo = nome_do_socket(tmp + "/tmp", display);
+        no_lugar_antigo.emplace(antigo);
+        QVERIFY(no_lugar_antigo->ok && dar_ao_outro(antigo));
+        x.iniciar(x.teclado);
+        QVERIFY(x.teclado.waitForStarted());
+    }
+    QVERIFY2(x.de_pe(), "the keyboard did not open its window");
+
+    QString erros;
+    const auto esperar_aviso = [&] {
+        return QTest::qWaitFor(
+            [&] {
+                erros += QString::fromUtf8(x.teclado.readAllStandardError());
+                return erros.contains(aviso);
+            },
+            30000);
+    };
+    switch (hostil) {
+        case Hostil::SemBarramento:
+            QVERIFY2(esperar_aviso(), qPrintable(erros));
+            // Once, however long it runs.
+            x.clicar(letras(QStringLiteral("oi ")));
+            QTest::qWait(500);
+            erros += QString::fromUtf8(x.teclado.readAllStandardError());
+            QCOMPARE(erros.count(aviso), 1);
+            break;
+        case Hostil::HomeNaoUtf8: {
+            QVERIFY2(esperar_aviso(), qPrintable(erros));
+            x.clicar(letras(QStringLiteral("casa")) << "Enter");
+            x.teclado.terminate();
+            QVERIFY(x.teclado.waitForFinished(60000));
+            // Nothing written into the home, and no folder of a decoded name beside it.
+            QCOMPARE(entradas(nao_utf8), QList<QByteArray>());
+            QList<QByteArray> ao_lado = entradas(tmp);
+            std::sort(ao_lado.begin(), ao_lado.end());
+            QCOMPARE(ao_lado, (QList<QByteArray>{"casa\xff", "run", "tmp"}));
+            break;
+        }
+        case Hostil::JanelaDestruida: {
+            QProcess destruir;
+            destruir.setProcessEnvironment(x.ambiente);
+            destruir.start(QStringLiteral(DESTRUIR_JANELA), {x.janela});
+            QVERIFY(destruir.waitForFinished(30000) && destruir.exitCode() == 0);
+            QVERIFY(x.teclado.waitForFinished(30000));
+            QCOMPARE(x.teclado.exitCode(), 1);
+            erros += QString::fromUtf8(x.teclado.readAllStandardError());
+            QVERIFY2(erros.contains(aviso), qPrintable(erros));
+            // Nothing left for a new start to defer to.
+            x.iniciar(x.teclado);
+            QVERIFY(x.teclado.waitForStarted());
+            QVERIFY2(x.de_pe(), "a new start did not open its window");
+            break;
+        }
+        case Hostil::EnxurradaNoSocket: {
+            const QByteArray socket = nome_do_socket(tmp + "/run", display);
+            QVERIFY2(QFileInfo::exists(QFile::decodeName(socket)), socket.constData());
+            const int antes = descritores(x.teclado.processId());
+            std::vector<int> enxurrada;
+            const auto fechar = qScopeGuard([&] {
+                for (const int fd : enxurrada)
+                    ::close(fd);
+            });
+            sockaddr_un endereco{};
+            endereco.sun_family = AF_UNIX;
+            qstrncpy(endereco.sun_path, socket.constData(), sizeof endereco.sun_path);
+            for (int i = 0; i < 200; ++i) {
+                const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+                QVERIFY(fd >= 0);
+                enxurrada.push_back(fd);
+                (void)::connect(fd, reinterpret_cast<const sockaddr *>(&endereco), sizeof endereco);
+            }
+            // The keyboard takes what it serves at once, and no more, while they stay open.
+            QTest::qWait(1000);
+            QVERIFY2(descritores(x.teclado.processId()) <= antes + 16,
+                     qPrintable(QString::number(descritores(x.teclado.processId()) - antes)));
+            QCOMPARE(x.teclado.state(), QProcess::Running);
+            for (const int fd : enxurrada)
+                ::close(fd);
+            enxurrada.clear();
+            // Once they are gone, a later start finds the keyboard and leaves.
+            QProcess segundo;
+            x.iniciar(segundo);
+            QVERIFY(segundo.waitForFinished(60000));
+            QCOMPARE(segundo.exitCode(), 0);
+            break;
+        }
+        default:
+            QVERIFY2(esperar_aviso(), qPrintable(erros));
+            break;
+    }
+    if (!alheio.isEmpty()) {
+        struct stat st {};
+        QVERIFY2(::lstat(alheio.constData(), &st) == 0, "what another user left was removed");
+    }
 }
 
 QTEST_MAIN(TestFalhasArquivos)

@@ -113,6 +113,7 @@ private slots:
     void reuses_spare_keycodes();
     void restores_spare_keycodes_when_idle();
     void records_what_it_has_to_put_back();
+    void undoes_a_record_left_behind_data();
     void undoes_a_record_left_behind();
     void sends_special_keys_data();
     void sends_special_keys();
@@ -359,6 +360,11 @@ void TestX11InputSynthesizer::restores_spare_keycodes_when_idle() {
     QTRY_COMPARE_WITH_TIMEOUT(editor->toPlainText(), text + text, WAIT_MS);
 }
 
+// Stand-ins in the record tables for keycodes known only once the layout is set: the first and
+// the second keycode it leaves empty.
+constexpr long EMPTY_0 = -1000, EMPTY_1 = -1001;
+constexpr long STAR = 0x1002605, WHITE_STAR = 0x1002606;
+
 // Until the keymap and Caps Lock are back as they were, the root window says what to put back,
 // so that a keyboard killed meanwhile leaves the next start a record to undo.
 void TestX11InputSynthesizer::records_what_it_has_to_put_back() {
@@ -370,37 +376,111 @@ void TestX11InputSynthesizer::records_what_it_has_to_put_back() {
     QCOMPARE(probe.root_numbers(record), QList<long>());
 
     QVERIFY(synth->type_text(QStringLiteral("a\u2605")));
+    // The keycode bound, with the keysyms on its levels.
     const QList<long> held = probe.root_numbers(record);
-    QVERIFY2(held.size() == 3, qPrintable(QString::number(held.size())));
+    QVERIFY2(held.size() == 7, qPrintable(QString::number(held.size())));
     QCOMPARE(held.mid(0, 2), (QList<long>{0, 0}));
     QVERIFY(empty.contains(int(held[2])));
+    QCOMPARE(held.mid(3), (QList<long>{STAR, 0, 0, 0}));
     QVERIFY(!probe.empty_keycodes().contains(int(held[2])));
     QTRY_COMPARE_WITH_TIMEOUT(probe.empty_keycodes(), empty, WAIT_MS);
     QCOMPARE(probe.root_numbers(record), QList<long>());
     probe.lock_caps(false);
 }
 
+// Any client can write the root window: only a keycode that still holds exactly what the
+// keyboard bound there is emptied, and the record goes whatever it held.
+void TestX11InputSynthesizer::undoes_a_record_left_behind_data() {
+    QTest::addColumn<QStringList>("layout");
+    // Keycodes bound to a star, as a keyboard that died while it typed one left them.
+    QTest::addColumn<QList<long>>("star_on");
+    QTest::addColumn<QList<long>>("record");
+    // Sent as text instead of the numbers, when not empty.
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QList<long>>("emptied");
+    // Whether the record asks for Caps Lock and the first group back, and gets them.
+    QTest::addColumn<bool>("locks");
+
+    const QList<long> both_stars{EMPTY_0, STAR, 0, 0, 0, EMPTY_1, STAR, 0, 0, 0};
+    QTest::newRow("bindings of a keyboard that died, with Caps Lock and group")
+        << US_RU << QList<long>{EMPTY_0, EMPTY_1} << QList<long>{1, 1} + both_stars << QByteArray()
+        << QList<long>{EMPTY_0, EMPTY_1} << true;
+    QTest::newRow("a binding another client changed since")
+        << US << QList<long>{EMPTY_0, EMPTY_1}
+        << QList<long>{0, 0, EMPTY_0, WHITE_STAR, 0, 0, 0, EMPTY_1, STAR, 0, 0, 0} << QByteArray()
+        << QList<long>{EMPTY_1} << false;
+    // us: ç ã õ â went out on keycode 97, then the layout became ABNT2, where 97 is / and ?.
+    QTest::newRow("a keycode the layout has taken since")
+        << BR << QList<long>() << QList<long>{0, 0, 97, 0xe7, 0xe3, 0xf5, 0xe2} << QByteArray()
+        << QList<long>() << false;
+    QList<long> letters{0, 0};
+    for (long keycode = 24; keycode <= 56; ++keycode)
+        letters << keycode;
+    QTest::newRow("letter keycodes alone")
+        << US << QList<long>() << letters << QByteArray() << QList<long>() << false;
+    // The layout has a A and s S there.
+    QTest::newRow("letter keycodes with keysyms they do not hold")
+        << US << QList<long>() << QList<long>{0, 0, 38, 0xe7, 0xc7, 0, 0, 39, 0xe3, 0xc3, 0, 0}
+        << QByteArray() << QList<long>() << false;
+    QList<long> every_keycode{0, 0};
+    while (every_keycode.size() < 62500)
+        every_keycode << 8 + every_keycode.size() % 248;
+    QTest::newRow("62,500 items") << US << QList<long>{EMPTY_0} << every_keycode << QByteArray()
+                                  << QList<long>() << false;
+    QTest::newRow("a keycode twice")
+        << US << QList<long>{EMPTY_0}
+        << QList<long>{0, 0, EMPTY_0, STAR, 0, 0, 0, EMPTY_0, STAR, 0, 0, 0} << QByteArray()
+        << QList<long>() << false;
+    QTest::newRow("numbers out of range")
+        << US << QList<long>{EMPTY_0} << QList<long>{7, -3, EMPTY_0, STAR, -1, 0, 0} << QByteArray()
+        << QList<long>() << false;
+    QTest::newRow("text") << US << QList<long>{EMPTY_0} << QList<long>()
+                          << QByteArray("\xc3\xa7 97 98 99") << QList<long>() << false;
+}
+
 void TestX11InputSynthesizer::undoes_a_record_left_behind() {
-    use_layout(US_RU);
+    QFETCH(QStringList, layout);
+    QFETCH(QList<long>, star_on);
+    QFETCH(QList<long>, record);
+    QFETCH(QByteArray, text);
+    QFETCH(QList<long>, emptied);
+    QFETCH(bool, locks);
+
+    use_layout(layout);
     synth.reset();
-    const auto reset = qScopeGuard([this] {
+    const QList<int> empty = probe.empty_keycodes();
+    QVERIFY(empty.size() >= 2);
+    const auto keycodes = [&](QList<long> items) {
+        for (long &item : items) {
+            if (item == EMPTY_0 || item == EMPTY_1)
+                item = empty[int(EMPTY_0 - item)];
+        }
+        return items;
+    };
+    QList<int> starred;
+    for (const long keycode : keycodes(star_on))
+        starred << int(keycode);
+    const auto reset = qScopeGuard([&] {
+        probe.bind(starred, 0);
         probe.lock_group(0);
         probe.lock_caps(false);
     });
-    const QList<int> empty = probe.empty_keycodes();
-    QVERIFY(empty.size() >= 2);
-    // A keyboard that died while it typed: two spare keycodes bound, the user's Caps Lock left
-    // unlocked, the other group locked for a key where the user had the first.
-    probe.bind(empty.mid(0, 2), 0x1002605);
+    probe.bind(starred, quint32(STAR));
     probe.lock_caps(false);
-    probe.lock_group(1);
-    probe.set_root_numbers(X11InputSynthesizer::RECORD_PROPERTY,
-                           {1, 1, long(empty[0]), long(empty[1])});
+    probe.lock_group(locks ? 1 : 0);
+    QList<QList<quint32>> expected = probe.keymap();
+    for (const long keycode : keycodes(emptied))
+        expected[int(keycode)].fill(0);
+    if (text.isEmpty())
+        probe.set_root_numbers(X11InputSynthesizer::RECORD_PROPERTY, keycodes(record));
+    else
+        probe.set_root_text(X11InputSynthesizer::RECORD_PROPERTY, text);
+
     restart_synthesizer();
-    QCOMPARE(probe.empty_keycodes(), empty);
-    QVERIFY(probe.caps_locked());
+    QCOMPARE(probe.keymap(), expected);
+    QCOMPARE(probe.caps_locked(), locks);
     QCOMPARE(probe.locked_group(), 0);
-    QCOMPARE(probe.root_numbers(X11InputSynthesizer::RECORD_PROPERTY), QList<long>());
+    QVERIFY(!probe.has_root_property(X11InputSynthesizer::RECORD_PROPERTY));
 }
 
 void TestX11InputSynthesizer::sends_special_keys_data() {

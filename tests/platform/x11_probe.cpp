@@ -91,6 +91,19 @@ QList<int> X11Probe::empty_keycodes() const {
     return empty;
 }
 
+QList<QList<quint32>> X11Probe::keymap() const {
+    int first = 0;
+    const QList<QList<KeySym>> map = core_map(display, &first);
+    QList<QList<quint32>> rows(first);
+    for (const QList<KeySym> &row : map) {
+        QList<quint32> keysyms;
+        for (const KeySym keysym : row)
+            keysyms << quint32(keysym);
+        rows << keysyms;
+    }
+    return rows;
+}
+
 int X11Probe::layout_keycode(const char *keysym_name) const {
     const KeySym keysym = XStringToKeysym(keysym_name);
     int first = 0;
@@ -183,6 +196,23 @@ QList<long> X11Probe::root_numbers(const char *property) const {
         XFree(bytes);
     }
     return numbers;
+}
+
+bool X11Probe::has_root_property(const char *property) const {
+    int count = 0;
+    Atom *atoms = XListProperties(display, DefaultRootWindow(display), &count);
+    const Atom atom = XInternAtom(display, property, False);
+    const bool found = atoms && std::find(atoms, atoms + count, atom) != atoms + count;
+    if (atoms)
+        XFree(atoms);
+    return found;
+}
+
+void X11Probe::set_root_text(const char *property, const QByteArray &text) {
+    XChangeProperty(display, DefaultRootWindow(display), XInternAtom(display, property, False),
+                    XA_STRING, 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char *>(text.constData()), int(text.size()));
+    XSync(display, False);
 }
 
 void X11Probe::set_root_numbers(const char *property, const QList<long> &numbers) {

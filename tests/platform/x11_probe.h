@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QList>
 #include <QStringList>
 
@@ -19,6 +20,8 @@ public:
 
     QList<int> keys_down() const;
     QList<int> empty_keycodes() const;
+    // Every keycode's core keysyms, by keycode (none below the lowest).
+    QList<QList<quint32>> keymap() const;
     // The first key whose first slot holds the keysym.
     int layout_keycode(const char *keysym_name) const;
     // How many times the server announced a change of the keyboard map since the last call.
@@ -38,6 +41,9 @@ public:
     // The root window property of that name, as 32-bit numbers; empty when absent.
     QList<long> root_numbers(const char *property) const;
     void set_root_numbers(const char *property, const QList<long> &numbers);
+    bool has_root_property(const char *property) const;
+    // Sets it to text, as a client that writes anything there would.
+    void set_root_text(const char *property, const QByteArray &text);
 
     // Disconnects every client but the probe and the owners of these resources.
     void kill_clients_except(const QList<quintptr> &resources);

@@ -14,7 +14,7 @@ class TestTecladoFrases : public QObject {
     Q_OBJECT
 
 private slots:
-    void rastreamento_e_barras_intactos();
+    void frase_rapida_encerra_a_palavra();
     void falha_mantem_o_modo();
     void frase_do_dialogo_vale_na_hora();
 };
@@ -23,29 +23,22 @@ namespace {
 const QByteArray FRASES = R"({"5": "Bom dia, tudo bem?", "1": "Ação “já” 🙂", "2": "ok"})";
 }  // namespace
 
-void TestTecladoFrases::rastreamento_e_barras_intactos() {
+// The text around a quick phrase is not one word: the word begun before it ends there.
+void TestTecladoFrases::frase_rapida_encerra_a_palavra() {
     Janela j;
     QVERIFY(j.home.write(".teclado_frases.json", FRASES));
     QVERIFY(j.home.write(".teclado_palavras.json", R"({"Casa": 1, "Carro": 1})"));
     j.reiniciar();
     j.digitar("oi ca");
     TecladoAjustado &w = j.atual();
-    QStringList antes;
-    for (auto *b : w.botoes_sugestao)
-        antes << b->text();
     j.clicar("Falar");
     j.clicar("#5");
-    QCOMPARE(w.palavra_atual(), QStringLiteral("ca"));
-    QCOMPARE(w.frase_atual(), QStringLiteral("oi "));
-    QStringList depois;
-    for (auto *b : w.botoes_sugestao)
-        depois << b->text();
-    QCOMPARE(depois, antes);
+    QCOMPARE(w.palavra_atual(), QString());
+    QCOMPARE(w.frase_atual(), QString());
     j.digitar("sa ");
-    // The word begun before the phrase goes on after it.
-    const qint64 *casa = w.suggestion_engine()->palavras.find(QStringLiteral("Casa"));
-    QVERIFY(casa);
-    QCOMPARE(*casa, qint64(2));
+    const DicionarioFrequencia &palavras = w.suggestion_engine()->palavras;
+    QCOMPARE(*palavras.find(QStringLiteral("Casa")), qint64(1));
+    QVERIFY(palavras.find(QStringLiteral("Ca")) && palavras.find(QStringLiteral("Sa")));
 }
 
 void TestTecladoFrases::falha_mantem_o_modo() {

@@ -13,6 +13,7 @@ private slots:
     void nada_aprendido_data();
     void nada_aprendido();
     void barras_vazias_durante_a_senha();
+    void diz_quando_nao_reconhece_senhas();
 };
 
 namespace {
@@ -107,6 +108,17 @@ void TestTecladoSenha::barras_vazias_durante_a_senha() {
     QVERIFY(oferecem(QStringLiteral("Casa"), QStringLiteral("Casa sol")));
     QCOMPARE(contagens(j.w.suggestion_engine()->palavras), (QStringList{"Casa=1", "Sol=1"}));
     QCOMPARE(contagens(j.w.phrase_engine()->frases), QStringList{"Casa sol=1"});
+}
+
+// Where no accessibility bus answers, the window's tooltip says that password fields are not
+// recognised, so that a user who cannot see stderr is told too.
+void TestTecladoSenha::diz_quando_nao_reconhece_senhas() {
+    Janela j;
+    QVERIFY(!j.w.toolTip().contains(QStringLiteral("senha")));
+    emit j.w.foco_senha->unavailable();
+    QVERIFY2(
+        j.w.toolTip().startsWith(QStringLiteral("Campos de senha n\u00e3o podem ser reconhecidos")),
+        qPrintable(j.w.toolTip()));
 }
 
 QTEST_MAIN(TestTecladoSenha)
