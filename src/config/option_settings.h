@@ -7,6 +7,9 @@
 // folder's state files. Empty path when there is no home to put it in.
 QString option_settings_path();
 
+// The look of the keyboard and its dialogs: the present dark one, or one of high contrast.
+enum class Theme { Dark, HighContrastDark, HighContrastLight };
+
 struct OptionSettings {
     // A sound at every key activation.
     bool click_sound = false;
@@ -14,7 +17,10 @@ struct OptionSettings {
     bool numeric_keypad = false;
     // The panel of pointer keys, for clicking outside the keyboard.
     bool pointer_panel = false;
-    // The file is there but QSettings could not read it, or a value is not a boolean: the
+    // The look, and labels larger than the theme's for the same key.
+    Theme theme = Theme::Dark;
+    bool larger_labels = false;
+    // The file is there but QSettings could not read it, or a value is not one it can hold: the
     // defaults hold for it, and a save keeps the file beside first.
     bool damaged = false;
 };

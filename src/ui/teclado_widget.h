@@ -1,6 +1,7 @@
 #pragma once
 
 #include "config/config_record.h"
+#include "config/option_settings.h"
 #include "config/scan_settings.h"
 #include "engine/input_synthesizer.h"
 #include "engine/modelo_teclado.h"
@@ -21,6 +22,7 @@
 enum class Carga;
 class ClickSound;
 class CliqueNaTela;
+class EscalaRotulos;
 class DwellButton;
 class FileiraAlternativas;
 class GerenciadorFrases;
@@ -31,7 +33,6 @@ class QDialog;
 class QFrame;
 class QLabel;
 struct KeyGridEntry;
-struct OptionSettings;
 struct SuggestionSettings;
 class KeyboardEngine;
 class PasswordFocus;
@@ -120,6 +121,12 @@ public:
     std::unique_ptr<ClickSound> som_clique;
     bool som_ativo = false;
     void aplicar_opcoes(const OptionSettings &opcoes, const SuggestionSettings &sugestoes);
+    // The look: the window, its panels, its open dialogs and any key in dwell take the theme's
+    // palette at once, the labels their share of the keys.
+    Theme tema = Theme::Dark;
+    bool letras_maiores = false;
+    EscalaRotulos *escala_rotulos = nullptr;
+    void aplicar_tema(Theme novo, bool maiores);
     // The numeric keypad beside the tools panel, its keys row by row; hidden while it is off.
     QFrame *painel_numerico = nullptr;
     QList<QList<DwellButton *>> teclas_numericas;
