@@ -23,6 +23,7 @@
 #include "ui/lugar_janela.h"
 #include "ui/modal_opcoes.h"
 #include "ui/rastreamento.h"
+#include "ui/seguir_ponteiro.h"
 #include "ui/tema.h"
 
 #include <QAccessible>
@@ -110,6 +111,7 @@ TecladoAjustado::TecladoAjustado(std::unique_ptr<InputSynthesizer> input, Carga 
     aviso_salvar->hide();
     escala_rotulos = new EscalaRotulos(this, botoes_letras.value(QStringLiteral("a")));
     escala_rotulos->letras_maiores = letras_maiores;
+    seguir_ponteiro = new SeguirPonteiro(this);
     auto *lugar = new LugarJanela(this);
     lugar->tamanho_base = [this] { return tamanho_sem_paineis(); };
     lugar->dimensionar = [this](const QSize &base, const QSize &maximo) {

@@ -23,6 +23,7 @@ enum class Carga;
 class ClickSound;
 class CliqueNaTela;
 class EscalaRotulos;
+class SeguirPonteiro;
 class DwellButton;
 class FileiraAlternativas;
 class GerenciadorFrases;
@@ -126,6 +127,8 @@ public:
     Theme tema = Theme::Dark;
     bool letras_maiores = false;
     EscalaRotulos *escala_rotulos = nullptr;
+    // The hover look follows the real pointer, of whose jumps away no leave may come.
+    SeguirPonteiro *seguir_ponteiro = nullptr;
     void aplicar_tema(Theme novo, bool maiores);
     // The numeric keypad beside the tools panel, its keys row by row; hidden while it is off.
     QFrame *painel_numerico = nullptr;
