@@ -61,7 +61,11 @@ double EscalaRotulos::escala_da_altura(int altura) const {
 }
 
 double EscalaRotulos::escala_que_cabe() const {
-    double cabe = escala_da_altura(tecla ? tecla->height() : 0);
+    // Before the layout has given the keys a size there is nothing to measure: the sheet made at
+    // scale 1 stays, and the start does not re-polish every key for a size no one sees.
+    if (!tecla || !tecla->testAttribute(Qt::WA_Resized))
+        return escala;
+    double cabe = escala_da_altura(tecla->height());
     for (const DwellButton *botao : janela->findChildren<DwellButton *>()) {
         if (!rotulo_da_janela(botao) || !botao->isVisibleTo(janela) || botao->window() != janela)
             continue;

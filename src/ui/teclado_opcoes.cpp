@@ -27,6 +27,9 @@ void TecladoAjustado::aplicar_tema(Theme novo, bool maiores) {
         return;
     tema = novo;
     letras_maiores = maiores;
+    // A sheet set on a window not yet polished reaches only the looks its keys have not worked
+    // out yet; polished, the window passes a new sheet to every key.
+    ensurePolished();
     vestir_tema(this, tema);
     const Paleta &paleta = paleta_do_tema(tema);
     if (escala_rotulos) {
