@@ -10,9 +10,10 @@ class QWidget;
 // Scales the keyboard window's labels with its keys: a label's glyphs take a fixed share of the
 // height of a key (a larger share with the larger labels), no more than the window's keys leave
 // room for across, so that no label is cut. The window's sheet and the keys' dwell looks are
-// made anew, in the window's theme, whenever a size in whole pixels changes. Also when the
-// window is laid out hidden, as the key map of the end-to-end tests does, so that its keys come
-// out where the shown window has them. Owned by the window.
+// made anew, in the window's theme, whenever a size in whole pixels changes, once the layout has
+// given the keys their sizes. Laid out hidden, as the key map of the end-to-end tests does, the
+// window keeps the labels it had (at first those of its default size), which the shown window
+// at that size has too. Owned by the window.
 class EscalaRotulos : public QObject {
     Q_OBJECT
 
