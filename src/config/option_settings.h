@@ -7,6 +7,9 @@
 // folder's state files. Empty path when there is no home to put it in.
 QString option_settings_path();
 
+// The look of the keyboard and its dialogs: the present dark one, or one of high contrast.
+enum class Theme { Dark, HighContrastDark, HighContrastLight };
+
 struct OptionSettings {
     // A sound at every key activation.
     bool click_sound = false;
@@ -19,7 +22,10 @@ struct OptionSettings {
     // window would otherwise lie under it, and a keyboard moved up reserves nothing anyway, so a
     // default that followed the window's place would only make the box change under the user.
     bool reserve_space = true;
-    // The file is there but QSettings could not read it, or a value is not a boolean: the
+    // The look, and labels larger than the theme's for the same key.
+    Theme theme = Theme::Dark;
+    bool larger_labels = false;
+    // The file is there but QSettings could not read it, or a value is not one it can hold: the
     // defaults hold for it, and a save keeps the file beside first.
     bool damaged = false;
 };

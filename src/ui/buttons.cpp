@@ -41,9 +41,9 @@ QString progress_opening(QLatin1StringView selector, int p, const QString &fill,
         .arg(fill, rest, stop_position(p), stop_position(std::min(p + 1, 100)), text, selector);
 }
 
-QString activation_opening(QLatin1StringView selector) {
+QString activation_opening(QLatin1StringView selector, const Paleta &paleta) {
     return QStringLiteral("%3 { background-color: %1; color: %2; ")
-        .arg(COR_VERDE, COR_FUNDO, selector);
+        .arg(paleta.ligado, paleta.fundo, selector);
 }
 
 // A key's frame in the colour that fills it.
@@ -119,11 +119,7 @@ void DwellCycle::_on_dwell_timeout() {
 }
 
 DwellButton::DwellButton(const QString &text, QWidget *parent)
-    : QPushButton(text, parent),
-      DwellCycle(this),
-      _hover_bg_color(COR_SOB_PONTEIRO),
-      _dwell_progress_color(COR_AZUL),
-      _rest_progress_color(COR_VERDE) {
+    : QPushButton(text, parent), DwellCycle(this) {
     // Before any screen reader asks for this key; installing it again changes nothing.
     QAccessible::installFactory(interface_de_tecla);
     // The sheet sets a label's colour when it polishes the key: a key made checkable later (an
@@ -154,9 +150,9 @@ QString DwellButton::progress_style(int p, const QString &fill, const QString &r
            key_border(fill) + dwell_look_tail(px);
 }
 
-QString DwellButton::activation_style(int px) {
-    return activation_opening(QLatin1StringView("QPushButton")) + key_border(QString(COR_VERDE)) +
-           dwell_look_tail(px);
+QString DwellButton::activation_style(const Paleta &paleta, int px) {
+    return activation_opening(QLatin1StringView("QPushButton"), paleta) +
+           key_border(QString(paleta.ligado)) + dwell_look_tail(px);
 }
 
 QString DwellButton::progress_style_for(QLatin1StringView selector, int p, const QString &fill,
@@ -164,8 +160,8 @@ QString DwellButton::progress_style_for(QLatin1StringView selector, int p, const
     return progress_opening(selector, p, fill, rest, text) + CANTOS_RETOS + QLatin1String(" }");
 }
 
-QString DwellButton::activation_style_for(QLatin1StringView selector) {
-    return activation_opening(selector) + CANTOS_RETOS + QLatin1String(" }");
+QString DwellButton::activation_style_for(QLatin1StringView selector, const Paleta &paleta) {
+    return activation_opening(selector, paleta) + CANTOS_RETOS + QLatin1String(" }");
 }
 
 void DwellButton::enterEvent(QEnterEvent *event) {
@@ -226,21 +222,25 @@ void DwellButton::mouseReleaseEvent(QMouseEvent *event) {
 void DwellButton::_show_dwell_look(DwellLook look, int percent) {
     shown_look = look;
     shown_percent = std::clamp(percent, 0, 100);
+    const Paleta &paleta = paleta_de(this);
     switch (look) {
         case DwellLook::Rest:
             setStyleSheet(QString());
             break;
         case DwellLook::Progress: {
-            const QString &fill = dwell_enabled ? _dwell_progress_color : _rest_progress_color;
+            // A rest with dwell off fills in the green of a mode that is on, which it turns on.
+            const QString fill(dwell_enabled ? paleta.destaque : paleta.ligado);
+            const QString rest(paleta.sob_ponteiro);
             setStyleSheet(dwell_keeps_font
                               ? progress_style_for(QLatin1StringView("QPushButton"), percent, fill,
-                                                   _hover_bg_color, LABEL_LEFT_TO_PAINT)
-                              : progress_style(percent, fill, _hover_bg_color, dwell_font_px));
+                                                   rest, LABEL_LEFT_TO_PAINT)
+                              : progress_style(percent, fill, rest, dwell_font_px));
             break;
         }
         case DwellLook::Flash:
-            setStyleSheet(dwell_keeps_font ? activation_style_for(QLatin1StringView("QPushButton"))
-                                           : activation_style(dwell_font_px));
+            setStyleSheet(dwell_keeps_font
+                              ? activation_style_for(QLatin1StringView("QPushButton"), paleta)
+                              : activation_style(paleta, dwell_font_px));
             break;
     }
 }
@@ -258,23 +258,23 @@ void DwellButton::paintEvent(QPaintEvent *event) {
         QPainter painter(this);
         painter.setFont(font());
         draw_label_over_bar(painter, rect(), width() * shown_percent / 100,
-                            Qt::AlignCenter | Qt::TextShowMnemonic, text());
+                            Qt::AlignCenter | Qt::TextShowMnemonic, text(), paleta_de(this));
     }
     if (scan_highlighted) {
         QPainter painter(this);
-        draw_scan_ring(painter, rect());
+        draw_scan_ring(painter, rect(), paleta_de(this));
     }
 }
 
 void draw_label_over_bar(QPainter &painter, const QRect &box, int fill_width, int flags,
-                         const QString &text) {
+                         const QString &text, const Paleta &paleta) {
     painter.save();
     const QRect filled(box.topLeft(), QSize(std::clamp(fill_width, 0, box.width()), box.height()));
     painter.setClipRect(filled);
-    painter.setPen(QColor(COR_FUNDO));
+    painter.setPen(QColor(paleta.fundo));
     painter.drawText(box, flags, text);
     painter.setClipRect(QRect(filled.topRight() + QPoint(1, 0), box.bottomRight()));
-    painter.setPen(QColor(COR_BRANCO));
+    painter.setPen(QColor(paleta.texto_sob_ponteiro));
     painter.drawText(box, flags, text);
     painter.restore();
 }

@@ -11,6 +11,7 @@ class QPaintEvent;
 class QPainter;
 class QRect;
 class QTimer;
+struct Paleta;
 
 // What a dwell target shows: nothing of its own, the filling bar, or the green flash.
 enum class DwellLook { Rest, Progress, Flash };
@@ -74,10 +75,6 @@ class DwellButton : public QPushButton, public DwellCycle {
 public:
     explicit DwellButton(const QString &text = QString(), QWidget *parent = nullptr);
 
-    QString _hover_bg_color;
-    QString _dwell_progress_color;
-    // The fill of a rest with dwell off: the green of a mode that is on, which it turns on.
-    QString _rest_progress_color;
     // A dialog's button keeps its own label in the dwell looks; a key takes the keys' one, at
     // dwell_font_px, which the window scales with its labels.
     bool dwell_keeps_font = false;
@@ -88,13 +85,13 @@ public:
     // label is left to paintEvent (`text` transparent) unless given.
     static QString progress_style(int p, const QString &fill, const QString &rest,
                                   int px = DWELL_FONT_PX);
-    static QString activation_style(int px = DWELL_FONT_PX);
+    static QString activation_style(const Paleta &paleta, int px = DWELL_FONT_PX);
     // The same colours for another class of control (the selector), which keeps its own font
     // and frame: a label in another weight, or a wider frame, would no longer fit the place laid
     // out for it.
     static QString progress_style_for(QLatin1StringView selector, int p, const QString &fill,
                                       const QString &rest, QLatin1StringView text);
-    static QString activation_style_for(QLatin1StringView selector);
+    static QString activation_style_for(QLatin1StringView selector, const Paleta &paleta);
 
     // The scanning highlight: a thick ring drawn over whatever look the key has.
     void set_scan_highlight(bool on);
@@ -139,10 +136,11 @@ private:
     bool scan_focused = false;
 };
 
-// Draws a label across a dwell bar filled to `fill_width` pixels: dark over the fill, white
-// over the rest. No single colour reads on both the theme's light blue and its dark grey.
+// Draws a label across a dwell bar filled to `fill_width` pixels: in the window's colour over the
+// fill, in the pointer's text colour over the rest. No single colour reads on both the present
+// theme's light blue and its dark grey.
 void draw_label_over_bar(QPainter &painter, const QRect &box, int fill_width, int flags,
-                         const QString &text);
+                         const QString &text, const Paleta &paleta);
 
 // The dwell button that repeats its click while the left mouse button holds it down over it,
 // and, with dwell on, while the pointer stays on it after its dwell activation.

@@ -198,13 +198,14 @@ void MarcaDeRepouso::mostrar(const QPoint &ponto, double fracao) {
 void MarcaDeRepouso::paintEvent(QPaintEvent *) {
     QPainter pintor(this);
     pintor.setRenderHint(QPainter::Antialiasing);
-    pintor.fillRect(rect(), QColor(QString(COR_FUNDO)));
+    const Paleta &paleta = paleta_de(this);
+    pintor.fillRect(rect(), QColor(paleta.fundo));
     const QRectF disco = QRectF(rect()).adjusted(2, 2, -2, -2);
-    pintor.setPen(QPen(QColor(QString(COR_BORDA)), 2));
-    pintor.setBrush(QColor(QString(COR_SOB_PONTEIRO)));
+    pintor.setPen(QPen(QColor(paleta.borda), 2));
+    pintor.setBrush(QColor(paleta.sob_ponteiro));
     pintor.drawEllipse(disco);
     pintor.setPen(Qt::NoPen);
-    pintor.setBrush(QColor(QString(COR_AZUL)));
+    pintor.setBrush(QColor(paleta.destaque));
     // Clockwise from the top, as the keys' bars fill from the left.
     pintor.drawPie(disco, 90 * 16, -int(preenchido * 360 * 16));
 }

@@ -32,9 +32,10 @@ public:
             return;
         }
         const bool flash = dwell->visual == DwellLook::Flash;
-        const QColor cheio(flash ? COR_VERDE : COR_AZUL);
+        const Paleta &cores = paleta_de(dwell->vista);
+        const QColor cheio(flash ? cores.ligado : cores.destaque);
         const QRect r = opcao.rect;
-        pintor->fillRect(r, flash ? cheio : QColor(COR_SOB_PONTEIRO));
+        pintor->fillRect(r, flash ? cheio : QColor(cores.sob_ponteiro));
         if (!flash)
             pintor->fillRect(
                 QRect(r.topLeft(), QSize(r.width() * dwell->porcentagem / 100, r.height())), cheio);
@@ -58,9 +59,10 @@ public:
             QStyledItemDelegate::paint(pintor, texto, indice);
             pintor->restore();
         };
-        escrever(QRect(r.topLeft(), QSize(cheia, r.height())), COR_FUNDO);
+        escrever(QRect(r.topLeft(), QSize(cheia, r.height())), cores.fundo);
         if (cheia < r.width())
-            escrever(QRect(r.left() + cheia, r.top(), r.width() - cheia, r.height()), COR_BRANCO);
+            escrever(QRect(r.left() + cheia, r.top(), r.width() - cheia, r.height()),
+                     cores.texto_sob_ponteiro);
     }
 
     // A key tall, and no wider than the list shows it, so that no row asks for a sideways
@@ -129,13 +131,17 @@ void DwellAlvo::_show_dwell_look(DwellLook look, int percent) {
         case DwellLook::Rest:
             alvo->setStyleSheet(QString());
             break;
-        case DwellLook::Progress:
-            // A check box or a text box draws its own label: on the darker blue white reads.
+        case DwellLook::Progress: {
+            // A check box or a text box draws its own label, in one colour over both parts.
+            const Paleta &cores = paleta_de(alvo);
             alvo->setStyleSheet(DwellButton::progress_style_for(
-                classe_de(alvo), percent, COR_AZUL_ESCURO, COR_SOB_PONTEIRO, COR_BRANCO));
+                classe_de(alvo), percent, QString(cores.barra_dialogo), QString(cores.sob_ponteiro),
+                cores.texto_barra_dialogo));
             break;
+        }
         case DwellLook::Flash:
-            alvo->setStyleSheet(DwellButton::activation_style_for(classe_de(alvo)));
+            alvo->setStyleSheet(
+                DwellButton::activation_style_for(classe_de(alvo), paleta_de(alvo)));
             break;
     }
 }

@@ -36,7 +36,7 @@ bool digito(const QString &numero) {
 
 ModalFrases::ModalFrases(GerenciadorFrases *gerenciador, QWidget *parent)
     : QDialog(parent), gerenciador(gerenciador) {
-    vestir_dialogo(this, QStringLiteral("Gerenciar Frases"), estilo_frases());
+    vestir_dialogo(this, QStringLiteral("Gerenciar Frases"), estilo_frases(paleta_de(parent)));
 
     // Wide and short: the list on the left, the editor on the right.
     auto *layout = new QVBoxLayout(this);
@@ -177,8 +177,9 @@ bool ModalFrases::eventFilter(QObject *objeto, QEvent *evento) {
     if (objeto == input_frase &&
         (evento->type() == QEvent::Show || evento->type() == QEvent::StyleChange)) {
         QPalette paleta = input_frase->palette();
-        if (paleta.color(QPalette::PlaceholderText) != QColor(COR_TEXTO_APAGADO)) {
-            paleta.setColor(QPalette::PlaceholderText, QColor(COR_TEXTO_APAGADO));
+        const QColor apagado(paleta_de(this).texto_apagado);
+        if (paleta.color(QPalette::PlaceholderText) != apagado) {
+            paleta.setColor(QPalette::PlaceholderText, apagado);
             input_frase->setPalette(paleta);
         }
     }

@@ -43,6 +43,18 @@ QString texto_tecla(SwitchKey tecla) {
     return QStringLiteral("Tecla: nenhuma (bot\u00E3o esquerdo do mouse)");
 }
 
+QString texto_tema(Theme tema) {
+    switch (tema) {
+        case Theme::HighContrastDark:
+            return QStringLiteral("Tema: Alto contraste escuro");
+        case Theme::HighContrastLight:
+            return QStringLiteral("Tema: Alto contraste claro");
+        case Theme::Dark:
+            break;
+    }
+    return QStringLiteral("Tema: Escuro");
+}
+
 QLabel *rotulo(const QString &texto, const QString &nome, QWidget *pai) {
     auto *label = new QLabel(texto, pai);
     label->setObjectName(nome);
@@ -74,7 +86,7 @@ QHBoxLayout *modo_e_valor(QCheckBox *modo, QLabel *valor) {
 }  // namespace
 
 ModalOpcoes::ModalOpcoes(QWidget *parent) : QDialog(parent) {
-    vestir_dialogo(this, QStringLiteral("Op\u00E7\u00F5es"), estilo_opcoes());
+    vestir_dialogo(this, QStringLiteral("Op\u00E7\u00F5es"), estilo_opcoes(paleta_de(parent)));
 
     // Wide and short, in two columns: the general options, then the modes with their sliders.
     auto *layout = new QVBoxLayout(this);
@@ -135,7 +147,28 @@ ModalOpcoes::ModalOpcoes(QWidget *parent) : QDialog(parent) {
     geral->addLayout(previsao);
     cb_espaco = caixa(QStringLiteral("Inserir espa\u00E7o ap\u00F3s palavras previstas"));
     cb_maiuscula = caixa(QStringLiteral("Mai\u00FAscula no in\u00EDcio da frase"));
-    geral->addWidget(cb_espaco);
+    // The look: the theme in the title bar's room, the larger labels beside the blank; a line
+    // of their own would make the dialog too tall to open above the keyboard on a small screen.
+    btn_tema = botao_dwell(texto_tema(tema), this);
+    btn_tema->setObjectName(QStringLiteral("btn_tema"));
+    // Enter typed into the dialog saves it; it must not change the theme.
+    btn_tema->setAutoDefault(false);
+    btn_tema->setAccessibleName(QStringLiteral("Tema"));
+    btn_tema->setAccessibleDescription(
+        QStringLiteral("Cada toque oferece o pr\u00F3ximo: escuro, alto contraste escuro, "
+                       "alto contraste claro"));
+    connect(btn_tema, &QPushButton::clicked, this, [this] {
+        tema = Theme((int(tema) + 1) % (int(Theme::HighContrastLight) + 1));
+        btn_tema->setText(texto_tema(tema));
+    });
+    alvos_dwell << btn_tema;
+    topo->insertWidget(1, btn_tema);
+    cb_letras_maiores = caixa(QStringLiteral("Letras maiores"));
+    auto *espaco = new QHBoxLayout;
+    espaco->setSpacing(12);
+    espaco->addWidget(cb_espaco);
+    espaco->addWidget(cb_letras_maiores, 1);
+    geral->addLayout(espaco);
     geral->addStretch();
 
     cb_clicar = caixa(QStringLiteral("Clicar em tecla"));
@@ -249,6 +282,9 @@ void ModalOpcoes::_carregar_config() {
     cb_teclado_numerico->setChecked(opcoes.numeric_keypad);
     cb_painel_ponteiro->setChecked(opcoes.pointer_panel);
     cb_reservar_espaco->setChecked(opcoes.reserve_space);
+    tema = opcoes.theme;
+    btn_tema->setText(texto_tema(tema));
+    cb_letras_maiores->setChecked(opcoes.larger_labels);
 }
 
 void ModalOpcoes::garantir_selecao_unica(QCheckBox *clicado, bool estado) {
@@ -305,6 +341,8 @@ OptionSettings ModalOpcoes::obter_opcoes() const {
     opcoes.numeric_keypad = cb_teclado_numerico->isChecked();
     opcoes.pointer_panel = cb_painel_ponteiro->isChecked();
     opcoes.reserve_space = cb_reservar_espaco->isChecked();
+    opcoes.theme = tema;
+    opcoes.larger_labels = cb_letras_maiores->isChecked();
     return opcoes;
 }
 

@@ -54,6 +54,10 @@ public:
     QCheckBox *cb_vocabulario_base = nullptr;
     QCheckBox *cb_espaco = nullptr;
     QCheckBox *cb_maiuscula = nullptr;
+    // The look, kept in the options file too: each press of the button offers the next theme.
+    DwellButton *btn_tema = nullptr;
+    Theme tema = Theme::Dark;
+    QCheckBox *cb_letras_maiores = nullptr;
     OptionSettings obter_opcoes() const;
     SuggestionSettings obter_sugestoes() const;
     // The physical key that acts as the scanning switch; each press offers the next one. With

@@ -79,7 +79,7 @@ protected:
 
     void paintEvent(QPaintEvent *) override {
         QPainter painter(this);
-        draw_scan_ring(painter, rect());
+        draw_scan_ring(painter, rect(), paleta_de(this));
     }
 
 private:

@@ -3,6 +3,9 @@
 #include "ui/buttons.h"
 
 #include <QKeySequence>
+#include <QPointF>
+#include <QScreen>
+#include <QSizeF>
 
 namespace {
 // The label as read aloud: "&&" is a shown ampersand, a lone "&" only marks the mnemonic.
@@ -24,6 +27,19 @@ TeclaAcessivel::TeclaAcessivel(DwellButton *tecla)
 
 DwellButton *TeclaAcessivel::tecla() const {
     return static_cast<DwellButton *>(widget());
+}
+
+QRect em_pixels_da_tela(const QRect &logico, const QScreen *tela) {
+    if (!tela || logico.isNull())
+        return logico;
+    const qreal razao = tela->devicePixelRatio();
+    const QPointF origem = tela->geometry().topLeft();
+    const QPointF canto = origem + (QPointF(logico.topLeft()) - origem) * razao;
+    return QRect(canto.toPoint(), (QSizeF(logico.size()) * razao).toSize());
+}
+
+QRect TeclaAcessivel::rect() const {
+    return em_pixels_da_tela(QAccessibleWidget::rect(), tecla()->screen());
 }
 
 QAccessible::Role TeclaAcessivel::role() const {

@@ -4,6 +4,8 @@
 
 class DwellButton;
 class QObject;
+class QRect;
+class QScreen;
 class QString;
 
 // What screen readers get for a key: what Qt gives a push button, and, while scanning offers
@@ -13,6 +15,11 @@ class TeclaAcessivel : public QAccessibleWidget {
 public:
     explicit TeclaAcessivel(DwellButton *tecla);
 
+    // On the screen in its own pixels, as AT-SPI's clients (screen readers, switch access, the
+    // tests that click keys through it) use them: Qt's bridge passes this on as it is, and Qt's
+    // own rect() is in the device-independent pixels of the widgets, half the place at a scale
+    // factor of 2.
+    QRect rect() const override;
     QAccessible::Role role() const override;
     QAccessible::State state() const override;
     QString text(QAccessible::Text t) const override;
@@ -23,6 +30,10 @@ public:
 private:
     DwellButton *tecla() const;
 };
+
+// A rectangle in device-independent pixels on `tela`, in the screen's own pixels: the screen's
+// origin is the same in both, its size and what lies on it grow by its device pixel ratio.
+QRect em_pixels_da_tela(const QRect &logico, const QScreen *tela);
 
 // For QAccessible::installFactory: an interface for every DwellButton, null for anything else.
 QAccessibleInterface *interface_de_tecla(const QString &classe, QObject *objeto);

@@ -25,6 +25,7 @@
 #include "ui/lugar_janela.h"
 #include "ui/modal_opcoes.h"
 #include "ui/rastreamento.h"
+#include "ui/seguir_ponteiro.h"
 #include "ui/tema.h"
 
 #include <QAccessible>
@@ -72,11 +73,15 @@ TecladoAjustado::TecladoAjustado(std::unique_ptr<InputSynthesizer> input, Carga 
     setWindowFlags(Qt::Window | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus);
     setWindowTitle(QStringLiteral("Teclado Virtual "));
     resize(680, 256);
+    // The theme before the sheet, so that the keys are polished once, in their own look.
+    const OptionSettings opcoes = read_option_settings(option_settings_path());
+    tema = opcoes.theme;
+    letras_maiores = opcoes.larger_labels;
+    vestir_tema(this, tema);
     _aplicar_estilo();
     init_ui();
     _aplicar_nomes_acessiveis();
-    aplicar_opcoes(read_option_settings(option_settings_path()),
-                   read_suggestion_settings(suggestion_settings_path()));
+    aplicar_opcoes(opcoes, read_suggestion_settings(suggestion_settings_path()));
     foco_senha = new PasswordFocus(this);
     connect(foco_senha, &PasswordFocus::changed, modelo.get(), &ModeloTeclado::ao_mudar_foco_senha);
     connect(foco_senha, &PasswordFocus::moved, this,
@@ -110,14 +115,13 @@ TecladoAjustado::TecladoAjustado(std::unique_ptr<InputSynthesizer> input, Carga 
     _aplicar_config_dwell();
     aviso_salvar = new QLabel(this);
     aviso_salvar->setObjectName(QStringLiteral("aviso_salvar"));
-    aviso_salvar->setStyleSheet(
-        QStringLiteral("QLabel { background-color: %1; color: %2; font-weight: bold; "
-                       "padding: 2px 6px; }")
-            .arg(COR_VERMELHO, COR_FUNDO));
+    aviso_salvar->setStyleSheet(estilo_aviso(paleta_de(this), AVISO_CURTO));
     aviso_salvar->setText(QStringLiteral("\u26A0 n\u00e3o salvo"));
     aviso_salvar->setAccessibleName(QStringLiteral("N\u00e3o foi poss\u00edvel salvar"));
     aviso_salvar->hide();
-    new EscalaRotulos(this);
+    escala_rotulos = new EscalaRotulos(this, botoes_letras.value(QStringLiteral("a")));
+    escala_rotulos->letras_maiores = letras_maiores;
+    seguir_ponteiro = new SeguirPonteiro(this);
     auto *lugar = new LugarJanela(this);
     lugar->tamanho_base = [this] { return tamanho_sem_paineis(); };
     lugar->dimensionar = [this](const QSize &base, const QSize &maximo) {
@@ -240,10 +244,7 @@ void TecladoAjustado::avisar_sem_digitacao() {
     if (!aviso_digitacao) {
         aviso_digitacao = new QLabel(this);
         aviso_digitacao->setObjectName(QStringLiteral("aviso_digitacao"));
-        aviso_digitacao->setStyleSheet(
-            QStringLiteral("QLabel { background-color: %1; color: %2; font-weight: bold; "
-                           "padding: 6px; }")
-                .arg(COR_VERMELHO, COR_FUNDO));
+        aviso_digitacao->setStyleSheet(estilo_aviso(paleta_de(this), AVISO_LONGO));
         aviso_digitacao->setWordWrap(true);
         aviso_digitacao->setText(QStringLiteral("\u26A0 ") + texto);
         aviso_digitacao->setAccessibleName(QStringLiteral("O teclado n\u00e3o pode digitar"));
@@ -264,10 +265,7 @@ void TecladoAjustado::avisar_indigitavel(char32_t c) {
     if (!aviso_indigitavel) {
         aviso_indigitavel = new QLabel(this);
         aviso_indigitavel->setObjectName(QStringLiteral("aviso_indigitavel"));
-        aviso_indigitavel->setStyleSheet(
-            QStringLiteral("QLabel { background-color: %1; color: %2; font-weight: bold; "
-                           "padding: 2px 6px; }")
-                .arg(COR_VERMELHO, COR_FUNDO));
+        aviso_indigitavel->setStyleSheet(estilo_aviso(paleta_de(this), AVISO_CURTO));
         aviso_indigitavel->setAccessibleName(
             QStringLiteral("O teclado n\u00e3o pode digitar este caractere"));
         esconder_indigitavel.setSingleShot(true);
@@ -482,5 +480,5 @@ bool TecladoAjustado::sobre_janela_propria(QPoint nativo) const {
 }
 
 void TecladoAjustado::_aplicar_estilo() {
-    setStyleSheet(estilo_teclado());
+    setStyleSheet(estilo_teclado(paleta_de(this)));
 }

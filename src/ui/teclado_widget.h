@@ -1,6 +1,7 @@
 #pragma once
 
 #include "config/config_record.h"
+#include "config/option_settings.h"
 #include "config/scan_settings.h"
 #include "engine/input_synthesizer.h"
 #include "engine/modelo_teclado.h"
@@ -22,6 +23,8 @@
 enum class Carga;
 class ClickSound;
 class CliqueNaTela;
+class EscalaRotulos;
+class SeguirPonteiro;
 class DwellButton;
 class FileiraAlternativas;
 class GerenciadorFrases;
@@ -32,7 +35,6 @@ class QDialog;
 class QFrame;
 class QLabel;
 struct KeyGridEntry;
-struct OptionSettings;
 struct SuggestionSettings;
 class KeyboardEngine;
 class PasswordFocus;
@@ -130,6 +132,14 @@ public:
     // The screen's free area as the other windows leave it, without what the keyboard reserves
     // itself: the keyboard is placed and kept inside it.
     QRect area_livre(const QScreen *tela) const;
+    // The look: the window, its panels, its open dialogs and any key in dwell take the theme's
+    // palette at once, the labels their share of the keys.
+    Theme tema = Theme::Dark;
+    bool letras_maiores = false;
+    EscalaRotulos *escala_rotulos = nullptr;
+    // The hover look follows the real pointer, of whose jumps away no leave may come.
+    SeguirPonteiro *seguir_ponteiro = nullptr;
+    void aplicar_tema(Theme novo, bool maiores);
     // The numeric keypad beside the tools panel, its keys row by row; hidden while it is off.
     QFrame *painel_numerico = nullptr;
     QList<QList<DwellButton *>> teclas_numericas;

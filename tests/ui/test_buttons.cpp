@@ -15,6 +15,7 @@
 #include <utility>
 
 #include "ui/buttons.h"
+#include "ui/tema.h"
 
 namespace {
 
@@ -201,7 +202,7 @@ void TestButtons::dwell_cycle_data() {
     QTest::addColumn<DwellState>("state");
 
     const QString none;
-    const QString flash = DwellButton::activation_style();
+    const QString flash = DwellButton::activation_style(PALETA_ESCURA);
 
     QTest::newRow("dwell off: entering, resting and leaving change nothing, a click still acts")
         << 1000 << QStringList{"enter", "progress_tick",       "dwell_timeout",
@@ -325,7 +326,7 @@ void TestButtons::rest_with_dwell_off_data() {
     QTest::addColumn<int>("armed_for");  // the dwell timer's interval, once armed
 
     const QString none;
-    const QString flash = DwellButton::activation_style();
+    const QString flash = DwellButton::activation_style(PALETA_ESCURA);
     const QString green = DwellButton::progress_style(5, GREEN, REST);
 
     QTest::newRow("with dwell off an entry arms it for twice the dwell")
@@ -463,8 +464,8 @@ void TestButtons::looks_render_data() {
     // Qt warns about, and drops, a stop beyond the end.
     QTest::newRow("a full bar keeps every stop in range")
         << progress(100) << Probes{{0, FILL}, {1, FILL}};
-    QTest::newRow("activation flashes green")
-        << DwellButton::activation_style() << Probes{{0, GREEN}, {50, GREEN}, {180, GREEN}};
+    QTest::newRow("activation flashes green") << DwellButton::activation_style(PALETA_ESCURA)
+                                              << Probes{{0, GREEN}, {50, GREEN}, {180, GREEN}};
 }
 
 // Renders a checked key under a window sheet, so the button's own look must win over it.

@@ -2,6 +2,7 @@
 #include "janela_teste.h"
 #include "ui/modal_frases.h"
 #include "ui/modal_opcoes.h"
+#include "ui/tema.h"
 
 #include <QCheckBox>
 #include <QFontMetrics>
@@ -18,13 +19,16 @@
 #include <memory>
 
 // Text against its background, measured on what the window and its dialogs paint, in every
-// state they show: at least 4.5 : 1, WCAG 2.1 AA for text of any size.
+// state they show and in every theme: at least 4.5 : 1, WCAG 2.1 AA for text of any size; the
+// keys' labels of the high-contrast themes at least 7 : 1, WCAG AAA.
 class TestContraste : public QObject {
     Q_OBJECT
 
 private slots:
     void cada_estado_data();
     void cada_estado();
+    void marcas_visiveis_data();
+    void marcas_visiveis();
 };
 
 namespace {
@@ -149,8 +153,41 @@ QList<Alvo> todo(QWidget *w) {
 
 Q_DECLARE_METATYPE(Preparo)
 
+namespace {
+struct TemaDoTeste {
+    const char *nome;
+    Theme tema;
+    // What the keys' labels must reach; the dialogs keep AA in every theme.
+    double teclas;
+};
+constexpr TemaDoTeste TEMAS[] = {
+    {"dark", Theme::Dark, 4.5},
+    {"high contrast dark", Theme::HighContrastDark, 7.0},
+    {"high contrast light", Theme::HighContrastLight, 7.0},
+};
+
+// The rows of one theme: `newRow` keeps its name, its theme and the least ratio.
+struct Linhas {
+    const TemaDoTeste &t;
+    QTestData &newRow(const char *nome, bool dialogo = false) {
+        return QTest::addRow("%s: %s", t.nome, nome)
+               << int(t.tema) << (dialogo ? std::min(t.teclas, 4.5) : t.teclas);
+    }
+};
+void linhas_do_tema(const TemaDoTeste &t);
+}  // namespace
+
 void TestContraste::cada_estado_data() {
+    QTest::addColumn<int>("tema");
+    QTest::addColumn<double>("minimo");
     QTest::addColumn<Preparo>("preparo");
+    for (const TemaDoTeste &t : TEMAS)
+        linhas_do_tema(t);
+}
+
+namespace {
+void linhas_do_tema(const TemaDoTeste &t) {
+    Linhas linhas{t};
 
     const auto marcar = [](DwellButton *TecladoAjustado::*campo) {
         return Preparo([campo](Cena &c) {
@@ -158,79 +195,79 @@ void TestContraste::cada_estado_data() {
             return tecla(c.j.w.*campo);
         });
     };
-    QTest::newRow("key at rest") << Preparo(
+    linhas.newRow("key at rest") << Preparo(
         [](Cena &c) { return tecla(c.j.w.botoes_letras.value("a")); });
-    QTest::newRow("two-character key")
+    linhas.newRow("two-character key")
         << Preparo([](Cena &c) { return tecla(c.j.w.botoes_numericos.value("1")); });
-    QTest::newRow("key under the pointer") << Preparo([](Cena &c) {
+    linhas.newRow("key under the pointer") << Preparo([](Cena &c) {
         sob_o_ponteiro(c.j.w.botoes_letras.value("a"));
         return tecla(c.j.w.botoes_letras.value("a"));
     });
-    QTest::newRow("key pressed") << Preparo([](Cena &c) {
+    linhas.newRow("key pressed") << Preparo([](Cena &c) {
         c.j.w.botoes_letras.value("a")->setDown(true);
         return tecla(c.j.w.botoes_letras.value("a"));
     });
-    QTest::newRow("Caps on") << marcar(&TecladoAjustado::btn_caps);
-    QTest::newRow("Shift on") << marcar(&TecladoAjustado::btn_shift);
-    QTest::newRow("Fn on") << marcar(&TecladoAjustado::btn_fn);
-    QTest::newRow("Ctrl on") << marcar(&TecladoAjustado::btn_ctrl);
-    QTest::newRow("Alt on") << marcar(&TecladoAjustado::btn_alt);
-    QTest::newRow("Win on") << marcar(&TecladoAjustado::btn_win);
-    QTest::newRow("Caps on under the pointer") << Preparo([](Cena &c) {
+    linhas.newRow("Caps on") << marcar(&TecladoAjustado::btn_caps);
+    linhas.newRow("Shift on") << marcar(&TecladoAjustado::btn_shift);
+    linhas.newRow("Fn on") << marcar(&TecladoAjustado::btn_fn);
+    linhas.newRow("Ctrl on") << marcar(&TecladoAjustado::btn_ctrl);
+    linhas.newRow("Alt on") << marcar(&TecladoAjustado::btn_alt);
+    linhas.newRow("Win on") << marcar(&TecladoAjustado::btn_win);
+    linhas.newRow("Caps on under the pointer") << Preparo([](Cena &c) {
         c.j.w.btn_caps->click();
         sob_o_ponteiro(c.j.w.btn_caps);
         return tecla(c.j.w.btn_caps);
     });
-    QTest::newRow("Caps on and pressed") << Preparo([](Cena &c) {
+    linhas.newRow("Caps on and pressed") << Preparo([](Cena &c) {
         c.j.w.btn_caps->click();
         c.j.w.btn_caps->setDown(true);
         return tecla(c.j.w.btn_caps);
     });
-    QTest::newRow("an armed accent") << Preparo([](Cena &c) {
+    linhas.newRow("an armed accent") << Preparo([](Cena &c) {
         c.j.clicar("`\n\u00B4");
         return tecla(c.j.botao("`\n\u00B4"));
     });
-    QTest::newRow("phrase mode (Falar)") << marcar(&TecladoAjustado::btn_falar);
-    QTest::newRow("Dwell on") << Preparo([](Cena &c) {
+    linhas.newRow("phrase mode (Falar)") << marcar(&TecladoAjustado::btn_falar);
+    linhas.newRow("Dwell on") << Preparo([](Cena &c) {
         c.j.w._toggle_dwell();
         return tecla(c.j.w.btn_dwell);
     });
-    QTest::newRow("dwell bar, fill and rest")
+    linhas.newRow("dwell bar, fill and rest")
         << Preparo([](Cena &c) { return meio_cheio(*c.j.w.btn_caps, c.j.w.btn_caps); });
-    QTest::newRow("dwell bar on a two-character key") << Preparo([](Cena &c) {
+    linhas.newRow("dwell bar on a two-character key") << Preparo([](Cena &c) {
         DwellButton *b = c.j.w.botoes_numericos.value("1");
         return meio_cheio(*b, b);
     });
-    QTest::newRow("activation flash") << Preparo([](Cena &c) {
+    linhas.newRow("activation flash") << Preparo([](Cena &c) {
         DwellButton *b = c.j.w.botoes_letras.value("a");
         b->set_dwell_enabled(true);
         b->is_hovering = true;
         b->_on_dwell_timeout();
         return tecla(b);
     });
-    QTest::newRow("word suggestion, none to offer")
+    linhas.newRow("word suggestion, none to offer")
         << Preparo([](Cena &c) { return tecla(c.j.w.botoes_sugestao[0]); });
-    QTest::newRow("phrase suggestion, none to offer")
+    linhas.newRow("phrase suggestion, none to offer")
         << Preparo([](Cena &c) { return tecla(c.j.w.botoes_sugestao_frases[0]); });
-    QTest::newRow("word and phrase suggestions") << Preparo([](Cena &c) {
+    linhas.newRow("word and phrase suggestions") << Preparo([](Cena &c) {
         c.j.digitar("bom dia ");
         c.j.clicar("Enter");
         c.j.digitar("bo");
         return tecla(c.j.w.botoes_sugestao[0]) + tecla(c.j.w.botoes_sugestao_frases[0]);
     });
 
-    QTest::newRow("options: title, sub-titles, labels") << Preparo([](Cena &c) {
+    linhas.newRow("options: title, sub-titles, labels", true) << Preparo([](Cena &c) {
         ModalOpcoes &d = c.abrir_opcoes();
         return todo(rotulo(&d, "titulo_principal")) + todo(rotulo(&d, "sub_titulo")) +
                todo(rotulo(&d, "label_comum"));
     });
-    QTest::newRow("options: the slider's end labels")
+    linhas.newRow("options: the slider's end labels", true)
         << Preparo([](Cena &c) { return todo(rotulo(&c.abrir_opcoes(), "label_extremos")); });
-    QTest::newRow("options: a check box's text") << Preparo([](Cena &c) {
+    linhas.newRow("options: a check box's text", true) << Preparo([](Cena &c) {
         QCheckBox *cb = c.abrir_opcoes().cb_clicar;
         return QList<Alvo>{{cb, cb->rect().adjusted(24, 0, 0, 0)}};
     });
-    QTest::newRow("options: a check box in dwell") << Preparo([](Cena &c) {
+    linhas.newRow("options: a check box in dwell", true) << Preparo([](Cena &c) {
         QCheckBox *cb = c.abrir_opcoes().cb_rastrear;
         auto *alvo = cb->findChild<DwellAlvo *>();
         alvo->set_dwell_enabled(true);
@@ -242,16 +279,16 @@ void TestContraste::cada_estado_data() {
         return QList<Alvo>{{cb, QRect(24, 2, meio - 25, cb->height() - 4)},
                            {cb, QRect(meio + 1, 2, cb->width() - meio - 3, cb->height() - 4)}};
     });
-    QTest::newRow("options: a button, at rest and under the pointer") << Preparo([](Cena &c) {
+    linhas.newRow("options: a button, at rest and under the pointer", true) << Preparo([](Cena &c) {
         ModalOpcoes &d = c.abrir_opcoes();
         sob_o_ponteiro(d.passos_dur.mais);
         return tecla(d.btn_salvar) + tecla(d.passos_dur.mais) + tecla(d.passos_dur.menos);
     });
-    QTest::newRow("options: a button in dwell") << Preparo([](Cena &c) {
+    linhas.newRow("options: a button in dwell", true) << Preparo([](Cena &c) {
         DwellButton *b = c.abrir_opcoes().btn_salvar;
         return meio_cheio(*b, b);
     });
-    QTest::newRow("phrases: rows, the chosen one, the editor") << Preparo([](Cena &c) {
+    linhas.newRow("phrases: rows, the chosen one, the editor", true) << Preparo([](Cena &c) {
         ModalFrases &d = c.abrir_frases();
         d.lista_frases->setCurrentRow(1);
         QListWidget *l = d.lista_frases;
@@ -260,23 +297,24 @@ void TestContraste::cada_estado_data() {
                            {d.spin_numero, d.spin_numero->rect().adjusted(2, 2, -2, -2)}} +
                todo(rotulo(&d, "label_comum"));
     });
-    QTest::newRow("phrases: the text box's hint") << Preparo([](Cena &c) {
+    linhas.newRow("phrases: the text box's hint", true) << Preparo([](Cena &c) {
         QLineEdit *e = c.abrir_frases().input_frase;
         return QList<Alvo>{{e, e->rect().adjusted(2, 2, -2, -2)}};
     });
-    QTest::newRow("phrases: the text box, filled") << Preparo([](Cena &c) {
+    linhas.newRow("phrases: the text box, filled", true) << Preparo([](Cena &c) {
         QLineEdit *e = c.abrir_frases().input_frase;
         e->setText(QStringLiteral("Bom dia"));
         return QList<Alvo>{{e, e->rect().adjusted(2, 2, -2, -2)}};
     });
-    QTest::newRow("phrases: its buttons, an arrow with nothing to scroll") << Preparo([](Cena &c) {
-        ModalFrases &d = c.abrir_frases();
-        QList<Alvo> alvos;
-        for (auto *b : d.findChildren<DwellButton *>())
-            alvos += tecla(b);
-        return alvos;
-    });
-    QTest::newRow("phrases: a row in dwell") << Preparo([](Cena &c) {
+    linhas.newRow("phrases: its buttons, an arrow with nothing to scroll", true)
+        << Preparo([](Cena &c) {
+               ModalFrases &d = c.abrir_frases();
+               QList<Alvo> alvos;
+               for (auto *b : d.findChildren<DwellButton *>())
+                   alvos += tecla(b);
+               return alvos;
+           });
+    linhas.newRow("phrases: a row in dwell", true) << Preparo([](Cena &c) {
         ModalFrases &d = c.abrir_frases();
         QListWidget *l = d.lista_frases;
         d.dwell_linhas->linha = l->model()->index(0, 0);
@@ -291,16 +329,22 @@ void TestContraste::cada_estado_data() {
     });
 }
 
+}  // namespace
+
 void TestContraste::cada_estado() {
+    QFETCH(int, tema);
+    QFETCH(double, minimo);
     QFETCH(Preparo, preparo);
 
     Cena c;
+    c.j.w.aplicar_tema(Theme(tema), false);
     c.j.w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&c.j.w));
     // At twice the default size: the colours are the same at every size, and glyphs as thin as
     // ´ at 8 px have no pixel of their full colour to measure.
     c.j.w.resize(1360, 512);
     QTRY_COMPARE(c.j.w.size(), QSize(1360, 512));
+    QTRY_VERIFY(c.j.w.botoes_letras.value("a")->font().pixelSize() > LETRA_TECLA_PX);
     const QList<Alvo> alvos = preparo(c);
     QVERIFY(!alvos.isEmpty());
     for (const Alvo &alvo : alvos) {
@@ -312,7 +356,107 @@ void TestContraste::cada_estado() {
                                   .arg(QColor(m.letra).name(), QColor(m.fundo).name())
                                   .arg(m.razao, 0, 'f', 2);
         qInfo("%s", qPrintable(linha));
-        QVERIFY2(m.razao >= 4.5, qPrintable(linha));
+        QVERIFY2(m.razao >= minimo, qPrintable(linha));
+    }
+}
+
+// The scanning ring and the dwell bar stand out from the key they are drawn on, in every theme
+// and on every look a key has: at least 3 : 1, WCAG 2.1's contrast for what is not text. Of the
+// ring's two bands one is enough, the bright one on a dark key, the other on a lit one.
+void TestContraste::marcas_visiveis_data() {
+    QTest::addColumn<int>("tema");
+    QTest::addColumn<Preparo>("preparo");
+    for (const TemaDoTeste &t : TEMAS) {
+        const auto linha = [&t](const char *nome, Preparo preparo) {
+            QTest::addRow("%s: %s", t.nome, nome) << int(t.tema) << preparo;
+        };
+        linha("key at rest", [](Cena &c) { return tecla(c.j.w.botoes_letras.value("a")); });
+        linha("key under the pointer", [](Cena &c) {
+            sob_o_ponteiro(c.j.w.botoes_letras.value("a"));
+            return tecla(c.j.w.botoes_letras.value("a"));
+        });
+        linha("key pressed", [](Cena &c) {
+            c.j.w.botoes_letras.value("a")->setDown(true);
+            return tecla(c.j.w.botoes_letras.value("a"));
+        });
+        linha("Caps on", [](Cena &c) {
+            c.j.w.btn_caps->click();
+            return tecla(c.j.w.btn_caps);
+        });
+        linha("Caps on under the pointer", [](Cena &c) {
+            c.j.w.btn_caps->click();
+            sob_o_ponteiro(c.j.w.btn_caps);
+            return tecla(c.j.w.btn_caps);
+        });
+        linha("Dwell on", [](Cena &c) {
+            c.j.w._toggle_dwell();
+            return tecla(c.j.w.btn_dwell);
+        });
+        linha("phrase mode (Falar)", [](Cena &c) {
+            c.j.w.btn_falar->click();
+            return tecla(c.j.w.btn_falar);
+        });
+        linha("word suggestion", [](Cena &c) { return tecla(c.j.w.botoes_sugestao[0]); });
+        linha("phrase suggestion", [](Cena &c) { return tecla(c.j.w.botoes_sugestao_frases[0]); });
+        // The bar's fill against the part still to fill, where the ring is measured as well.
+        linha("dwell bar", [](Cena &c) {
+            return meio_cheio(*c.j.w.botoes_letras.value("a"), c.j.w.botoes_letras.value("a"));
+        });
+        linha("dwell bar of a rest with dwell off (the Dwell key)", [](Cena &c) {
+            DwellButton *b = c.j.w.btn_dwell;
+            b->is_hovering = true;
+            b->progress_value = 50;
+            b->_update_visual_style();
+            return tecla(b);
+        });
+    }
+}
+
+void TestContraste::marcas_visiveis() {
+    QFETCH(int, tema);
+    QFETCH(Preparo, preparo);
+
+    Cena c;
+    c.j.w.aplicar_tema(Theme(tema), false);
+    c.j.w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&c.j.w));
+    const Paleta &paleta = paleta_do_tema(Theme(tema));
+    const QList<Alvo> alvos = preparo(c);
+    QVERIFY(!alvos.isEmpty());
+    auto *botao = qobject_cast<DwellButton *>(alvos.first().widget);
+    QVERIFY(botao);
+    const QImage antes = botao->grab().toImage();
+    const int meio = botao->height() / 2;
+    // The key's own colour, and in a bar the colours of its two parts, on the row of pixels
+    // above the label.
+    const QRgb fundo = medir(antes, miolo(botao)).fundo;
+    const int linha_da_barra = 3;
+    const QRgb cheio = antes.pixel(botao->width() / 8, linha_da_barra);
+    const QRgb resto = antes.pixel(botao->width() * 7 / 8, linha_da_barra);
+    if (botao->progress_value > 0) {
+        const QString barra = QStringLiteral("fill %1 on %2: %3 : 1")
+                                  .arg(QColor(cheio).name(), QColor(resto).name())
+                                  .arg(razao(cheio, resto), 0, 'f', 2);
+        qInfo("%s", qPrintable(barra));
+        QVERIFY2(razao(cheio, resto) >= 3.0, qPrintable(barra));
+    }
+
+    botao->set_scan_highlight(true);
+    const QImage com_anel = botao->grab().toImage();
+    const QColor fora(paleta.rastreio), dentro(paleta.rastreio_interna);
+    QCOMPARE(com_anel.pixelColor(0, meio), fora);
+    QCOMPARE(com_anel.pixelColor(RASTREIO_ANEL_PX, meio), dentro);
+    // Every colour the ring lies next to on this key.
+    QList<QRgb> vizinhos{fundo};
+    if (botao->progress_value > 0)
+        vizinhos = {cheio, resto};
+    for (const QRgb vizinho : vizinhos) {
+        const double melhor = std::max(razao(fora.rgb(), vizinho), razao(dentro.rgb(), vizinho));
+        const QString anel = QStringLiteral("ring %1/%2 on %3: %4 : 1")
+                                 .arg(fora.name(), dentro.name(), QColor(vizinho).name())
+                                 .arg(melhor, 0, 'f', 2);
+        qInfo("%s", qPrintable(anel));
+        QVERIFY2(melhor >= 3.0, qPrintable(anel));
     }
 }
 

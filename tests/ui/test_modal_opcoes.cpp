@@ -488,6 +488,7 @@ void TestModalOpcoes::disposicao() {
         (QStringList{QStringLiteral("QLabel OP\u00C7\u00D5ES #titulo_principal"),
                      QStringLiteral("DwellButton Tecla: nenhuma (bot\u00E3o esquerdo do mouse) "
                                     "#btn_tecla_acionadora"),
+                     QStringLiteral("DwellButton Tema: Escuro #btn_tema"),
                      QStringLiteral("DwellButton FECHAR E SALVAR")}));
     QLayout *colunas = layout->itemAt(1)->layout();
     QVERIFY(colunas);
@@ -503,7 +504,8 @@ void TestModalOpcoes::disposicao() {
                  QStringLiteral("QLabel PREVIS\u00C3O DE TEXTO #sub_titulo"),
                  QStringLiteral("[QCheckBox Usar previs\u00E3o de texto | QCheckBox Sugerir "
                                 "palavras do portugu\u00EAs #cb_vocabulario_base]"),
-                 QStringLiteral("QCheckBox Inserir espa\u00E7o ap\u00F3s palavras previstas"),
+                 QStringLiteral("[QCheckBox Inserir espa\u00E7o ap\u00F3s palavras previstas | "
+                                "QCheckBox Letras maiores]"),
                  QStringLiteral("stretch"),
              }));
     const auto linha_do_slider = [&](const QString &menor, const QString &maior) {

@@ -8,12 +8,14 @@
 #include "ui/buttons.h"
 #include "ui/modal_opcoes.h"
 #include "ui/rastreamento.h"
+#include "ui/tema.h"
 
 #include <QCheckBox>
 #include <QDir>
 #include <QEnterEvent>
 #include <QFileInfo>
 #include <QFrame>
+#include <QImage>
 #include <QPointer>
 
 // The general and prediction options: their settings files, and what each does to the keyboard
@@ -31,6 +33,7 @@ private slots:
     void som_a_cada_acionamento_data();
     void som_a_cada_acionamento();
     void mantidas_ao_reiniciar();
+    void tema_na_hora_e_ao_reiniciar();
 };
 
 namespace {
@@ -78,23 +81,32 @@ void TestOpcoesGerais::arquivos_data() {
     QTest::addColumn<QString>("lido");
     QTest::addColumn<bool>("danificado");
 
-    QTest::newRow("no options file: all off but the reserved space")
-        << "opcoes" << QByteArray() << "som=0 num=0 pont=0 res=1" << false;
+    QTest::newRow("no options file: all off but the reserved space, the present theme")
+        << "opcoes" << QByteArray() << "som=0 num=0 pont=0 res=1 tema=0 maiores=0" << false;
     QTest::newRow("options as written") << "opcoes"
                                         << QByteArray(
                                                "[opcoes]\nsom_de_clique=true\n"
                                                "teclado_numerico=true\n"
                                                "painel_ponteiro=false\n")
-                                        << "som=1 num=1 pont=0 res=1" << false;
+                                        << "som=1 num=1 pont=0 res=1 tema=0 maiores=0" << false;
     QTest::newRow("an option that is no choice is off, the others read")
         << "opcoes" << QByteArray("[opcoes]\nsom_de_clique=sim\nteclado_numerico=true\n")
-        << "som=0 num=1 pont=0 res=1" << true;
+        << "som=0 num=1 pont=0 res=1 tema=0 maiores=0" << true;
     QTest::newRow("the reserved space turned off")
-        << "opcoes" << QByteArray("[opcoes]\nreservar_espaco=false\n") << "som=0 num=0 pont=0 res=0"
-        << false;
+        << "opcoes" << QByteArray("[opcoes]\nreservar_espaco=false\n")
+        << "som=0 num=0 pont=0 res=0 tema=0 maiores=0" << false;
     QTest::newRow("a reserved space that is no choice is on, the file damaged")
         << "opcoes" << QByteArray("[opcoes]\nreservar_espaco=1\nsom_de_clique=true\n")
-        << "som=1 num=0 pont=0 res=1" << true;
+        << "som=1 num=0 pont=0 res=1 tema=0 maiores=0" << true;
+    QTest::newRow("a theme and larger labels")
+        << "opcoes" << QByteArray("[opcoes]\ntema=alto_contraste_claro\nletras_maiores=true\n")
+        << "som=0 num=0 pont=0 res=1 tema=2 maiores=1" << false;
+    QTest::newRow("a theme it does not know is the present one, the file damaged")
+        << "opcoes" << QByteArray("[opcoes]\ntema=roxo\nsom_de_clique=true\n")
+        << "som=1 num=0 pont=0 res=1 tema=0 maiores=0" << true;
+    QTest::newRow("larger labels that are no choice are off, the file damaged")
+        << "opcoes" << QByteArray("[opcoes]\ntema=alto_contraste_escuro\nletras_maiores=2\n")
+        << "som=0 num=0 pont=0 res=1 tema=1 maiores=0" << true;
     QTest::newRow("no suggestion file: prediction and blank on")
         << "sugestoes" << QByteArray() << "prever=1 espaco=1 base=1" << false;
     QTest::newRow("an older file with the base vocabulary only")
@@ -126,11 +138,13 @@ void TestOpcoesGerais::arquivos() {
     bool escrito = false;
     if (opcoes) {
         const OptionSettings o = read_option_settings(caminho);
-        QCOMPARE(QStringLiteral("som=%1 num=%2 pont=%3 res=%4")
+        QCOMPARE(QStringLiteral("som=%1 num=%2 pont=%3 res=%4 tema=%5 maiores=%6")
                      .arg(o.click_sound)
                      .arg(o.numeric_keypad)
                      .arg(o.pointer_panel)
-                     .arg(o.reserve_space),
+                     .arg(o.reserve_space)
+                     .arg(int(o.theme))
+                     .arg(o.larger_labels),
                  lido);
         QCOMPARE(o.damaged, danificado);
         escrito = write_option_settings(caminho, o);
@@ -388,6 +402,47 @@ void TestOpcoesGerais::mantidas_ao_reiniciar() {
     const QByteArray depois = j.home.read(".teclado_config.json");
     for (const char *chave : {"som", "numerico", "prever", "espaco", "maiuscula", "reservar"})
         QVERIFY2(!depois.contains(chave), chave);
+}
+
+// The theme offered by the dialog's button, one press a theme, is worn as soon as the dialog is
+// saved, and again at the next start.
+void TestOpcoesGerais::tema_na_hora_e_ao_reiniciar() {
+    Janela j;
+    QVERIFY(j.home.is_valid());
+    j.atual().show();
+    QVERIFY(QTest::qWaitForWindowExposed(&j.atual()));
+    const auto fundo = [](QWidget *b) { return QColor(b->grab().toImage().pixel(4, 4)); };
+    QCOMPARE(fundo(j.atual().botoes_letras.value("a")), QColor(PALETA_ESCURA.tecla));
+    QStringList oferecidos;
+    mudar_opcoes(j, [&oferecidos](ModalOpcoes &d) {
+        oferecidos << d.btn_tema->text();
+        for (int vez = 0; vez < 2; ++vez) {
+            d.btn_tema->click();
+            oferecidos << d.btn_tema->text();
+        }
+        return QList<QCheckBox *>{d.cb_letras_maiores};
+    });
+    QCOMPARE(oferecidos, (QStringList{QStringLiteral("Tema: Escuro"),
+                                      QStringLiteral("Tema: Alto contraste escuro"),
+                                      QStringLiteral("Tema: Alto contraste claro")}));
+    TecladoAjustado &w = j.atual();
+    QCOMPARE(w.tema, Theme::HighContrastLight);
+    QVERIFY(w.letras_maiores);
+    QCOMPARE(fundo(w.botoes_letras.value("a")), QColor(PALETA_ALTO_CONTRASTE_CLARO.tecla));
+    QCOMPARE(fundo(&w), QColor(PALETA_ALTO_CONTRASTE_CLARO.fundo));
+    // A dialog opened now wears it too.
+    j.clicar(QStringLiteral("Op\u00e7\u00f5es"));
+    QPointer<ModalOpcoes> d = w.dialogo_opcoes;
+    QVERIFY(d);
+    QCOMPARE(d->btn_tema->text(), QStringLiteral("Tema: Alto contraste claro"));
+    QVERIFY(d->cb_letras_maiores->isChecked());
+    QVERIFY(d->styleSheet().contains(PALETA_ALTO_CONTRASTE_CLARO.borda));
+    d->close();
+
+    j.reiniciar();
+    QCOMPARE(j.atual().tema, Theme::HighContrastLight);
+    QVERIFY(j.atual().letras_maiores);
+    QVERIFY(j.atual().styleSheet().contains(QLatin1String("border: 2px solid #000000")));
 }
 
 QTEST_MAIN(TestOpcoesGerais)

@@ -161,7 +161,7 @@ QCheckBox *caixa_de_rotulo(const QWidget *dialogo, const QString &rotulo) {
 bool anel_em_volta(QWidget *dialogo, const QWidget *controle) {
     const QImage img = dialogo->grab().toImage();
     const QRect caixa(controle->mapTo(dialogo, QPoint(0, 0)), controle->size());
-    const QColor fora(COR_RASTREIO), dentro(COR_RASTREIO_INTERNA);
+    const QColor fora(PALETA_ESCURA.rastreio), dentro(PALETA_ESCURA.rastreio_interna);
     const int meio = caixa.center().y();
     return img.pixelColor(caixa.left() - RASTREIO_ANEL_INTERNO_PX - 1, meio) == fora &&
            img.pixelColor(caixa.left() - 1, meio) == dentro &&
@@ -376,7 +376,7 @@ void TestRastreamento::interruptor_mantido() {
 
 void TestRastreamento::anel_desenhado_sobre_a_tecla() {
     QWidget pai;
-    pai.setStyleSheet(estilo_teclado());
+    pai.setStyleSheet(estilo_teclado(PALETA_ESCURA));
     auto *b = new DwellButton(QStringLiteral("a"), &pai);
     b->resize(60, 40);
     // A lit key too: the dark ring must show on it.
@@ -385,7 +385,7 @@ void TestRastreamento::anel_desenhado_sobre_a_tecla() {
     const QImage antes = b->grab().toImage();
     b->set_scan_highlight(true);
     const QImage img = b->grab().toImage();
-    const QColor fora(COR_RASTREIO), dentro(COR_RASTREIO_INTERNA);
+    const QColor fora(PALETA_ESCURA.rastreio), dentro(PALETA_ESCURA.rastreio_interna);
     for (const QPoint p : {QPoint(0, 0), QPoint(30, 1), QPoint(59, 20), QPoint(30, 39)})
         QCOMPARE(img.pixelColor(p), fora);
     QCOMPARE(img.pixelColor(RASTREIO_ANEL_PX, 20), dentro);
@@ -398,17 +398,17 @@ void TestRastreamento::anel_desenhado_sobre_a_tecla() {
 void TestRastreamento::contraste_do_anel_data() {
     QTest::addColumn<QString>("anel");
     QTest::addColumn<QString>("vizinho");
+    // The present theme's colours; every theme's rings are measured on its painted keys too.
+    const Paleta &p = PALETA_ESCURA;
     // The bright ring against every dark look of a key and the window between keys.
-    for (const QLatin1StringView cor : {COR_FUNDO, COR_TECLA, COR_BORDA, COR_SOB_PONTEIRO,
-                                        COR_SUGESTAO, COR_SUGESTAO_SOB_PONTEIRO, COR_AZUL_ESCURO})
-        QTest::addRow("bright ring on %s", cor.data()) << QString(COR_RASTREIO) << QString(cor);
+    for (const QLatin1StringView cor : {p.fundo, p.tecla, p.borda, p.sob_ponteiro, p.sugestao,
+                                        p.sugestao_sob_ponteiro, p.texto_marcada})
+        QTest::addRow("bright ring on %s", cor.data()) << QString(p.rastreio) << QString(cor);
     // The dark one against every lit look (checked, a mode on, pressed, dwell).
-    for (const QLatin1StringView cor : {COR_BRANCO, COR_AZUL_PALIDO, COR_VERDE, COR_VERDE_CLARO,
-                                        COR_VERDE_PALIDO, COR_AZUL, COR_AZUL_CLARO})
-        QTest::addRow("dark ring on %s", cor.data())
-            << QString(COR_RASTREIO_INTERNA) << QString(cor);
-    QTest::newRow("the rings on each other")
-        << QString(COR_RASTREIO) << QString(COR_RASTREIO_INTERNA);
+    for (const QLatin1StringView cor : {p.marcada, p.marcada_sob_ponteiro, p.ligado, p.ligado_claro,
+                                        p.ligado_palido, p.destaque, p.texto_frase_sob_ponteiro})
+        QTest::addRow("dark ring on %s", cor.data()) << QString(p.rastreio_interna) << QString(cor);
+    QTest::newRow("the rings on each other") << QString(p.rastreio) << QString(p.rastreio_interna);
 }
 
 void TestRastreamento::contraste_do_anel() {
@@ -725,7 +725,8 @@ void TestRastreamento::dialogo_de_opcoes_pelo_rastreio() {
     QVERIFY(linhas.size() >= 3);
     QCOMPARE(w.rastreamento->linhas, do_teclado);
     QCOMPARE(w.rastreamento->todas_as_linhas().size(), linhas.size() + do_teclado.size());
-    QCOMPARE(linhas[0], (QList<QAbstractButton *>{d->btn_tecla_acionadora, d->btn_salvar}));
+    QCOMPARE(linhas[0],
+             (QList<QAbstractButton *>{d->btn_tecla_acionadora, d->btn_tema, d->btn_salvar}));
     const auto na_mesma_linha = [&linhas](QAbstractButton *a, QAbstractButton *b) {
         for (const auto &linha : linhas)
             if (linha.contains(a))
@@ -930,7 +931,8 @@ void TestRastreamento::caixas_do_dialogo_de_opcoes() {
         QVERIFY2(mais_alto > acima, qPrintable(linha.first()->text()));
         acima = mais_baixo;
     }
-    QCOMPARE(linhas[0], (QList<QAbstractButton *>{d->btn_tecla_acionadora, d->btn_salvar}));
+    QCOMPARE(linhas[0],
+             (QList<QAbstractButton *>{d->btn_tecla_acionadora, d->btn_tema, d->btn_salvar}));
     const auto linha_de = [&linhas](const QAbstractButton *b) {
         for (int i = 0; i < linhas.size(); ++i)
             if (linhas[i].contains(b))

@@ -2,6 +2,7 @@
 #include "engine/keyboard_engine.h"
 #include "engine/word_suggestion.h"
 #include "janela_teste.h"
+#include "ui/escala_rotulos.h"
 #include "ui/modal_frases.h"
 #include "ui/modal_opcoes.h"
 #include "ui/tema.h"
@@ -17,6 +18,7 @@
 #include <QVBoxLayout>
 #include <QtTest>
 
+#include <cmath>
 #include <memory>
 
 // The window driven offscreen onto the recording facility.
@@ -488,20 +490,29 @@ void TestTecladoWidget::sem_digitacao_nada_finge_digitar() {
     QVERIFY(w.dialogo_frases);
 }
 
-// At two and three times the default size every label is two and three times the theme's, and
-// stays inside its key; what screen readers say does not change.
+// A label's glyphs take a fixed share of the key's height (a larger one with the larger labels)
+// wherever the keys are wide enough, and every label stays inside its key at any size: very
+// wide, very tall, the least; what screen readers say does not change.
 void TestTecladoWidget::rotulos_crescem_com_a_janela_data() {
     QTest::addColumn<QSize>("tamanho");
-    QTest::addColumn<int>("vezes");
-    QTest::newRow("680 x 256: the theme's sizes") << QSize(680, 256) << 1;
-    QTest::newRow("1360 x 512: twice") << QSize(1360, 512) << 2;
-    QTest::newRow("2040 x 768: three times") << QSize(2040, 768) << 3;
-    QTest::newRow("2040 x 256: stretched sideways, the height decides") << QSize(2040, 256) << 1;
+    QTest::addColumn<bool>("maiores");
+    // Whether the keys are wide enough for the share of their height.
+    QTest::addColumn<bool>("altura_decide");
+    for (const bool maiores : {false, true}) {
+        const char *qual = maiores ? "larger labels" : "the theme's labels";
+        QTest::addRow("680 x 256, %s", qual) << QSize(680, 256) << maiores << !maiores;
+        QTest::addRow("1360 x 512, %s", qual) << QSize(1360, 512) << maiores << !maiores;
+        QTest::addRow("2040 x 768, %s", qual) << QSize(2040, 768) << maiores << !maiores;
+        QTest::addRow("very wide, 2400 x 256, %s", qual) << QSize(2400, 256) << maiores << true;
+        QTest::addRow("very tall, 680 x 1000, %s", qual) << QSize(680, 1000) << maiores << false;
+        QTest::addRow("the least, %s", qual) << QSize(0, 0) << maiores << false;
+    }
 }
 
 void TestTecladoWidget::rotulos_crescem_com_a_janela() {
     QFETCH(QSize, tamanho);
-    QFETCH(int, vezes);
+    QFETCH(bool, maiores);
+    QFETCH(bool, altura_decide);
 
     Janela j;
     // A word and a phrase on the bars, so that they show labels of their own.
@@ -511,42 +522,67 @@ void TestTecladoWidget::rotulos_crescem_com_a_janela() {
     QMap<QPushButton *, QString> nomes;
     for (auto *b : j.w.findChildren<QPushButton *>())
         nomes.insert(b, b->accessibleName());
+    j.w.aplicar_tema(Theme::Dark, maiores);
 
     j.w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&j.w));
-    j.w.resize(tamanho);
-    QTRY_COMPARE(j.w.size(), tamanho);
+    const QSize pedido =
+        tamanho.isEmpty() ? j.w.minimumSizeHint().expandedTo(j.w.minimumSize()) : tamanho;
+    j.w.resize(pedido);
+    QTRY_COMPARE(j.w.size(), pedido.expandedTo(j.w.minimumSize()));
+    // The labels follow once the layout has given the keys their sizes.
+    QTest::qWait(0);
+    QCoreApplication::processEvents();
 
     const auto px = [](QWidget *w) { return w->font().pixelSize(); };
-    QCOMPARE(px(j.w.botoes_letras.value("a")), LETRA_TECLA_PX * vezes);
-    QCOMPARE(px(j.w.botoes_numericos.value("1")), LETRA_DUPLA_PX * vezes);
-    QCOMPARE(px(j.w.botoes_sugestao[0]), LETRA_TECLA_PX * vezes);
-    QCOMPARE(px(j.w.botoes_sugestao_frases[0]), LETRA_FRASE_PX * vezes);
-    QCOMPARE(px(j.w.btn_dwell), LETRA_TECLA_PX * vezes);
-    QCOMPARE(px(j.botao(QStringLiteral("Op\u00E7\u00F5es"))), LETRA_TECLA_PX * vezes);
+    DwellButton *a = j.w.botoes_letras.value("a");
+    const double parte =
+        maiores ? EscalaRotulos::PARTE_DA_ALTURA_MAIOR : EscalaRotulos::PARTE_DA_ALTURA;
+    const int da_altura = int(std::lround(a->height() * parte));
+    if (altura_decide)
+        QVERIFY2(
+            std::abs(px(a) - da_altura) <= 1,
+            qPrintable(QStringLiteral("%1 px on a key %2 px tall").arg(px(a)).arg(a->height())));
+    else
+        QVERIFY(px(a) <= da_altura + 1);
+    // Every label keeps its size relative to the letters', to the pixel.
+    const double escala = double(px(a)) / LETRA_TECLA_PX;
+    const auto perto = [](int medido, int esperado) { return std::abs(medido - esperado) <= 1; };
+    QVERIFY(perto(px(j.w.botoes_numericos.value("1")), px_na_escala(LETRA_DUPLA_PX, escala)));
+    QVERIFY(perto(px(j.w.botoes_sugestao_frases[0]), px_na_escala(LETRA_FRASE_PX, escala)));
+    QCOMPARE(px(j.w.btn_dwell), px(a));
+    QCOMPARE(px(j.botao(QStringLiteral("Op\u00E7\u00F5es"))), px(a));
     // A key in dwell shows its label at the scaled size too.
-    QCOMPARE(j.w.btn_dwell->dwell_font_px, DwellButton::DWELL_FONT_PX * vezes);
+    QVERIFY(perto(j.w.btn_dwell->dwell_font_px, px_na_escala(DwellButton::DWELL_FONT_PX, escala)));
     QVERIFY(j.w.botoes_sugestao[0]->isEnabled());
     QVERIFY(j.w.botoes_sugestao_frases[0]->isEnabled());
 
     for (auto *b : j.w.findChildren<QPushButton *>()) {
+        if (!b->isVisibleTo(&j.w))
+            continue;
         const QRect rotulo = QFontMetrics(b->font()).boundingRect(
             b->rect(), Qt::AlignCenter | Qt::TextShowMnemonic, b->text());
-        QVERIFY2(b->rect().contains(rotulo), qPrintable(QStringLiteral("%1: %2x%3 in %4x%5")
-                                                            .arg(b->text())
-                                                            .arg(rotulo.width())
-                                                            .arg(rotulo.height())
-                                                            .arg(b->width())
-                                                            .arg(b->height())));
+        const bool palavra = b->objectName().startsWith(u"sugestao");
+        // A word on the bars is as long as the user typed it: only the keys' labels must fit.
+        if (!palavra)
+            QVERIFY2(b->rect().contains(rotulo), qPrintable(QStringLiteral("%1: %2x%3 in %4x%5")
+                                                                .arg(b->text())
+                                                                .arg(rotulo.width())
+                                                                .arg(rotulo.height())
+                                                                .arg(b->width())
+                                                                .arg(b->height())));
         QCOMPARE(b->accessibleName(), nomes.value(b));
     }
-    save_capture(j.w,
-                 QStringLiteral("janela_%1x%2.png").arg(tamanho.width()).arg(tamanho.height()));
+    save_capture(j.w, QStringLiteral("janela_%1x%2%3.png")
+                          .arg(pedido.width())
+                          .arg(pedido.height())
+                          .arg(maiores ? QStringLiteral("_maiores") : QString()));
 
     // Back to the default size: the larger labels did not make the window's least size larger.
     j.w.resize(680, 256);
     QTRY_COMPARE(j.w.size(), QSize(680, 256));
-    QCOMPARE(px(j.w.botoes_letras.value("a")), LETRA_TECLA_PX);
+    if (!maiores)
+        QTRY_COMPARE(px(a), LETRA_TECLA_PX);
 }
 
 QTEST_MAIN(TestTecladoWidget)
