@@ -60,6 +60,8 @@ public:
     // The section name that marks a keymap as this keyboard's own, so that its echo from the
     // compositor is not taken for the user's layout.
     static constexpr const char *OWN_NAME = "teclado-virtual";
+    // The last keycode an X11 client can receive, through XWayland.
+    static constexpr uint32_t X11_LAST_KEYCODE = 255;
     // Past this many spares the keymap starts again from the layout alone.
     static constexpr std::size_t MOST_SPARES = 256;
 
