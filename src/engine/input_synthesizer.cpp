@@ -11,7 +11,7 @@ QString describe_key(const Key &key) {
 }
 
 bool is_unkeyable_control(char32_t c) {
-    return (c < 0x20 && c != U'\t' && c != U'\n') || c == 0x7f;
+    return (c < 0x20 && c != U'\t' && c != U'\n') || (c >= 0x7f && c < 0xa0);
 }
 
 bool KeyboardSide::report_untypeable_in(const QList<uint> &text,

@@ -19,7 +19,7 @@ enum class MouseButton { Left, Middle, Right };
 // A character as itself, a special key by its name.
 QString describe_key(const Key &key);
 
-// A control character other than tab and line feed: no key of any layout enters one.
+// A control character (C0 but tab and line feed, DEL, C1): no key of any layout enters one.
 bool is_unkeyable_control(char32_t c);
 
 // How far one type_some() got.

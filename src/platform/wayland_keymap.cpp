@@ -56,7 +56,7 @@ uint32_t wayland_keysym_of_character(char32_t c) {
         return XKB_KEY_Return;
     if (c == U'\t')
         return XKB_KEY_Tab;
-    if (c < 0x20 || c == 0x7f || (c >= 0xd800 && c <= 0xdfff) || c > 0x10ffff)
+    if (c < 0x20 || (c >= 0x7f && c < 0xa0) || (c >= 0xd800 && c <= 0xdfff) || c > 0x10ffff)
         return XKB_KEY_NoSymbol;
     return xkb_utf32_to_keysym(c);
 }

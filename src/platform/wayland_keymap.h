@@ -17,8 +17,8 @@ struct xkb_keymap;
 
 // The keysym a special key sends.
 uint32_t wayland_keysym_of(SpecialKey key);
-// Line feed and tab go out as their keys; other control characters and surrogates have none
-// (XKB_KEY_NoSymbol).
+// Line feed and tab go out as their keys; other control characters (C0, DEL, C1) and
+// surrogates have none (XKB_KEY_NoSymbol).
 uint32_t wayland_keysym_of_character(char32_t c);
 
 // The keysyms that enter c in turn where only the layout's own keys can be pressed (KWin's

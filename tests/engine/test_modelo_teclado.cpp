@@ -843,8 +843,8 @@ void TestModeloTeclado::frase_recusada_data() {
         << QStringList{"Falar", "#4", "#5"} << QStringList{"type 5"} << QStringLiteral("\u00e7")
         << false;
     QTest::newRow("control characters are refused by every desktop")
-        << QStringLiteral("a\u0001b\u007fc\u001b") << QString() << depois
-        << QStringList{"type 4", "type 5"} << QStringLiteral("\u0001\u007f\u001b") << false;
+        << QStringLiteral("a\u0001b\u007fc\u001b\u0085") << QString() << depois
+        << QStringList{"type 4", "type 5"} << QStringLiteral("\u0001\u007f\u001b\u0085") << false;
     QTest::newRow("a tab goes out with the phrase")
         << QStringLiteral("nome:\tJo\u00e3o") << QString() << QStringList{"Falar", "#4"}
         << QStringList{"type nome:\tJo\u00e3o"} << QString() << false;
