@@ -8,6 +8,7 @@
 #include "platform/unix_signals.h"
 #include "platform/wayland_session.h"
 #include "platform/window_destroy_watch.h"
+#include "platform/x11_input_synthesizer.h"
 #include "ui/teclado_widget.h"
 
 #include <QApplication>
@@ -60,6 +61,14 @@ int main(int argc, char *argv[]) {
         teclado.mudar_de_modo(linha.mode);
     if (dynamic_cast<const NullInputSynthesizer *>(teclado.engine()->keyboard))
         teclado.avisar_sem_digitacao();
+    else if (plan.qt_platform.startsWith("wayland") && !plan.layer_surface)
+        // No layer shell (mutter without XWayland): nothing else keeps a Wayland window above
+        // and out of the focus, and mutter offers no other way for a client.
+        teclado.avisar_sem_foco();
+    else if (offer.connected &&
+             dynamic_cast<const X11InputSynthesizer *>(teclado.engine()->keyboard))
+        // XTest through XWayland (KWin, started outside its menu entry's grant).
+        teclado.avisar_so_x11();
     QObject::connect(&instancia, &SingleInstance::show_requested, &teclado,
                      [&teclado](const QString &modo) {
                          if (!modo.isEmpty())
@@ -70,6 +79,9 @@ int main(int argc, char *argv[]) {
                          teclado.show();
                          teclado.raise();
                      });
+    // The loop's end saves what was learned, as after the close button.
+    QObject::connect(&teclado, &TecladoAjustado::sair_pedido, &app, &QApplication::quit,
+                     Qt::QueuedConnection);
     if (plan.layer_surface) {
         teclado.winId();
         LayerSurface::attach(teclado.windowHandle());

@@ -113,7 +113,7 @@ constexpr KeyGridEntry tool(int row, int column, std::u16string_view label, KeyA
 }
 
 struct Builder {
-    std::array<KeyGridEntry, 77> keys{};
+    std::array<KeyGridEntry, 78> keys{};
     size_t size = 0;
 
     constexpr void add(const KeyGridEntry &entry) { keys[size++] = entry; }
@@ -125,7 +125,7 @@ struct Builder {
     }
 };
 
-constexpr std::array<KeyGridEntry, 77> build_grid() {
+constexpr std::array<KeyGridEntry, 78> build_grid() {
     Builder b;
     b.add(special(0, 0, u"Esc", SpecialKey::Esc, "Escape", "Envia a tecla Escape"));
     b.run(pair, 0, 1, u"1234567890-=");
@@ -189,6 +189,13 @@ constexpr std::array<KeyGridEntry, 77> build_grid() {
                "Modo de frase: o próximo dígito escreve a frase rápida guardada nele"));
     b.add(tool(special(3, 1, u"PrtScn", SpecialKey::PrintScreen, "Print Screen",
                        "Envia a tecla Print Screen, que captura a tela")));
+    // Under sway and KWin's layer surface the window has no title bar, hence no close button:
+    // quitting is a key, reached by pointer, dwell and scanning alike, below the other tools so
+    // that it takes no room from the letters. Listed before the last row's, which close the
+    // table as they close the panel.
+    b.add(spanning(tool(5, 0, u"Sair", KeyAction::Quit, "Sair",
+                        "Fecha o teclado: acione de novo para confirmar"),
+                   1, 2));
     b.add(tool(4, 0, u"Dwell", KeyAction::Dwell, "Dwell",
                "Liga ou desliga o dwell: repousar o ponteiro sobre uma tecla a aciona"));
     b.add(tool(4, 1, u"Op\u00E7\u00F5es", KeyAction::Options, "Opções",
@@ -200,7 +207,7 @@ constexpr std::array<KeyGridEntry, 77> build_grid() {
 }
 }  // namespace
 
-constexpr std::array<KeyGridEntry, 77> KEY_GRID = build_grid();
+constexpr std::array<KeyGridEntry, 78> KEY_GRID = build_grid();
 
 bool KeyGridEntry::checkable() const {
     switch (action) {

@@ -28,6 +28,7 @@ enum class KeyAction {
     Speak,    // the Falar toggle: phrase mode
     Dwell,    // switches dwell on and off
     Options,  // opens the options dialog
+    Quit,     // asks to quit; pressed again, it quits
 };
 
 enum class KeyPanel { Grid, Tools };
@@ -57,7 +58,7 @@ struct KeyGridEntry {
 // The grid's 67 keys row by row, then the tools panel's 10 in the order they are placed: two to
 // a row, left column first. The Dwell key is made before the other tools keys, so that it shows
 // the dwell state from the start (the window takes it out of turn).
-extern const std::array<KeyGridEntry, 77> KEY_GRID;
+extern const std::array<KeyGridEntry, 78> KEY_GRID;
 
 // The spoken name of a symbol of the two-character keys, or the character itself: most screen
 // readers skip punctuation at their usual settings. Digits are read well as they are.

@@ -10,6 +10,22 @@ QString describe_key(const Key &key) {
     return special_key_name(std::get<SpecialKey>(key));
 }
 
+bool is_unkeyable_control(char32_t c) {
+    return (c < 0x20 && c != U'\t' && c != U'\n') || (c >= 0x7f && c < 0xa0);
+}
+
+bool KeyboardSide::report_untypeable_in(const QList<uint> &text,
+                                        const std::function<bool(char32_t)> &lacks) const {
+    QList<uint> reported;
+    for (const uint c : text) {
+        if (!lacks(char32_t(c)) || reported.contains(c))
+            continue;
+        reported.append(c);
+        report_untypeable(char32_t(c));
+    }
+    return !reported.isEmpty();
+}
+
 bool KeyboardSide::hold_key(const Key &key, const std::function<bool()> &action) {
     if (!key_down(key))
         return false;

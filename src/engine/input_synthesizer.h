@@ -2,6 +2,7 @@
 
 #include "config/special_keys.h"
 
+#include <QList>
 #include <QString>
 
 #include <chrono>
@@ -17,6 +18,9 @@ enum class MouseButton { Left, Middle, Right };
 
 // A character as itself, a special key by its name.
 QString describe_key(const Key &key);
+
+// A control character (C0 but tab and line feed, DEL, C1): no key of any layout enters one.
+bool is_unkeyable_control(char32_t c);
 
 // How far one type_some() got.
 struct TypedPart {
@@ -56,6 +60,11 @@ protected:
         if (untypeable)
             untypeable(c);
     }
+    // Reports once each character of the text that `lacks` (asked of every character, in
+    // order) says no key can enter; whether there was any. A facility calls it before any of the
+    // text goes out, so that a refused text is refused whole, and said, on every desktop alike.
+    bool report_untypeable_in(const QList<uint> &text,
+                              const std::function<bool(char32_t)> &lacks) const;
 
 private:
     std::function<void(char32_t)> untypeable;

@@ -56,6 +56,9 @@ ModeloTeclado::ModeloTeclado(std::unique_ptr<InputSynthesizer> input, Carga carg
     suggestion_engine->acompanhar_frases(&phrase_engine->frases);
     suggestion_engine->usar_vocabulario_base(base);
     gerenciador_frases = std::make_unique<GerenciadorFrases>();
+    prazo_da_saida.setSingleShot(true);
+    prazo_da_saida.setInterval(PRAZO_DA_SAIDA);
+    connect(&prazo_da_saida, &QTimer::timeout, this, &ModeloTeclado::desarmar_saida);
     engine->keyboard->on_untypeable([this](char32_t c) {
         ++indigitaveis;
         emit indigitavel(c);
@@ -94,6 +97,9 @@ void ModeloTeclado::salvar_aprendido_logo() {
 
 void ModeloTeclado::clicar(const KeyGridEntry &tecla) {
     const QString c = tecla.text();
+    // Any other key withdraws a quit asked for.
+    if (tecla.action != KeyAction::Quit)
+        desarmar_saida();
     if (tecla.action == KeyAction::Shift)
         return clicar_shift();
     if (const bool *ligado = alternavel(tecla.action)) {
@@ -144,6 +150,22 @@ void ModeloTeclado::clicar(const KeyGridEntry &tecla) {
             return agir([this, a = tecla.action] { emit pedido(a); }, Clique::Dialogo);
         case KeyAction::Dwell:
             return agir([this] { emit pedido(KeyAction::Dwell); });
+        case KeyAction::Quit:
+            // Confirmed on the key itself, in the window: a dialog would take the focus from
+            // the application typed into, and a dwell or scanning user reaches the key again as
+            // they reached it. Also where nothing can type.
+            return agir(
+                [this] {
+                    if (!saida_armada) {
+                        saida_armada = true;
+                        prazo_da_saida.start();
+                        emit teclas_mudaram();
+                        return;
+                    }
+                    desarmar_saida();
+                    emit pedido(KeyAction::Quit);
+                },
+                Clique::Dialogo);
         default:
             return;
     }
@@ -346,6 +368,14 @@ void ModeloTeclado::agir(std::function<void()> acao, Clique tipo) {
     };
     if (!reter_clique(clique, tipo))
         clique();
+}
+
+void ModeloTeclado::desarmar_saida() {
+    if (!saida_armada)
+        return;
+    saida_armada = false;
+    prazo_da_saida.stop();
+    emit teclas_mudaram();
 }
 
 bool ModeloTeclado::reter_clique(const std::function<void()> &acao, Clique tipo) {
@@ -922,27 +952,40 @@ bool ModeloTeclado::modo_frase_digito(const QString &tecla_normal) {
         // continue into one word; the sentence around it is not one the user typed whole.
         terminar_palavra();
         nova_palavra(false);
+        // A phrase written elsewhere may end its lines in CR LF, or CR alone: each is one
+        // Return, not a control character that would refuse the whole phrase.
+        QString texto = *frase;
+        texto.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        texto.replace(QLatin1Char('\r'), QLatin1Char('\n'));
         // Falar stays on while the phrase goes out, and on a failure, so that the user can
-        // press the digit again.
-        digitar(*frase, [this] { alternar(KeyAction::Speak, false); });
+        // press the digit again; a phrase this desktop refuses (said in the window) would be
+        // refused again, so it ends phrase mode as a typed one does.
+        const auto fim_da_frase = [this] { alternar(KeyAction::Speak, false); };
+        digitar(texto, fim_da_frase, fim_da_frase);
         return true;
     }
     alternar(KeyAction::Speak, false);
     return false;
 }
 
-void ModeloTeclado::digitar(const QString &texto, std::function<void()> completa) {
+void ModeloTeclado::digitar(const QString &texto, std::function<void()> completa,
+                            std::function<void()> recusada) {
     ao_completar_digitacao = std::move(completa);
+    ao_recusar_digitacao = std::move(recusada);
+    indigitaveis_antes_ = indigitaveis;
     digitacao->iniciar(texto);
 }
 
 void ModeloTeclado::digitacao_terminou(Digitacao::Fim fim) {
     const auto completa = std::exchange(ao_completar_digitacao, {});
+    const auto recusada = std::exchange(ao_recusar_digitacao, {});
     if (fim != Digitacao::Fim::Completa) {
         // What the user clicked meanwhile belonged after a text that did not all go out.
         cliques_em_espera.clear();
         if (fim == Digitacao::Fim::Parada)
             alternar(KeyAction::Speak, false);
+        else if (recusada && indigitaveis != indigitaveis_antes_)
+            recusada();
         return;
     }
     if (completa)

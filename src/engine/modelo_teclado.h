@@ -9,7 +9,9 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -138,6 +140,10 @@ public:
     // One-shot, as the other sticky keys: it serves the next key of the grid or the keypad.
     bool altgr = false;
     bool falar = false;
+    // Sair pressed once: a second press quits. Long enough for a scanning user to come back
+    // round to the key at a slow pace.
+    bool saida_armada = false;
+    static constexpr std::chrono::seconds PRAZO_DA_SAIDA{30};
     // Shift is one-shot: it lets go after the next character. A second click before one locks
     // it; at a sentence's start it arms itself, and a click lets it go.
     bool shift_travado = false;
@@ -184,7 +190,7 @@ signals:
     void salvamentos_mudaram();
     // A character this desktop cannot enter; nothing of its key or text went out.
     void indigitavel(char32_t c);
-    // Frases, Dwell or Opções, clicked: the view's to act on.
+    // Frases, Dwell or Opções clicked, or Sair confirmed: the view's to act on.
     void pedido(KeyAction acao);
 
 private:
@@ -228,9 +234,14 @@ private:
     // Nothing but blanks typed since the last sentence ended, or since the start.
     bool inicio_de_frase() const;
     bool modo_frase_digito(const QString &tecla_normal);
-    void digitar(const QString &texto, std::function<void()> completa);
+    // `recusada` runs instead of `completa` when the desktop refused the text (a character it
+    // cannot enter, said through indigitavel): then nothing of it went out.
+    void digitar(const QString &texto, std::function<void()> completa,
+                 std::function<void()> recusada = {});
     void digitacao_terminou(Digitacao::Fim fim);
     // Whether a click waits for the text going out, or stops it, rather than acting now.
+    void desarmar_saida();
+    QTimer prazo_da_saida;
     bool reter_clique(const std::function<void()> &acao, Clique tipo);
 
     // The last word chosen from the bar, while no other click came after it.
@@ -260,6 +271,8 @@ private:
     bool apos_fim_de_frase_ = false;
 
     std::function<void()> ao_completar_digitacao;
+    std::function<void()> ao_recusar_digitacao;
+    int indigitaveis_antes_ = 0;
     QList<std::function<void()>> cliques_em_espera;
     bool sem_digitacao_ = false;
 };

@@ -243,22 +243,17 @@ TypedPart KwinFakeInput::type_some(const QString &text, qsizetype most) {
     const QList<uint> characters = text.toUcs4();
     std::vector<std::vector<Impl::Stroke>> planned;
     planned.reserve(std::size_t(characters.size()));
-    // Nothing goes out when any character of the text has no key.
-    std::vector<char32_t> missing;
-    bool control = false;
+    // Nothing goes out when any character of the text has no key: each is said.
+    bool missing = false;
     for (const uint c : characters) {
         planned.push_back(d->strokes_for(c));
-        if (!planned.back().empty())
-            continue;
-        if (wayland_keysym_of_character(c) == XKB_KEY_NoSymbol)
-            control = true;
-        else if (std::ranges::find(missing, char32_t(c)) == missing.end())
-            missing.push_back(c);
+        missing = missing || planned.back().empty();
     }
-    for (const char32_t c : missing)
-        report_untypeable(c);
-    if (control || !missing.empty())
+    if (missing) {
+        std::size_t i = 0;
+        report_untypeable_in(characters, [&planned, &i](char32_t) { return planned[i++].empty(); });
         return {0, false};
+    }
     TypedPart part;
     for (const auto &strokes : planned) {
         if (part.typed >= most)

@@ -315,8 +315,9 @@ TypedPart KwinInputMethod::type_some(const QString &text, qsizetype most) {
         return d->fallback->settle() ? part : TypedPart{part.typed, false};
     }
     const QList<uint> characters = text.toUcs4();
-    if (std::ranges::any_of(
-            characters, [](uint c) { return wayland_keysym_of_character(c) == XKB_KEY_NoSymbol; }))
+    if (report_untypeable_in(characters, [](char32_t c) {
+            return wayland_keysym_of_character(c) == XKB_KEY_NoSymbol;
+        }))
         return {0, false};
     TypedPart part;
     QString run;

@@ -9,13 +9,10 @@ bool RecordingInputSynthesizer::record(const QString &event) {
 }
 
 bool RecordingInputSynthesizer::lacks(const QString &text) const {
-    for (const char32_t c : text.toUcs4()) {
-        if (untypeable.contains(QString::fromUcs4(&c, 1))) {
-            report_untypeable(c);
-            return true;
-        }
-    }
-    return false;
+    // As every real facility: a control character has no key anywhere.
+    return report_untypeable_in(text.toUcs4(), [this](char32_t c) {
+        return is_unkeyable_control(c) || untypeable.contains(QString::fromUcs4(&c, 1));
+    });
 }
 
 bool RecordingInputSynthesizer::key_down(const Key &key) {
@@ -37,6 +34,9 @@ bool RecordingInputSynthesizer::type_text(const QString &text) {
 }
 
 TypedPart RecordingInputSynthesizer::type_some(const QString &text, qsizetype most) {
+    // A character it lacks anywhere in the text refuses all of it, as the interface asks.
+    if (lacks(text))
+        return {0, false};
     const QList<uint> points = text.toUcs4().first(std::min(most, text.toUcs4().size()));
     const QString part =
         QString::fromUcs4(reinterpret_cast<const char32_t *>(points.constData()), points.size());

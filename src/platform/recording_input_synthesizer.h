@@ -27,7 +27,8 @@ public:
     bool fail_after = false;
 
     // Characters it stands in for a desktop without: a call that would enter one reports it,
-    // records nothing and fails.
+    // records nothing and fails. Control characters other than tab and line feed are refused
+    // always, as every desktop refuses them.
     QString untypeable;
 
     void fail_at(int call_index, bool and_after = false) {
@@ -43,7 +44,7 @@ public:
     }
 
 private:
-    // Reports the first character of text it cannot enter.
+    // Reports each character of text it cannot enter.
     bool lacks(const QString &text) const;
     bool record(const QString &event);
 };

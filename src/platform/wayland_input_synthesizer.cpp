@@ -301,10 +301,19 @@ bool WaylandInputSynthesizer::key_up(const Key &key) {
     return d->finish();
 }
 
+namespace {
+bool no_keysym(char32_t c) {
+    return wayland_keysym_of_character(c) == XKB_KEY_NoSymbol;
+}
+}  // namespace
+
 bool WaylandInputSynthesizer::type_text(const QString &text) {
     if (!d->usable())
         return false;
     const QList<uint> characters = text.toUcs4();
+    // A control character refuses the whole text, and is said, as on every desktop.
+    if (report_untypeable_in(characters, no_keysym))
+        return false;
     const TypedPart part = d->type_part(characters, characters.size());
     return part.ok && part.typed == characters.size();
 }
@@ -312,7 +321,10 @@ bool WaylandInputSynthesizer::type_text(const QString &text) {
 TypedPart WaylandInputSynthesizer::type_some(const QString &text, qsizetype most) {
     if (!d->usable())
         return {0, false};
-    return d->type_part(text.toUcs4(), most);
+    const QList<uint> characters = text.toUcs4();
+    if (report_untypeable_in(characters, no_keysym))
+        return {0, false};
+    return d->type_part(characters, most);
 }
 
 namespace {

@@ -56,7 +56,7 @@ uint32_t wayland_keysym_of_character(char32_t c) {
         return XKB_KEY_Return;
     if (c == U'\t')
         return XKB_KEY_Tab;
-    if (c < 0x20 || c == 0x7f || (c >= 0xd800 && c <= 0xdfff) || c > 0x10ffff)
+    if (c < 0x20 || (c >= 0x7f && c < 0xa0) || (c >= 0xd800 && c <= 0xdfff) || c > 0x10ffff)
         return XKB_KEY_NoSymbol;
     return xkb_utf32_to_keysym(c);
 }
@@ -193,9 +193,15 @@ void WaylandKeymap::index() {
             }
             if (!best)
                 continue;
+            // A key X11 can carry first: XWayland's keycodes end at 255, and KWin's layout
+            // gives $ a key of its own at 442 (evdev's KEY_DOLLAR), which never reaches an
+            // X11 window, where Shift and 4 do. Then the fewest modifiers.
+            const auto rank = [](uint32_t code, uint32_t mods) {
+                return std::pair(code > X11_LAST_KEYCODE, std::popcount(mods));
+            };
             const auto found = by_keysym_.find(syms[0]);
             if (found == by_keysym_.end() ||
-                std::popcount(*best) < std::popcount(found->second.mods))
+                rank(keycode, *best) < rank(found->second.keycode, found->second.mods))
                 by_keysym_[syms[0]] = {keycode, *best};
         }
     }

@@ -17,8 +17,8 @@ struct xkb_keymap;
 
 // The keysym a special key sends.
 uint32_t wayland_keysym_of(SpecialKey key);
-// Line feed and tab go out as their keys; other control characters and surrogates have none
-// (XKB_KEY_NoSymbol).
+// Line feed and tab go out as their keys; other control characters (C0, DEL, C1) and
+// surrogates have none (XKB_KEY_NoSymbol).
 uint32_t wayland_keysym_of_character(char32_t c);
 
 // The keysyms that enter c in turn where only the layout's own keys can be pressed (KWin's
@@ -60,6 +60,8 @@ public:
     // The section name that marks a keymap as this keyboard's own, so that its echo from the
     // compositor is not taken for the user's layout.
     static constexpr const char *OWN_NAME = "teclado-virtual";
+    // The last keycode an X11 client can receive, through XWayland.
+    static constexpr uint32_t X11_LAST_KEYCODE = 255;
     // Past this many spares the keymap starts again from the layout alone.
     static constexpr std::size_t MOST_SPARES = 256;
 

@@ -592,7 +592,10 @@ bool X11InputSynthesizer::key_down(const Key &key) {
     d->state.mods &= ~LockMask;
     const auto stroke = d->stroke_for_key(key, scope);
     if (!stroke) {
-        d->finish(scope);
+        const bool ok = d->finish(scope);
+        const auto *c = std::get_if<char32_t>(&key);
+        if (ok && c && (keysym_of_character(*c) == NoSymbol || d->spare.keycodes().empty()))
+            report_untypeable(*c);
         return false;
     }
     Impl::Held held{key, stroke->modifier_keys};
@@ -623,19 +626,27 @@ bool X11InputSynthesizer::key_up(const Key &key) {
     return ok;
 }
 
-namespace {
-// A character no key can enter fails the whole text before any of it goes out.
-bool every_character_has_a_keysym(const QList<uint> &characters) {
-    return std::ranges::none_of(characters,
-                                [](uint c) { return keysym_of_character(c) == NoSymbol; });
+bool X11InputSynthesizer::refuse_untypeable(const QList<uint> &characters) {
+    // Cheap first: a long text asks again before each of its parts.
+    const auto no_keysym = [](char32_t c) { return keysym_of_character(c) == NoSymbol; };
+    if (report_untypeable_in(characters, no_keysym))
+        return true;
+    ErrorScope scope(d->display);
+    // A map with no keycode left empty can enter only the layout's own characters.
+    const bool no_spare = d->refresh(scope) && d->spare.keycodes().empty();
+    const bool refused = no_spare && report_untypeable_in(characters, [this](char32_t c) {
+                             return !d->layout_stroke(c, true);
+                         });
+    d->finish(scope);
+    return refused;
 }
-}  // namespace
 
 bool X11InputSynthesizer::type_text(const QString &text) {
     if (!d->usable())
         return false;
     const QList<uint> characters = text.toUcs4();
-    if (!every_character_has_a_keysym(characters))
+    // A character no key can enter fails the whole text before any of it goes out.
+    if (refuse_untypeable(characters))
         return false;
     std::span<const uint> rest(characters.constData(), std::size_t(characters.size()));
     while (!rest.empty()) {
@@ -655,7 +666,7 @@ TypedPart X11InputSynthesizer::type_some(const QString &text, qsizetype most) {
     if (!d->usable())
         return {0, false};
     const QList<uint> characters = text.toUcs4();
-    if (!every_character_has_a_keysym(characters))
+    if (refuse_untypeable(characters))
         return {0, false};
     if (characters.isEmpty())
         return {};

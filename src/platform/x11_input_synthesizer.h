@@ -36,6 +36,8 @@ public:
 private:
     // Each of `presses` sent in turn, a press (true) or a release, `times` over.
     bool send_button(MouseButton button, std::initializer_list<bool> presses, int times);
+    // Reports each character of the text that no key can enter; whether there was one.
+    bool refuse_untypeable(const QList<uint> &characters);
     explicit X11InputSynthesizer(std::unique_ptr<Impl> impl);
     std::unique_ptr<Impl> d;
 };

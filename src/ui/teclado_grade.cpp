@@ -83,7 +83,8 @@ DwellButton *TecladoAjustado::*campo_da_tecla(KeyAction acao) {
         {KeyAction::AltGr, &TecladoAjustado::btn_altgr},
         {KeyAction::Win, &TecladoAjustado::btn_win},
         {KeyAction::Speak, &TecladoAjustado::btn_falar},
-        {KeyAction::Dwell, &TecladoAjustado::btn_dwell}};
+        {KeyAction::Dwell, &TecladoAjustado::btn_dwell},
+        {KeyAction::Quit, &TecladoAjustado::btn_sair}};
     for (const auto &[a, campo] : CAMPOS) {
         if (a == acao)
             return campo;

@@ -14,6 +14,7 @@
 
 #include <QCheckBox>
 #include <QFrame>
+#include <QGuiApplication>
 #include <QScreen>
 
 #include <algorithm>
@@ -183,6 +184,12 @@ void TecladoAjustado::abrir_opcoes() {
 
 void TecladoAjustado::abrir_dialogo(QDialog *dialogo) {
     dialogo->adjustSize();
+    // The keyboard's layer surface is no toplevel that a dialog could name as its parent, so
+    // sway would tile the dialog, 256 px wide with its content cut off; a window of one fixed
+    // size is one it floats, at that size. (On X11 the dialog's type and transient-for, which
+    // Qt sets, let tiling window managers float it.)
+    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+        dialogo->setFixedSize(dialogo->size());
     const QRect tela = screen() ? screen()->availableGeometry() : QRect();
     if (tela.isValid() && isVisible())
         dialogo->move(lugar_do_dialogo(frameGeometry(), dialogo->size(), tela));

@@ -14,6 +14,15 @@ void TecladoAjustado::mostrar_teclas() {
         if (botao)
             botao->setChecked(ligado);
     }
+    // Sair asked once reads as the confirmation it waits for.
+    if (btn_sair && (btn_sair->objectName() == QLatin1String("dwell_on")) != modelo->saida_armada) {
+        mostrar_modo(btn_sair, QStringLiteral("Sair"), modelo->saida_armada);
+        if (modelo->saida_armada)
+            btn_sair->setText(QStringLiteral("Sair? Confirme"));
+        btn_sair->setAccessibleName(modelo->saida_armada
+                                        ? QStringLiteral("Sair: acione de novo para fechar")
+                                        : QStringLiteral("Sair"));
+    }
     // A locked Shift looks like a mode that stays on, and says so.
     if (btn_shift &&
         (btn_shift->objectName() == QLatin1String("dwell_on")) != modelo->shift_travado) {

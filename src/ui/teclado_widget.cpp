@@ -63,6 +63,8 @@ TecladoAjustado::TecladoAjustado(std::unique_ptr<InputSynthesizer> input, Carga 
             abrir_opcoes();
         else if (acao == KeyAction::Dwell)
             _toggle_dwell();
+        else if (acao == KeyAction::Quit)
+            emit sair_pedido();
     });
     // Before the keys: each takes the dwell settings as it is made.
     config = ModalOpcoes::carregar_config_estatica();
@@ -235,33 +237,67 @@ void TecladoAjustado::conferir_salvamentos() {
 
 void TecladoAjustado::avisar_sem_digitacao() {
     modelo->sem_digitacao();
-    const QString texto = QStringLiteral(
-        "Este desktop n\u00e3o deixa o teclado digitar: as teclas n\u00e3o chegam a nenhum "
-        "programa. Para digitar, saia e entre de novo numa sess\u00e3o X11 (escolha "
-        "\u201cXorg\u201d "
-        "ou \u201cX11\u201d na tela de entrada).");
+    avisar_do_desktop(
+        QStringLiteral("Este desktop n\u00e3o deixa o teclado digitar: as teclas n\u00e3o chegam a "
+                       "nenhum programa. Para digitar, saia e entre de novo numa sess\u00e3o X11 "
+                       "(escolha \u201cXorg\u201d ou \u201cX11\u201d na tela de entrada)."),
+        QStringLiteral("O teclado n\u00e3o pode digitar"), true);
+}
+
+void TecladoAjustado::avisar_sem_foco() {
+    avisar_do_desktop(
+        QStringLiteral("Este desktop n\u00e3o deixa o teclado ficar fora do foco nem acima das "
+                       "janelas: um clique numa tecla leva o foco ao teclado, e a tecla n\u00e3o "
+                       "chega ao programa. Para digitar, saia e entre de novo numa sess\u00e3o "
+                       "X11 (escolha \u201cXorg\u201d ou \u201cX11\u201d na tela de entrada)."),
+        QStringLiteral("O teclado n\u00e3o pode ficar fora do foco"), true);
+}
+
+void TecladoAjustado::avisar_so_x11() {
+    avisar_do_desktop(
+        QStringLiteral("Aqui o teclado digita s\u00f3 em programas X11: os programas Wayland "
+                       "n\u00e3o recebem as teclas. Para digitar em todos, abra-o pelo menu do "
+                       "desktop, ou escolha-o como teclado virtual do Plasma."),
+        QStringLiteral("O teclado s\u00f3 digita em programas X11"), false);
+}
+
+void TecladoAjustado::avisar_do_desktop(const QString &texto, const QString &nome, bool fixo) {
     std::fprintf(stderr, "Teclado Virtual: %s\n", texto.toUtf8().constData());
     if (!aviso_digitacao) {
         aviso_digitacao = new QLabel(this);
         aviso_digitacao->setObjectName(QStringLiteral("aviso_digitacao"));
         aviso_digitacao->setStyleSheet(estilo_aviso(paleta_de(this), AVISO_LONGO));
         aviso_digitacao->setWordWrap(true);
-        aviso_digitacao->setText(QStringLiteral("\u26A0 ") + texto);
-        aviso_digitacao->setAccessibleName(QStringLiteral("O teclado n\u00e3o pode digitar"));
-        aviso_digitacao->setAccessibleDescription(texto);
+        esconder_aviso_digitacao.setSingleShot(true);
+        connect(&esconder_aviso_digitacao, &QTimer::timeout, aviso_digitacao, &QWidget::hide);
     }
+    // What keeps the keyboard from typing at all outranks a note that passes.
+    if (!fixo && aviso_fixo)
+        return;
+    aviso_fixo = aviso_fixo || fixo;
+    aviso_digitacao->setText(QStringLiteral("\u26A0 ") + texto);
+    aviso_digitacao->setAccessibleName(nome);
+    aviso_digitacao->setAccessibleDescription(texto);
     aviso_digitacao->setFixedWidth(width() - 8);
     aviso_digitacao->adjustSize();
     aviso_digitacao->move(4, 4);
     aviso_digitacao->show();
     aviso_digitacao->raise();
+    if (fixo)
+        esconder_aviso_digitacao.stop();
+    else
+        esconder_aviso_digitacao.start(std::chrono::seconds(15));
 }
 
 void TecladoAjustado::avisar_indigitavel(char32_t c) {
-    const QString texto = QStringLiteral("Este desktop n\u00e3o consegue digitar \u00ab%1\u00bb")
-                              .arg(QString::fromUcs4(&c, 1));
+    // A control character would show as nothing, or break the line: it is named by its code.
+    const QString caractere =
+        QChar::isPrint(c) ? QString::fromUcs4(&c, 1)
+                          : QStringLiteral("U+%1").arg(uint(c), 4, 16, QLatin1Char('0')).toUpper();
+    const QString texto =
+        QStringLiteral("Este desktop n\u00e3o consegue digitar \u00ab%1\u00bb").arg(caractere);
     std::fprintf(stderr, "Teclado Virtual: este desktop n\u00e3o consegue digitar \u00ab%s\u00bb\n",
-                 QString::fromUcs4(&c, 1).toUtf8().constData());
+                 caractere.toUtf8().constData());
     if (!aviso_indigitavel) {
         aviso_indigitavel = new QLabel(this);
         aviso_indigitavel->setObjectName(QStringLiteral("aviso_indigitavel"));

@@ -103,6 +103,7 @@ public:
     // The mode keys of the tools panel.
     DwellButton *btn_falar = nullptr;
     DwellButton *btn_dwell = nullptr;
+    DwellButton *btn_sair = nullptr;
     bool dwell_ativo = false;
     // The keys of KEY_GRID, in its order.
     QList<DwellButton *> teclas;
@@ -187,6 +188,14 @@ public:
     // Over the keys, and on stderr, when this desktop gives the keyboard no way to type.
     QLabel *aviso_digitacao = nullptr;
     void avisar_sem_digitacao();
+    // Where the window is an ordinary Wayland one (no layer shell): it takes the focus.
+    void avisar_sem_foco();
+    // Where keys go out by XTest in a Wayland session: they reach XWayland's windows only.
+    void avisar_so_x11();
+    // Over the keys and on stderr; `fixo` stays, other notes pass after a while.
+    void avisar_do_desktop(const QString &texto, const QString &nome, bool fixo);
+    QTimer esconder_aviso_digitacao;
+    bool aviso_fixo = false;
     // Over the keys for a few seconds, and on stderr, for a character this desktop cannot
     // enter (a layout without it, where the facility can only press the layout's keys).
     QLabel *aviso_indigitavel = nullptr;
@@ -228,6 +237,10 @@ public:
     void fechar_alternativas();
     // How long the left button held on a key opens its alternatives.
     static constexpr int SEGURAR_MS = 500;
+
+signals:
+    // Sair confirmed: the program ends, as the close button ends it.
+    void sair_pedido();
 
 protected:
     bool eventFilter(QObject *objeto, QEvent *event) override;

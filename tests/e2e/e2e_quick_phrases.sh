@@ -4,8 +4,9 @@
 # with accents and quotation marks under a digit in the phrase manager dialog, its digit and its
 # text typed by clicking the keyboard's own keys (the dialog does not block the keyboard), types
 # it with Falar and the digit, and does so again after stopping the program with SIGTERM and
-# starting it anew. Checks what xterm received and the phrase file byte for byte. Exits non-zero
-# on any failure.
+# starting it anew; a phrase with a control character is refused whole, said, and ends phrase
+# mode. Checks what xterm received and the phrase file byte for byte. Exits non-zero on any
+# failure.
 set -euo pipefail
 
 program=$1
@@ -86,6 +87,30 @@ check "  the phrase file is as it was" "$col" cmp -s "$tmp/stored_before" "$stor
 start_keyboard
 typed_by_falar "$col"
 check "the keyboard is still running" "$col" kill -0 "$program_pid"
+
+# A phrase a file written elsewhere left with a control character, which no key enters: it is
+# refused whole and said, and phrase mode ends, so that the digit then types itself. A tab goes
+# out as the Tab key.
+col=refused
+check "the keyboard exits with 0 on SIGTERM" "$col" stop_keyboard
+printf '%s\n' '{"8": "a\u0001b", "9": "a\tb"}' >"$stored"
+start_keyboard
+mark
+click Falar
+park_pointer
+click 8
+park_pointer
+check "Falar, 8: the window names U+0001" "$col" poll "$TIMEOUT" \
+    grep -q "consegue digitar «U+0001»" "$tmp/program.log"
+check "  and phrase mode is over" "$col" poll "$TIMEOUT" key_look Falar "$KEY"
+click 8
+park_pointer
+expect "  then 8 types itself, nothing of the phrase" "$col" 8 1
+mark
+click Falar
+click 9
+park_pointer
+expect "Falar, 9: the tab goes out with the phrase" "$col" $'a\tb'
 
 echo "screenshot: $artifacts/phrase_dialog.png"
 finish

@@ -36,11 +36,15 @@ private slots:
     void modo_frase();
     void frase_longa_data();
     void frase_longa();
+    void frase_recusada_data();
+    void frase_recusada();
     void texto_acompanhado_data();
     void texto_acompanhado();
     void nada_aprendido_data();
     void nada_aprendido();
     void avisa_quem_mostra();
+    void sair_confirmado_data();
+    void sair_confirmado();
 };
 
 namespace {
@@ -809,6 +813,73 @@ void TestModeloTeclado::frase_longa() {
     QCOMPARE(m.m().falar, falar);
 }
 
+// A quick phrase this desktop refuses, in part or whole, is refused whole on every facility:
+// nothing of it goes out, each character refused is said once, and phrase mode ends as after a
+// typed phrase, so that the next digit types its digit.
+void TestModeloTeclado::frase_recusada_data() {
+    QTest::addColumn<QString>("frase");
+    // The characters the facility stands in for a desktop without.
+    QTest::addColumn<QString>("recusados");
+    QTest::addColumn<QStringList>("cliques");
+    QTest::addColumn<QStringList>("eventos");
+    QTest::addColumn<QString>("avisados");
+    QTest::addColumn<bool>("falar");
+
+    QString longa;
+    for (int i = 0; i < 50; ++i)
+        longa += QStringLiteral("Olá🙂 ");
+    const QStringList depois{"Falar", "#4", "#4", "#5"};
+    QTest::newRow("a phrase of one refused character ends the mode; the digits after type")
+        << QStringLiteral("\u2014") << QStringLiteral("\u2014") << depois
+        << QStringList{"type 4", "type 5"} << QStringLiteral("\u2014") << false;
+    QTest::newRow("one refused character refuses the rest of the phrase too")
+        << QStringLiteral("Bom dia \u2014 tudo bem?") << QStringLiteral("\u2014")
+        << QStringList{"Falar", "#4"} << QStringList{} << QStringLiteral("\u2014") << false;
+    QTest::newRow("each refused character is said once, in its order")
+        << QStringLiteral("\u00e7\u00e9\u00e7 \u00e9") << QStringLiteral("\u00e9\u00e7")
+        << QStringList{"Falar", "#4"} << QStringList{} << QStringLiteral("\u00e7\u00e9") << false;
+    QTest::newRow("a long phrase refused by its last character sends none of its parts")
+        << longa + QStringLiteral("\u00e7") << QStringLiteral("\u00e7")
+        << QStringList{"Falar", "#4", "#5"} << QStringList{"type 5"} << QStringLiteral("\u00e7")
+        << false;
+    QTest::newRow("control characters are refused by every desktop")
+        << QStringLiteral("a\u0001b\u007fc\u001b\u0085") << QString() << depois
+        << QStringList{"type 4", "type 5"} << QStringLiteral("\u0001\u007f\u001b\u0085") << false;
+    QTest::newRow("a tab goes out with the phrase")
+        << QStringLiteral("nome:\tJo\u00e3o") << QString() << QStringList{"Falar", "#4"}
+        << QStringList{"type nome:\tJo\u00e3o"} << QString() << false;
+    QTest::newRow("CR LF and a lone CR each go out as one line end")
+        << QStringLiteral("um\r\ndois\rtr\u00eas\n") << QString() << QStringList{"Falar", "#4"}
+        << QStringList{"type um\ndois\ntr\u00eas\n"} << QString() << false;
+}
+
+void TestModeloTeclado::frase_recusada() {
+    QFETCH(QString, frase);
+    QFETCH(QString, recusados);
+    QFETCH(QStringList, cliques);
+    QFETCH(QStringList, eventos);
+    QFETCH(QString, avisados);
+    QFETCH(bool, falar);
+
+    Modelo m;
+    QVERIFY(m.home.write(".teclado_frases.json",
+                         QJsonDocument(QJsonObject{{QStringLiteral("4"), frase}}).toJson()));
+    m.reiniciar();
+    m.rec->untypeable = recusados;
+    QSignalSpy avisos(&m.m(), &ModeloTeclado::indigitavel);
+    for (const QString &c : cliques)
+        m.clicar(c);
+    QTRY_VERIFY(!m.m().em_digitacao());
+    QCOMPARE(m.rec->events, eventos);
+    QString ditos;
+    for (const QList<QVariant> &aviso : avisos) {
+        const char32_t c = aviso.at(0).value<char32_t>();
+        ditos += QString::fromUcs4(&c, 1);
+    }
+    QCOMPARE(ditos, avisados);
+    QCOMPARE(m.m().falar, falar);
+}
+
 // The word and sentence in progress follow the text: ⌫ into a word, a chosen word taken back,
 // the focus or the caret moved, a character that did not go out; and capitals at a sentence's
 // start. "(palavra)" picks the first word suggestion, "(foco)" moves the focus to another field,
@@ -1046,6 +1117,48 @@ void TestModeloTeclado::avisa_quem_mostra() {
     QVERIFY(modelo.suggestion_engine->palavras.empty());
     QCOMPARE(pedidos.size(), 4);
     QCOMPARE(pedidos.last()[0].value<KeyAction>(), KeyAction::Phrases);
+}
+
+// Sair asks first, on the key itself: a second press quits; any other key in between withdraws
+// it, and it answers where nothing can type too.
+void TestModeloTeclado::sair_confirmado_data() {
+    QTest::addColumn<bool>("sem_digitacao");
+    QTest::addColumn<QStringList>("cliques");
+    QTest::addColumn<bool>("saiu");
+    QTest::addColumn<bool>("armada");
+    QTest::addColumn<QStringList>("eventos");
+
+    QTest::newRow("one press asks and quits nothing")
+        << false << QStringList{"Sair"} << false << true << QStringList{};
+    QTest::newRow("the second press quits")
+        << false << QStringList{"Sair", "Sair"} << true << false << QStringList{};
+    QTest::newRow("another key in between withdraws it and types")
+        << false << QStringList{"Sair", "%a", "Sair"} << false << true << QStringList{"type a"};
+    QTest::newRow("a toggle in between withdraws it too")
+        << false << QStringList{"Sair", "Caps", "Sair"} << false << true << QStringList{};
+    QTest::newRow("where nothing can type it still quits")
+        << true << QStringList{"Sair", "Sair"} << true << false << QStringList{};
+}
+
+void TestModeloTeclado::sair_confirmado() {
+    QFETCH(bool, sem_digitacao);
+    QFETCH(QStringList, cliques);
+    QFETCH(bool, saiu);
+    QFETCH(bool, armada);
+    QFETCH(QStringList, eventos);
+
+    Modelo m;
+    if (sem_digitacao)
+        m.m().sem_digitacao();
+    QSignalSpy pedidos(&m.m(), &ModeloTeclado::pedido);
+    for (const QString &c : cliques)
+        m.clicar(c);
+    bool sair = false;
+    for (const QList<QVariant> &p : pedidos)
+        sair = sair || p.at(0).value<KeyAction>() == KeyAction::Quit;
+    QCOMPARE(sair, saiu);
+    QCOMPARE(m.m().saida_armada, armada);
+    QCOMPARE(m.rec->events, eventos);
 }
 
 QTEST_GUILESS_MAIN(TestModeloTeclado)

@@ -712,24 +712,28 @@ void TestX11InputSynthesizer::removes_take_focus() {
     QCOMPARE(probe.wm_protocols(id), expected);
 }
 
+// A text with a character no key can enter goes out not at all, and each such character is
+// reported once, for the window to say, as on every other desktop.
 void TestX11InputSynthesizer::refuses_what_no_key_enters_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("take_every_spare_keycode");
-    QTest::addColumn<QString>("expected");
+    QTest::addColumn<QString>("reported");
     QTest::addRow("a control character") << QStringLiteral(
                                                 "ab\x01"
                                                 "cd")
-                                         << false << "z";
-    QTest::addRow("a c1 control character") << QStringLiteral("a\u0085b") << false << "z";
-    // Typing stops at the first character it cannot enter.
-    QTest::addRow("a missing character with no spare keycode left")
-        << QStringLiteral("aãb") << true << "az";
+                                         << false << QStringLiteral("\x01");
+    QTest::addRow("a c1 control character")
+        << QStringLiteral("a\u0085b") << false << QStringLiteral("\u0085");
+    QTest::addRow("carriage return and escape, each once")
+        << QStringLiteral("a\r\x1b\rb") << false << QStringLiteral("\r\x1b");
+    QTest::addRow("missing characters with no spare keycode left")
+        << QStringLiteral("a\u00e3b\u00e7\u00e3") << true << QStringLiteral("\u00e3\u00e7");
 }
 
 void TestX11InputSynthesizer::refuses_what_no_key_enters() {
     QFETCH(QString, text);
     QFETCH(bool, take_every_spare_keycode);
-    QFETCH(QString, expected);
+    QFETCH(QString, reported);
     use_layout(US);
     QList<int> taken;
     const auto give_back = qScopeGuard([&] { probe.bind(taken, 0); });
@@ -738,11 +742,16 @@ void TestX11InputSynthesizer::refuses_what_no_key_enters() {
         taken = probe.empty_keycodes();
         probe.bind(taken, 0x100e000);
     }
+    QString told;
+    synth->on_untypeable([&told](char32_t c) { told += QString::fromUcs4(&c, 1); });
+    const auto forget = qScopeGuard([this] { synth->on_untypeable({}); });
 
     QVERIFY(!synth->type_text(text));
-    // Anything typed before the failure comes before this.
+    QCOMPARE(told, reported);
+    QCOMPARE(synth->type_some(text, 100).typed, 0);
+    // Nothing of the text comes before this.
     QVERIFY(synth->type_text(QStringLiteral("z")));
-    QTRY_COMPARE_WITH_TIMEOUT(editor->toPlainText(), expected, WAIT_MS);
+    QTRY_COMPARE_WITH_TIMEOUT(editor->toPlainText(), QStringLiteral("z"), WAIT_MS);
 }
 
 void TestX11InputSynthesizer::survives_a_lost_connection() {

@@ -597,8 +597,10 @@ void TestRastreamento::janela_linhas() {
     Janela j;
     TecladoAjustado &w = em_rastreio(j, "[rastreamento]\nvelocidade=20\ntecla=f12\n");
     const QList<QList<DwellButton *>> linhas = w.rastreamento->linhas;
-    QCOMPARE(linhas.size(), 7);
+    QCOMPARE(linhas.size(), 8);
     QCOMPARE(linhas[0], w.botoes_sugestao_frases);
+    // Sair, below the tools, is a row of its own, the last.
+    QCOMPARE(linhas[7], QList<DwellButton *>{w.btn_sair});
     QCOMPARE(linhas[1], w.botoes_sugestao);
     qsizetype todas = 0;
     for (const auto &linha : linhas)

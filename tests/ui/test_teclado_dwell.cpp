@@ -42,7 +42,7 @@ QByteArray config(const char *modo, int slider) {
 void verificar_botoes(TecladoAjustado &w, bool ativo, int duracao) {
     QCOMPARE(w.dwell_ativo, ativo);
     QCOMPARE(w.dwell_duracao, duracao);
-    QCOMPARE(w.dwell_buttons.size(), 85);
+    QCOMPARE(w.dwell_buttons.size(), 86);
     for (DwellButton *b : w.dwell_buttons) {
         QCOMPARE(b->dwell_enabled, ativo);
         QCOMPARE(b->dwell_duration, duracao);

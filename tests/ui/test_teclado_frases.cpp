@@ -4,6 +4,7 @@
 #include "ui/modal_frases.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
@@ -16,6 +17,7 @@ class TestTecladoFrases : public QObject {
 private slots:
     void frase_rapida_encerra_a_palavra();
     void falha_mantem_o_modo();
+    void recusa_encerra_o_modo();
     void frase_do_dialogo_vale_na_hora();
 };
 
@@ -57,6 +59,22 @@ void TestTecladoFrases::falha_mantem_o_modo() {
     QVERIFY(!w.btn_falar->isChecked());
     QCOMPARE(w.btn_falar->text(), QStringLiteral("Falar"));
     QCOMPARE(w.btn_falar->objectName(), QStringLiteral("extra_btn"));
+}
+
+// A phrase the desktop refuses is said over the keys, and the mode it ends shows on the key.
+void TestTecladoFrases::recusa_encerra_o_modo() {
+    Janela j;
+    QVERIFY(j.home.write(".teclado_frases.json", R"({"4": "a\u0001b"})"));
+    j.reiniciar();
+    TecladoAjustado &w = j.atual();
+    j.clicar("Falar");
+    j.clicar("#4");
+    QCOMPARE(j.rec->events, QStringList{});
+    QVERIFY(!w.btn_falar->isChecked());
+    QCOMPARE(w.btn_falar->text(), QStringLiteral("Falar"));
+    QCOMPARE(w.btn_falar->objectName(), QStringLiteral("extra_btn"));
+    QVERIFY(w.aviso_indigitavel && !w.aviso_indigitavel->isHidden());
+    QVERIFY(w.aviso_indigitavel->text().contains(QStringLiteral("\u00abU+0001\u00bb")));
 }
 
 void TestTecladoFrases::frase_do_dialogo_vale_na_hora() {

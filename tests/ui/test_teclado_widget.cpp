@@ -84,8 +84,8 @@ void TestTecladoWidget::janela_e_layout() {
     QCOMPARE(principal->itemAt(1)->layout()->itemAt(4)->widget(), j.w.botoes_sugestao[4]);
 
     // Every button takes part in dwell, suggestions first; the backspace key repeats.
-    QCOMPARE(j.w.dwell_buttons.size(), 85);
-    QCOMPARE(j.w.findChildren<DwellButton *>().size(), 85);
+    QCOMPARE(j.w.dwell_buttons.size(), 86);
+    QCOMPARE(j.w.findChildren<DwellButton *>().size(), 86);
     QCOMPARE(j.w.dwell_buttons[0], j.w.botoes_sugestao_frases[0]);
     QCOMPARE(j.w.dwell_buttons[3], j.w.botoes_sugestao[0]);
     QVERIFY(qobject_cast<RepeatButton *>(j.botao(QStringLiteral("\u232B"))));
@@ -172,6 +172,21 @@ void TestTecladoWidget::painel_de_ferramentas() {
         QCOMPARE(b->objectName(), QStringLiteral("extra_btn"));
         QCOMPARE(b->isCheckable(), esperado[i] == QLatin1String("Falar"));
     }
+    // Sair takes a row of its own below, both columns wide; pressed once it reads as the
+    // confirmation it waits for, pressed again the window asks to quit.
+    auto *sair = grade->itemAtPosition(5, 0);
+    QVERIFY(sair);
+    QCOMPARE(sair->widget(), j.w.btn_sair);
+    QCOMPARE(grade->itemAtPosition(5, 1)->widget(), j.w.btn_sair);
+    QCOMPARE(j.w.btn_sair->text(), QStringLiteral("Sair"));
+    QSignalSpy pedido(&j.w, &TecladoAjustado::sair_pedido);
+    j.w.btn_sair->click();
+    QCOMPARE(j.w.btn_sair->text(), QStringLiteral("Sair? Confirme"));
+    QCOMPARE(j.w.btn_sair->objectName(), QStringLiteral("dwell_on"));
+    QCOMPARE(pedido.size(), 0);
+    j.w.btn_sair->click();
+    QCOMPARE(pedido.size(), 1);
+    QCOMPARE(j.w.btn_sair->text(), QStringLiteral("Sair"));
     QCOMPARE(j.w.btn_dwell->text(), QStringLiteral("Dwell"));
     // The Dwell key is made before the other nine tools keys.
     const int dwell = j.w.dwell_buttons.indexOf(j.w.btn_dwell);

@@ -201,6 +201,15 @@ else
         record "no field: xterm gets fake input" FAIL
         od -c "$tmp/xterm.txt" | head -3 >&2
     }
+    # KWin's layout gives $ a key of its own at 442, which XWayland cannot carry: the keys that
+    # go out must be those of the main block.
+    before=$(stat -c %s "$tmp/xterm.txt")
+    command 'type $#@%&' >/dev/null
+    poll '[[ $(tail -c +$((before + 1)) "$tmp/xterm.txt") == "\$#@%&" ]]' &&
+        record "im, no field: xterm gets \$ # @ % &" PASS || {
+        record "im, no field: xterm gets \$ # @ % &" FAIL
+        tail -c +$((before + 1)) "$tmp/xterm.txt" | od -c | head -3 >&2
+    }
     before=$(stat -c %s "$tmp/xterm.txt")
     reply=$(command "type x日y")
     sleep 0.5
@@ -318,6 +327,7 @@ kill "${pids[-1]}"
 stop_kwin
 
 # 3. The program as an ordinary client, granted fake input.
+printf '%s\n' '{"4": "\u2014"}' >"$HOME/.teclado_frases.json"
 # With KWin's XWayland in DISPLAY, as in a Plasma session: the plan still takes fake input and
 # the layer surface. KWin gives the programs it starts itself that DISPLAY.
 printf '#!/bin/sh\necho "$DISPLAY" >%s\n' "$tmp/display" >"$tmp/display.sh"
@@ -344,6 +354,29 @@ else
     od -c "$tmp/qt.txt" | head -3 >&2
     cat "$tmp/program.err" >&2
 fi
+# Quick phrase 4 is "—", which us lacks: Falar and 4 say so and send nothing, and end phrase
+# mode, so that 4 and 5 then type themselves.
+click_key Falar
+click_key '$\n4'
+poll 'grep -q "não consegue digitar «—»" "$tmp/program.err"' || echo "— was not reported" >&2
+click_keys '$\n4' '%\n5' Enter
+[[ $(cat "$tmp/qt.txt") == 45 ]] && grep -q "não consegue digitar «—»" "$tmp/program.err" &&
+    record "fake input, refused phrase: said, Falar off" PASS || {
+    record "fake input, refused phrase: said, Falar off" FAIL
+    od -c "$tmp/qt.txt" | head -3 >&2
+}
+kill "${pids[-1]}"
+wait "${pids[-1]}" 2>/dev/null
+# Started from elsewhere than its desktop entry names (the build tree), it has no fake input:
+# its window goes to XWayland and its keys reach X11 windows only, which it says.
+cp "$program" "$tmp/bin/teclado-virtual"
+spawn env DISPLAY="$(cat "$tmp/display")" "$tmp/bin/teclado-virtual" 2>"$tmp/ungranted.err"
+poll 'grep -q "só em programas X11" "$tmp/ungranted.err"' 30 &&
+    record "no fake input, on XWayland: says X11 only" PASS || {
+    record "no fake input, on XWayland: says X11 only" FAIL
+    cat "$tmp/ungranted.err" >&2
+}
+kill "${pids[-1]}"
 stop_kwin
 
 # 4. On the br layout (kxkbrc, kept here), fake input enters the accented letters, which br has
@@ -389,6 +422,14 @@ DISPLAY=$x_display "$x11_type" "aç€«»Ç—b\n" 2>/dev/null || true
 poll '[[ $(cat "$tmp/xterm.txt") == "aç€«»Ç—b" ]]' && record "xwayland: xterm gets ç € « » by XTest" PASS || {
     record "xwayland: xterm gets ç € « » by XTest" FAIL
     od -c "$tmp/xterm.txt" | head -3 >&2
+}
+# Fake input into the same xterm: $ on Shift and 4, not on KWin's key at 442.
+before=$(stat -c %s "$tmp/xterm.txt")
+"$kwin_type" '$#@%&' >/dev/null 2>&1 || true
+poll '[[ $(tail -c +$((before + 1)) "$tmp/xterm.txt") == "\$#@%&" ]]' &&
+    record "fake input: xterm gets \$ # @ % &" PASS || {
+    record "fake input: xterm gets \$ # @ % &" FAIL
+    tail -c +$((before + 1)) "$tmp/xterm.txt" | od -c | head -3 >&2
 }
 kill "${pids[-1]}"
 stop_kwin

@@ -48,7 +48,8 @@ session=(env -i PATH="$PATH" HOME="$tmp/home" XDG_RUNTIME_DIR="$tmp/run" LANG=C.
     DBUS_SESSION_BUS_ADDRESS="unix:path=$tmp/session_bus"
     DBUS_SYSTEM_BUS_ADDRESS="unix:path=$tmp/system_bus" GSETTINGS_BACKEND=memory)
 
-# start_mutter LAYOUT: mutter on that layout; sets wayland, display and xauthority.
+# start_mutter LAYOUT [--no-x11]: mutter on that layout, with XWayland unless told; sets
+# wayland, and with XWayland display and xauthority.
 start_mutter() {
     "${session[@]}" "$fake_locale1" "$1" >"$tmp/locale1.out" 2>&1 &
     # Up as long as mutter: it asks for the layout on its own time during its start.
@@ -56,8 +57,17 @@ start_mutter() {
     poll 'grep -q ready "$tmp/locale1.out"'
     wayland=teclado-mutter-$$
     "${session[@]}" mutter --headless --wayland --virtual-monitor 1280x800 \
-        --wayland-display="$wayland" --sm-disable >"$tmp/mutter.log" 2>&1 &
+        --wayland-display="$wayland" --sm-disable ${2:+"$2"} >"$tmp/mutter.log" 2>&1 &
     mutter_pid=$!
+    client=("${session[@]}" WAYLAND_DISPLAY="$wayland")
+    if [[ ${2:-} == --no-x11 ]]; then
+        poll '[[ -S $tmp/run/$wayland ]]' || {
+            echo "mutter did not start" >&2
+            cat "$tmp/mutter.log" >&2
+            exit 1
+        }
+        return 0
+    fi
     poll 'grep -q "Using public X11 display" "$tmp/mutter.log"' || {
         echo "mutter did not start" >&2
         cat "$tmp/mutter.log" >&2
@@ -70,7 +80,6 @@ start_mutter() {
     display=$(sed -n 's/.*Using public X11 display \(:[0-9]*\).*/\1/p' "$tmp/mutter.log")
     poll 'compgen -G "$tmp/run/.mutter-Xwaylandauth.*" >/dev/null'
     xauthority=$(compgen -G "$tmp/run/.mutter-Xwaylandauth.*" | head -n1)
-    client=("${session[@]}" WAYLAND_DISPLAY="$wayland")
 }
 
 start_mutter br
@@ -148,7 +157,9 @@ for i in "${!names[@]}"; do
 done
 stop_mutter
 
-# The program under the us layout, beside a Wayland line edit that has the focus.
+# The program under the us layout, beside a Wayland line edit that has the focus; quick phrase
+# 4 holds a character us lacks.
+printf '%s\n' '{"4": "\u2014"}' >"$tmp/home/.teclado_frases.json"
 start_mutter us
 line_edit_activated
 "${client[@]}" DISPLAY="$display" XAUTHORITY="$xauthority" XDG_SESSION_TYPE=wayland "$program" \
@@ -194,6 +205,35 @@ if kill -0 "$program_pid" 2>/dev/null && ! grep -q "deixa o teclado digitar" "$t
 else
     record "program picks RemoteDesktop" FAIL
     cat "$tmp/program.err" >&2
+fi
+# Quick phrase 4 is "—", which us lacks: Falar and 4 say so and send nothing, and end phrase
+# mode, so that 4 and 5 then type themselves.
+: >"$tmp/qt.txt"
+click_key Falar
+click_key '$\n4'
+poll 'grep -q "não consegue digitar «—»" "$tmp/program.err"' || echo "— was not reported" >&2
+for key in '$\n4' '%\n5' Enter; do click_key "$key"; done
+poll '[[ -s $tmp/qt.txt ]]'
+[[ $(cat "$tmp/qt.txt") == 45 ]] && grep -q "não consegue digitar «—»" "$tmp/program.err" &&
+    record "refused phrase: said, Falar off" PASS || {
+    record "refused phrase: said, Falar off" FAIL
+    od -c "$tmp/qt.txt" | head -3 >&2
+}
+kill "$program_pid" 2>/dev/null
+wait "$program_pid" 2>/dev/null
+stop_mutter
+
+# Without XWayland the window is an ordinary Wayland one, which mutter lets neither stay above
+# nor keep out of the focus, and it offers no protocol that would: the window says so.
+start_mutter us --no-x11
+"${client[@]}" XDG_SESSION_TYPE=wayland "$program" 2>"$tmp/no-x11.err" &
+pids+=($!)
+if poll 'grep -q "n.o deixa o teclado ficar fora do foco" "$tmp/no-x11.err"' 30 &&
+    kill -0 "${pids[-1]}" 2>/dev/null; then
+    record "no XWayland: says focus is not kept" PASS
+else
+    record "no XWayland: says focus is not kept" FAIL
+    cat "$tmp/no-x11.err" >&2
 fi
 
 write_table "GNOME (headless mutter 43, RemoteDesktop; br, then us)" "$table"

@@ -242,6 +242,43 @@ poll '[[ $(cat "$tmp/home/mouse.txt") == "$right" ]]' && record "right click rea
     od -c "$tmp/home/mouse.txt" | head -5 >&2
 }
 kill "${pids[-1]}"
+# The phrase manager floats at its own size: the layer surface is no parent sway could float it
+# by, and tiled it was 256 px wide with its content cut off.
+# dialog_view: the type and size of the program's view, the dialog's (the keyboard has none).
+dialog_view() {
+    as_user env SWAYSOCK="$(compgen -G "$tmp/run/sway-ipc.*" | head -n1)" swaymsg -t get_tree \
+        | python3 -c 'import json,sys
+def walk(n):
+    if n.get("app_id") == "teclado-virtual":
+        print(n["type"], n["rect"]["width"], n["rect"]["height"]); return True
+    return any(walk(c) for c in n.get("nodes", []) + n.get("floating_nodes", []))
+walk(json.load(sys.stdin))'
+}
+click_key Frases || echo "no key Frases in the map" >&2
+poll '[[ -n $(dialog_view) ]]' 30 || echo "no phrase manager" >&2
+read -r dialog_type dialog_width dialog_height < <(dialog_view)
+if [[ ${dialog_type:-} == floating_con ]] && ((${dialog_width:-0} > 300 && ${dialog_height:-0} > 200)); then
+    record "phrase manager floats at its size" PASS
+else
+    record "phrase manager floats at its size" FAIL
+    echo "phrase manager: $(dialog_view)" >&2
+fi
+# Sair by dwell, with no click: dwell turned on by a second start, then two rests on Sair (the
+# second confirms), the pointer taken off it between them.
+as_user "$program" --dwell 2>/dev/null || echo "the second start failed" >&2
+at=$(awk -F '\t' '$1 == "Sair" { print $2, $3; exit }' "$tmp/map")
+read -r sair_x sair_y <<<"${at:-0 0}"
+for _ in 1 2 3 4; do
+    as_user "$wl_click" --move $((left + sair_x)) $((foot_height + sair_y)) 1280 800
+    poll '! kill -0 $program_pid 2>/dev/null' 4 && break
+    as_user "$wl_click" --move 10 10 1280 800
+    sleep 0.3
+done
+if ! kill -0 "$program_pid" 2>/dev/null; then
+    record "Sair by dwell quits" PASS
+else
+    record "Sair by dwell quits" FAIL
+fi
 kill "$program_pid" "$foot_pid"
 
 # Nothing can type (an X server without XTest, no Wayland): the window shows the message and

@@ -73,6 +73,8 @@ private slots:
     void presses_enter_the_character();
     void layout_keys_enter_the_character_data();
     void layout_keys_enter_the_character();
+    void keys_reach_x11_windows_data();
+    void keys_reach_x11_windows();
     void own_keymap_is_told_from_the_layout();
     void spares_survive_a_new_layout();
     void a_full_keymap_starts_again();
@@ -149,6 +151,32 @@ void TestWaylandKeymap::presses_enter_the_character() {
     QCOMPARE(int(keys.size()), presses);
     if (presses > 0)
         QCOMPARE(keysym_pressed(text, keys), keysym);
+}
+
+// The evdev layouts give $ a key of its own above 255 (KEY_DOLLAR, at 442), which XWayland
+// cannot carry to an X11 window: the key of the main block must be chosen.
+void TestWaylandKeymap::keys_reach_x11_windows_data() {
+    QTest::addColumn<QByteArray>("layout");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("us") << QByteArray("us") << QStringLiteral("$#@%&");
+    QTest::newRow("br") << QByteArray("br") << QStringLiteral("$#@%&");
+}
+
+void TestWaylandKeymap::keys_reach_x11_windows() {
+    QFETCH(QByteArray, layout);
+    QFETCH(QString, text);
+    WaylandKeymap keymap;
+    const std::string layout_keys = layout_text(layout.constData());
+    QVERIFY(keymap.set_layout(layout_keys));
+    for (const QChar c : text) {
+        const xkb_keysym_t keysym = xkb_utf32_to_keysym(c.unicode());
+        const std::vector<uint32_t> keys = keymap.presses_for(keysym);
+        QVERIFY2(!keys.empty(), qPrintable(QString(c)));
+        for (const uint32_t keycode : keys)
+            QVERIFY2(keycode <= WaylandKeymap::X11_LAST_KEYCODE,
+                     qPrintable(QStringLiteral("%1 on %2").arg(c).arg(keycode)));
+        QCOMPARE(keysym_pressed(layout_keys, keys), keysym);
+    }
 }
 
 // Where only the layout's keys can be pressed, an accented letter the layout lacks goes out as

@@ -1,7 +1,8 @@
 // Clicks the left button at a point of the output through zwlr_virtual_pointer_v1, as a pointer
 // device would, so that the compositor decides the focus as it does for a user's click.
 //
-// Usage: wl_click X Y WIDTH HEIGHT (the point, and the size of the output it lies on)
+// Usage: wl_click [--move] X Y WIDTH HEIGHT (the point, and the size of the output it lies
+// on); --move only moves the pointer there
 
 #include "wlr-virtual-pointer-unstable-v1-client-protocol.h"
 
@@ -44,8 +45,14 @@ uint32_t now_ms() {
 }  // namespace
 
 int main(int argc, char *argv[]) {
+    // --move: the pointer comes to rest there, with no click, as a dwell user's does.
+    const bool move_only = argc == 6 && std::strcmp(argv[1], "--move") == 0;
+    if (move_only) {
+        --argc;
+        ++argv;
+    }
     if (argc != 5) {
-        std::fprintf(stderr, "usage: wl_click X Y WIDTH HEIGHT\n");
+        std::fprintf(stderr, "usage: wl_click [--move] X Y WIDTH HEIGHT\n");
         return 2;
     }
     const uint32_t x = std::strtoul(argv[1], nullptr, 10), y = std::strtoul(argv[2], nullptr, 10);
@@ -71,6 +78,12 @@ int main(int argc, char *argv[]) {
     wl_display_roundtrip(display);
     // The client under the pointer learns of it before the button, as with a hand on a mouse.
     usleep(200 * 1000);
+    if (move_only) {
+        zwlr_virtual_pointer_v1_destroy(pointer);
+        wl_display_roundtrip(display);
+        wl_display_disconnect(display);
+        return 0;
+    }
     zwlr_virtual_pointer_v1_button(pointer, now_ms(), BTN_LEFT, WL_POINTER_BUTTON_STATE_PRESSED);
     zwlr_virtual_pointer_v1_frame(pointer);
     wl_display_roundtrip(display);
