@@ -9,6 +9,7 @@
 # Onboard and its language models (and what the keyboard needs) from Debian when
 # missing; builds the keyboard in Release in build-bench/ unless --build names a build.
 # Prints the table with the ratio, this keyboard / Onboard; medians unless said.
+# BENCH_TYPED_WORDS, when set, types that many words instead of 200 (a short run).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=""

@@ -2,7 +2,7 @@
 # lado_a_lado_medir.sh: the measuring half of lado_a_lado.sh, run on its Xvfb, openbox and
 # session bus. BENCH_PROGRAM and BENCH_KEY_MAP name the keyboard and its key map tool,
 # BENCH_RUNS how many starts of each keyboard at each size. With learned words each start also
-# types 200 words (a, a, space), for the memory after typing, the bytes written meanwhile, the CPU
+# types BENCH_TYPED_WORDS words (200 unless said; a, a, space), for the memory after typing, the bytes written meanwhile, the CPU
 # per click and the word end's p99; at a million words once more with both keyboards held to two
 # cores (taskset -c 0,1). "onboard_sug" is Onboard with its word suggestions on, its pt_BR model
 # and the same learned words in its user model.
@@ -240,7 +240,7 @@ private_memory() {
 
 # type_words KEYBOARD: 200 words of two a's and a blank; each blank's delay from its click, the
 # bytes the keyboard wrote to disk, its CPU per click, and its memory after.
-typed_words=200
+typed_words=${BENCH_TYPED_WORDS:-200}
 type_words() {
     local have clicked last io_before io_after cpu_before cpu_after i tag=wordend
     ((${#launch[@]} == 0)) || tag=wordend2c
@@ -260,7 +260,8 @@ type_words() {
             continue
         fi
         last=$(tail -n 1 "$arrivals" | cut -d' ' -f1)
-        echo "$1 ${tag}_$words $(python3 -c "print($last - $clicked)")" >>"$results"
+        echo "$1 ${tag}_$words $(awk -v a="$last" -v b="$clicked" 'BEGIN { print a - b }')" \
+            >>"$results"
     done
     # The journal's second passes.
     sleep 1.5
@@ -375,8 +376,9 @@ for ((run = 1; run <= 2; run++)); do
 done
 cp "$results" "${BENCH_RESULTS:-/dev/null}" 2>/dev/null || true
 
-python3 - "$results" <<'PY'
+python3 - "$results" "$typed_words" <<'PY'
 import statistics, sys
+typed = sys.argv[2]
 values = {}
 for line in open(sys.argv[1]):
     keyboard, measure, value = line.split()
@@ -404,9 +406,9 @@ for words in ("100000", "1000000"):
     rows += [
         (f"RSS at rest, {label}", f"rss_rest_{words}", "MiB"),
         (f"private memory (USS) at rest, {label}", f"uss_rest_{words}", "MiB"),
-        (f"RSS after typing 200 words, {label}", f"rss_typed_{words}", "MiB"),
-        (f"private memory (USS) after typing 200 words, {label}", f"uss_typed_{words}", "MiB"),
-        (f"written to disk while typing 200 words, {label}", f"written_{words}", "KiB"),
+        (f"RSS after typing {typed} words, {label}", f"rss_typed_{words}", "MiB"),
+        (f"private memory (USS) after typing {typed} words, {label}", f"uss_typed_{words}", "MiB"),
+        (f"written to disk while typing {typed} words, {label}", f"written_{words}", "KiB"),
         (f"CPU per click, {label}", f"cpu_{words}", "ms"),
     ]
 print("| measure | this keyboard | Onboard | ratio | Onboard, suggestions on | ratio |")
@@ -427,7 +429,7 @@ row("word end p99, two cores (taskset -c 0,1), 1,000,000 words",
 for key in ("written_100000", "written_1000000"):
     a = med(key, "teclado")
     if a is not None:
-        print(f"{key}: this keyboard {a * 1024 / 200:,.0f} bytes per learned word")
+        print(f"{key}: this keyboard {a * 1024 / int(typed):,.0f} bytes per learned word")
 for keyboard in ("teclado", "onboard", "onboard_sug"):
     lost = sum(len(values.get((f"{t}_lost_{w}", keyboard), []))
                for t in ("wordend", "wordend2c") for w in ("100000", "1000000"))
