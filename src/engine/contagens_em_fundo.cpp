@@ -33,17 +33,19 @@ void receber_contagens(CargaDeContagens &&carga, DicionarioFrequencia &mapa, Arq
 
 TarefaDeFundo::Trabalho gravacao_de_contagens(const QString &path, DicionarioFrequencia &mapa,
                                               ArquivoDaLoja &arquivo, Mudancas mudancas,
-                                              bool reescrever, AoGravar ao_gravar) {
+                                              bool reescrever, bool sincronizar,
+                                              AoGravar ao_gravar) {
     // Shares the store's lists until one side changes them; the worker lets go of them as soon
     // as the file is written, so that the next count seldom has to copy them.
     std::shared_ptr<DicionarioFrequencia> copia;
     if (reescrever)
         copia = std::make_shared<DicionarioFrequencia>(mapa);
     return [path, copia, mudancas = std::move(mudancas), estado = arquivo, &mapa, &arquivo,
-            ao_gravar = std::move(ao_gravar)]() mutable -> std::function<void()> {
+            sincronizar, ao_gravar = std::move(ao_gravar)]() mutable -> std::function<void()> {
         auto de_fora = std::make_shared<DicionarioFrequencia>();
         // First in the journal, so that a rewrite that fails (a full disk) loses nothing.
-        const bool anotado = anotar_no_diario(path, mudancas, estado, de_fora.get());
+        const bool anotado =
+            anotar_no_diario(path, mudancas, estado, de_fora.get(), sincronizar || copia);
         bool gravado = anotado;
         if (copia) {
             juntar_contagens(*copia, *de_fora);

@@ -35,7 +35,8 @@ void receber_contagens(CargaDeContagens &&carga, DicionarioFrequencia &mapa, Arq
 // disk (in the journal or the rewritten file), and the changes that are not, to try again.
 using AoGravar = std::function<void(bool anotado, const Mudancas &nao_gravadas)>;
 
-// The write of a save for the worker: the changes `mudancas` appended to the file's journal and,
+// The write of a save for the worker: the changes `mudancas` appended to the file's journal
+// (synced at once when `sincronizar`) and,
 // when `reescrever`, the whole file rewritten from a snapshot of the store taken now, after
 // which its journal goes. What another keyboard wrote meanwhile (its records, or its rewrite of
 // the file) comes back into `mapa`, and the outcome into `arquivo`. The store must outlive the
@@ -46,4 +47,5 @@ using AoGravar = std::function<void(bool anotado, const Mudancas &nao_gravadas)>
 // whole.
 TarefaDeFundo::Trabalho gravacao_de_contagens(const QString &path, DicionarioFrequencia &mapa,
                                               ArquivoDaLoja &arquivo, Mudancas mudancas,
-                                              bool reescrever, AoGravar ao_gravar);
+                                              bool reescrever, bool sincronizar,
+                                              AoGravar ao_gravar);

@@ -28,6 +28,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <istream>
@@ -590,9 +591,21 @@ void avisar(const QString &path, const char *o_que) {
     std::fprintf(stderr, "Teclado Virtual: %s: %s\n", qPrintable(path), o_que);
 }
 
-// Writes `bytes` at the journal's end and syncs them; a write cut short is taken back, so that
-// the next record does not follow a torn one.
-bool acrescentar(const QString &diario, const QByteArray &bytes, ArquivoDaLoja &arquivo) {
+// How long a record may wait in the page cache before it is synced: a kill loses nothing of it,
+// only a crash of the system can. Syncing every second made the kernel write the journal's
+// last page anew each second, 8 KiB on disk for a word or two.
+constexpr std::int64_t INTERVALO_DE_SINCRONIA_MS = 10000;
+
+std::int64_t agora_ms() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// Writes `bytes` at the journal's end, synced when `sincronizar` or when the last sync is old;
+// a write cut short is taken back, so that the next record does not follow a torn one.
+bool acrescentar(const QString &diario, const QByteArray &bytes, ArquivoDaLoja &arquivo,
+                 bool sincronizar) {
     const int fd = ::open(QFile::encodeName(diario).constData(),
                           O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
     if (fd < 0)
@@ -606,11 +619,17 @@ bool acrescentar(const QString &diario, const QByteArray &bytes, ArquivoDaLoja &
         ok = n > 0;
         feito += ok ? n : 0;
     }
-    ok = ok && ::fdatasync(fd) == 0;
+    const bool sincronia =
+        sincronizar || agora_ms() - arquivo.sincronizado_em_ms >= INTERVALO_DE_SINCRONIA_MS;
+    if (ok && sincronia) {
+        ok = ::fdatasync(fd) == 0;
+        arquivo.sincronizado_em_ms = agora_ms();
+    }
     if (!ok && S_ISREG(antes.st_mode) && ::ftruncate(fd, antes.st_size) != 0)
         avisar(diario, "escrita interrompida; o fim do di\u00e1rio ser\u00e1 descartado");
     ::close(fd);
     if (ok) {
+        arquivo.diario_sujo = !sincronia;
         arquivo.marca_diario = MarcaArquivo::de(diario);
         arquivo.diario_lido = arquivo.marca_diario.tamanho;
     }
@@ -794,16 +813,17 @@ bool salvar_contagens(const QString &path, DicionarioFrequencia &mapa, ArquivoDa
 }
 
 bool anotar_no_diario(const QString &path, const Mudancas &mudancas, ArquivoDaLoja &arquivo,
-                      DicionarioFrequencia *de_outros) {
+                      DicionarioFrequencia *de_outros, bool sincronizar) {
     QLockFile trava(path + QStringLiteral(".lock"));
     travar(trava);
     // Another keyboard's records since this store's last look, before this store's own.
     DicionarioFrequencia novos = tomar_diario(path, arquivo);
     if (de_outros)
         *de_outros = std::move(novos);
-    if (mudancas.isEmpty())
+    if (mudancas.isEmpty() && !(sincronizar && arquivo.diario_sujo))
         return true;
-    const bool anotado = acrescentar(caminho_do_diario(path), registros(mudancas), arquivo);
+    const bool anotado =
+        acrescentar(caminho_do_diario(path), registros(mudancas), arquivo, sincronizar);
     arquivo.salvo = anotado && !arquivo.reescrita_falhou;
     return anotado;
 }

@@ -77,6 +77,9 @@ struct ArquivoDaLoja {
     qint64 diario_lido = 0;
     // The last rewrite failed: a record that reaches the journal does not make up for it.
     bool reescrita_falhou = false;
+    // Records written since the last sync, and when that was (steady clock).
+    bool diario_sujo = false;
+    std::int64_t sincronizado_em_ms = 0;
 };
 // The numbered phrase file also keeps what it held when the store last read or wrote it, which
 // tells the numbers this store changed from those another changed.
@@ -100,11 +103,12 @@ void juntar_contagens(DicionarioFrequencia &mapa, const DicionarioFrequencia &do
 // ("<journal>.danificado-<time>") and written anew with its whole records, each said on
 // standard error.
 DicionarioFrequencia carregar_contagens_e_diario(const QString &path, ArquivoDaLoja &arquivo);
-// Appends and syncs the records of `mudancas`, under the file's lock; `de_outros` gets the
-// records another keyboard appended since this store last looked. A failed write leaves the
-// journal as it was and returns false.
+// Appends the records of `mudancas`, under the file's lock; `de_outros` gets the records another
+// keyboard appended since this store last looked. They are synced when `sincronizar`, or when
+// ten seconds have passed since the last sync: a kill loses nothing written. A failed write
+// leaves the journal as it was and returns false.
 bool anotar_no_diario(const QString &path, const Mudancas &mudancas, ArquivoDaLoja &arquivo,
-                      DicionarioFrequencia *de_outros = nullptr);
+                      DicionarioFrequencia *de_outros = nullptr, bool sincronizar = false);
 // The entries on one line, `{"key": value, ...}`, escaped as the files escape them.
 QByteArray objeto_de_uma_linha(const DicionarioFrequencia &mapa);
 // The numbered phrase file merges number by number: where the map still holds what the file held

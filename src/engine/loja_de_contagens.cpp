@@ -91,6 +91,9 @@ void LojaDeContagens::silenciou() {
         8 * arquivo_.diario_lido >= arquivo_.marca.tamanho) {
         reescrever_ = true;
         salvamento().pedir();
+    } else if (arquivo_.diario_sujo || !pendentes_.isEmpty()) {
+        sincronizar_ = true;
+        salvamento().pedir();
     }
 }
 
@@ -130,6 +133,7 @@ SalvamentoAdiado &LojaDeContagens::salvamento() {
         salvamento_.vincular([this] {
             return gravacao_de_contagens(arquivo_path, contagens(), arquivo_, tirar_mudancas(),
                                          std::exchange(reescrever_, false),
+                                         std::exchange(sincronizar_, false),
                                          [this](bool anotado, const Mudancas &nao_gravadas) {
                                              gravou(anotado, nao_gravadas);
                                          });

@@ -18,12 +18,13 @@
 // saves while they are still there.
 //
 // A save appends the texts counted since the last one to the file's journal (diario.h), at most
-// once a second; the file itself is rewritten whole only at the end (`concluir_salvamentos`),
-// when the journal passes half the file's size (typing with no pause), and after `SILENCIO`
-// without a count when the journal holds an eighth of the file's size or the file is small
-// enough to cost nothing. So a word costs its record, some 30 bytes, and at most eight times
-// that again in rewrites; at a million words, where each save wrote the 16 MB file, it is well
-// under a kilobyte. The half also bounds what a start must replay.
+// once a second, synced at most every ten seconds and at an idle spell; the file itself is
+// rewritten whole only at the end (`concluir_salvamentos`), when the journal passes half the file's
+// size (typing with no pause), and after `SILENCIO` without a count when the journal holds an
+// eighth of the file's size or the file is small enough to cost nothing. So a word costs its
+// record, some 30 bytes, and at most eight times that again in rewrites; at a million words, where
+// each save wrote the 16 MB file, it is well under a kilobyte. The half also bounds what a start
+// must replay.
 class LojaDeContagens {
 public:
     // A store built with Carga::EmSegundoPlano reads its file on the worker; `aviso` runs on
@@ -91,8 +92,9 @@ private:
     // The texts counted since the last save, in the order counted, each once.
     QStringList pendentes_;
     QSet<QString> marcados_;
-    // The next save rewrites the file.
+    // The next save rewrites the file; syncs the journal.
     bool reescrever_ = false;
+    bool sincronizar_ = false;
     std::chrono::milliseconds silencio_ = SILENCIO;
     std::function<void()> ao_carregar_;
     TarefaDeFundo carga_;
