@@ -116,16 +116,20 @@ void registrar_carga_e_contagem(Bancada &b) {
         });
     }
 }
-// What reached the disk layer from this process: whole pages, as the kernel writes them.
+// What this process sent to the disk: whole pages, as the kernel writes them, less those of
+// files removed before they were written (each save's lock file).
 qint64 bytes_escritos() {
     QFile io(QStringLiteral("/proc/self/io"));
     if (!io.open(QIODevice::ReadOnly))
         return 0;
+    qint64 escritos = 0;
     for (const QByteArray &linha : io.readAll().split('\n')) {
         if (linha.startsWith("write_bytes:"))
-            return linha.mid(12).trimmed().toLongLong();
+            escritos += linha.mid(12).trimmed().toLongLong();
+        else if (linha.startsWith("cancelled_write_bytes:"))
+            escritos -= linha.mid(22).trimmed().toLongLong();
     }
-    return 0;
+    return escritos;
 }
 
 // A second of typing with one word in it, beside a word file of n words: the word's record

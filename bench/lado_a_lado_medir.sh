@@ -244,7 +244,11 @@ typed_words=${BENCH_TYPED_WORDS:-200}
 type_words() {
     local have clicked last io_before io_after cpu_before cpu_after i tag=wordend
     ((${#launch[@]} == 0)) || tag=wordend2c
-    io_before=$(awk '/^write_bytes/ { print $2 }' "/proc/$kb_pid/io")
+    # What reached the disk: the pages dirtied, less those of files removed before writeback
+    # (the lock file of each save).
+    written() { awk '/^write_bytes/ { w = $2 } /^cancelled_write_bytes/ { c = $2 }
+        END { print w - c }' "/proc/$kb_pid/io"; }
+    io_before=$(written)
     cpu_before=$(awk '{ print $14 + $15 }' "/proc/$kb_pid/stat")
     for ((i = 0; i < typed_words; i++)); do
         have=$(wc -l <"$arrivals")
@@ -266,7 +270,7 @@ type_words() {
     # The journal's second passes.
     sleep 1.5
     ((${#launch[@]} == 0)) || return 0
-    io_after=$(awk '/^write_bytes/ { print $2 }' "/proc/$kb_pid/io")
+    io_after=$(written)
     cpu_after=$(awk '{ print $14 + $15 }' "/proc/$kb_pid/stat")
     echo "$1 written_$words $(((io_after - io_before) / 1024))" >>"$results"
     echo "$1 cpu_$words $(python3 -c "print(($cpu_after - $cpu_before) * 1000 / $(getconf CLK_TCK) / ($typed_words * 3))")" >>"$results"
