@@ -21,6 +21,7 @@
 #include <nlohmann/json.hpp>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <ext/stdio_filebuf.h>
@@ -711,16 +712,61 @@ DicionarioFrequencia tomar_diario(const QString &path, ArquivoDaLoja &arquivo) {
     return std::move(leitura.entradas);
 }
 
+// The journal's own lock, on its open file: an append takes only this one, since the file's lock
+// file, which QLockFile writes and syncs, cost a page on disk at every save. A rewrite holds it
+// from its read of the journal to the journal's removal, and an append that finds the journal it
+// locked removed (or replaced) by then opens the new one.
+class TravaDoDiario {
+public:
+    // Whether the journal at `diario` is open and locked; `criar`: made when missing.
+    bool travar(const QString &diario, bool criar) {
+        const QByteArray nome = QFile::encodeName(diario);
+        for (int tentativa = 0; tentativa < 100; ++tentativa) {
+            soltar();
+            fd_ = ::open(nome.constData(), O_RDWR | O_CLOEXEC | (criar ? O_CREAT : 0), 0600);
+            if (fd_ < 0)
+                return false;
+            struct stat aberto = {}, agora = {};
+            if (::flock(fd_, LOCK_EX) != 0 || ::fstat(fd_, &aberto) != 0 ||
+                !S_ISREG(aberto.st_mode))
+                return false;
+            if (::stat(nome.constData(), &agora) == 0 && agora.st_dev == aberto.st_dev &&
+                agora.st_ino == aberto.st_ino)
+                return true;
+        }
+        return false;
+    }
+    // Whether the path still names the journal locked.
+    bool ainda(const QString &diario) const {
+        struct stat aberto = {}, agora = {};
+        return fd_ >= 0 && ::fstat(fd_, &aberto) == 0 &&
+               ::stat(QFile::encodeName(diario).constData(), &agora) == 0 &&
+               agora.st_dev == aberto.st_dev && agora.st_ino == aberto.st_ino;
+    }
+    void soltar() {
+        if (fd_ >= 0)
+            ::close(fd_);
+        fd_ = -1;
+    }
+    ~TravaDoDiario() { soltar(); }
+
+private:
+    int fd_ = -1;
+};
+
 // After the file was rewritten with everything the journal held: the rename reaches the disk
 // before the journal goes, and a crash between the two leaves records the file already holds.
-void descartar_diario(const QString &path, ArquivoDaLoja &arquivo) {
+// Only the journal that was read goes: one an append made after the read holds records the file
+// lacks.
+void descartar_diario(const QString &path, ArquivoDaLoja &arquivo, const TravaDoDiario &trava) {
     const int pasta = ::open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(),
                              O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (pasta >= 0) {
         ::fsync(pasta);
         ::close(pasta);
     }
-    QFile::remove(caminho_do_diario(path));
+    if (trava.ainda(caminho_do_diario(path)))
+        QFile::remove(caminho_do_diario(path));
     arquivo.marca_diario = {};
     arquivo.diario_lido = 0;
 }
@@ -745,8 +791,9 @@ bool salvar_conferindo(const QString &path, MapaOrdenado<V> &mapa, ArquivoDaLoja
             }
         }
     }
+    TravaDoDiario trava_do_diario;
     if constexpr (std::is_same_v<V, qint64>) {
-        if (com_diario) {
+        if (com_diario && trava_do_diario.travar(caminho_do_diario(path), false)) {
             const DicionarioFrequencia novos = tomar_diario(path, arquivo);
             juntar_contagens(mapa, novos);
             if (do_diario)
@@ -759,7 +806,7 @@ bool salvar_conferindo(const QString &path, MapaOrdenado<V> &mapa, ArquivoDaLoja
     if (arquivo.salvo) {
         arquivo.marca = MarcaArquivo::de(path);
         if (com_diario)
-            descartar_diario(path, arquivo);
+            descartar_diario(path, arquivo, trava_do_diario);
     }
     return arquivo.salvo;
 }
@@ -814,10 +861,20 @@ bool salvar_contagens(const QString &path, DicionarioFrequencia &mapa, ArquivoDa
 
 bool anotar_no_diario(const QString &path, const Mudancas &mudancas, ArquivoDaLoja &arquivo,
                       DicionarioFrequencia *de_outros, bool sincronizar) {
-    QLockFile trava(path + QStringLiteral(".lock"));
-    travar(trava);
+    const QString diario = caminho_do_diario(path);
+    TravaDoDiario trava;
+    if (!trava.travar(diario, !mudancas.isEmpty())) {
+        if (!mudancas.isEmpty())
+            return false;
+        // No journal: nothing from others, and none that this store has read.
+        tomar_diario(path, arquivo);
+        return true;
+    }
     // Another keyboard's records since this store's last look, before this store's own.
     DicionarioFrequencia novos = tomar_diario(path, arquivo);
+    // A damaged journal was written anew beside the one locked.
+    if (!trava.ainda(diario) && !trava.travar(diario, true))
+        return false;
     if (de_outros)
         *de_outros = std::move(novos);
     if (mudancas.isEmpty() && !(sincronizar && arquivo.diario_sujo))
@@ -830,9 +887,9 @@ bool anotar_no_diario(const QString &path, const Mudancas &mudancas, ArquivoDaLo
 
 DicionarioFrequencia carregar_contagens_e_diario(const QString &path, ArquivoDaLoja &arquivo) {
     DicionarioFrequencia mapa = carregar_contagens(path, arquivo);
-    QLockFile trava(path + QStringLiteral(".lock"));
-    travar(trava);
-    juntar_contagens(mapa, tomar_diario(path, arquivo));
+    TravaDoDiario trava;
+    if (trava.travar(caminho_do_diario(path), false))
+        juntar_contagens(mapa, tomar_diario(path, arquivo));
     return mapa;
 }
 
