@@ -4,8 +4,8 @@
 # BENCH_RUNS how many starts of each keyboard at each size. With learned words each start also
 # types BENCH_TYPED_WORDS words (200 unless said; a, a, space), for the memory after typing, the bytes written meanwhile, the CPU
 # per click and the word end's p99; at a million words once more with both keyboards held to two
-# cores (taskset -c 0,1). "onboard_sug" is Onboard with its word suggestions on, its pt_BR model
-# and the same learned words in its user model.
+# cores (taskset -c 0,1). With BENCH_ONBOARD_SUG=1, "onboard_sug" is Onboard with its word
+# suggestions on, its pt_BR model and the same learned words in its user model.
 # shellcheck disable=SC2317 # functions called through poll
 set -euo pipefail
 program=$BENCH_PROGRAM
@@ -337,7 +337,8 @@ launch=()
 for words in 0 100000 1000000; do
     for ((run = 1; run <= runs; run++)); do
         keyboards=(teclado onboard)
-        ((words == 0)) || keyboards+=(onboard_sug)
+        # Its keys by share of the window miss with the suggestion row shown: asked for only.
+        ((words == 0 || ${BENCH_ONBOARD_SUG:-0} == 0)) || keyboards+=(onboard_sug)
         for keyboard in "${keyboards[@]}"; do
             fresh_home "$words"
             start "$keyboard"
