@@ -1,4 +1,5 @@
-// Loading the two learned files, counting, and the rewrite of the file that a count asks for.
+// Loading the two learned files, counting, the rewrite of the file, and the journal's record of
+// a count.
 
 #include "bancada.h"
 #include "fim_de_palavra.h"
@@ -115,6 +116,49 @@ void registrar_carga_e_contagem(Bancada &b) {
         });
     }
 }
+// What this process sent to the disk: whole pages, as the kernel writes them, less those of
+// files removed before they were written (each save's lock file).
+qint64 bytes_escritos() {
+    QFile io(QStringLiteral("/proc/self/io"));
+    if (!io.open(QIODevice::ReadOnly))
+        return 0;
+    qint64 escritos = 0;
+    for (const QByteArray &linha : io.readAll().split('\n')) {
+        if (linha.startsWith("write_bytes:"))
+            escritos += linha.mid(12).trimmed().toLongLong();
+        else if (linha.startsWith("cancelled_write_bytes:"))
+            escritos -= linha.mid(22).trimmed().toLongLong();
+    }
+    return escritos;
+}
+
+// A second of typing with one word in it, beside a word file of n words: the word's record
+// appended to the journal and synced. The counter is what reached the disk per learned word;
+// the file's rewrites come on top, at most eight times the journal's bytes (loja_de_contagens.h).
+void registrar_diario(Bancada &b) {
+    using L = Loja<WordSuggestionEngine>;
+    for (const qsizetype n : {qsizetype(100000), qsizetype(1000000)}) {
+        caso(std::string("diario/palavras/n:") + tamanho(n), [&b, n](benchmark::State &st) {
+            QTemporaryDir dir;
+            const QString path = dir.filePath(QStringLiteral("aprendidas.json"));
+            QFile::copy(L::arquivo(b, n), path);
+            ArquivoDaLoja arquivo;
+            DicionarioFrequencia mapa = carregar_contagens_e_diario(path, arquivo);
+            SorteioPorUso uso(L::fixture(b, n), 5);
+            const qint64 antes = bytes_escritos();
+            qint64 diario = 0;
+            for (auto _ : st) {
+                const QString palavra = uso.proximo();
+                contar(mapa, palavra);
+                anotar_no_diario(path, {{palavra, *mapa.find(palavra)}}, arquivo);
+                diario = arquivo.diario_lido;
+            }
+            st.counters["disco_por_palavra"] =
+                double(bytes_escritos() - antes) / double(st.iterations());
+            st.counters["diario_por_palavra"] = double(diario) / double(st.iterations());
+        });
+    }
+}
 }  // namespace
 
 bool conferir_arquivos(Bancada &b) {
@@ -133,5 +177,6 @@ bool conferir_arquivos(Bancada &b) {
 void registrar_arquivos(Bancada &b) {
     registrar_carga_e_contagem<WordSuggestionEngine>(b);
     registrar_carga_e_contagem<PhraseSuggestionEngine>(b);
+    registrar_diario(b);
     registrar_fim_de_palavra(b);
 }

@@ -3,9 +3,13 @@
 # one run under Xvfb and openbox (on tests/wm/openbox.xml): exec to visible window and resident
 # memory with an empty home and with 100,000 and 1,000,000 learned words, a click on the space
 # bar to its key arriving in xterm with those words, and 20 clicks right after another program
-# changed the keymap 80 times. Installs Onboard (and what the keyboard needs) from Debian when
+# changed the keymap 80 times; with learned words, 200 words typed: RSS and private memory (USS)
+# at rest and after, the bytes written to disk meanwhile, the CPU per click and the word end's p99
+# on all cores and on two, beside Onboard as shipped and with its word suggestions on. Installs
+# Onboard and its language models (and what the keyboard needs) from Debian when
 # missing; builds the keyboard in Release in build-bench/ unless --build names a build.
 # Prints the table with the ratio, this keyboard / Onboard; medians unless said.
+# BENCH_TYPED_WORDS, when set, types that many words instead of 200 (a short run).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=""

@@ -1,6 +1,7 @@
 #include "config/command_line.h"
 #include "engine/input_synthesizer.h"
 #include "engine/keyboard_engine.h"
+#include "engine/memoria_livre.h"
 #include "platform/display_check.h"
 #include "platform/kwin_input_method.h"
 #include "platform/layer_surface.h"
@@ -18,6 +19,7 @@
 #include <cstring>
 
 int main(int argc, char *argv[]) {
+    ajustar_alocador();
     // Before anything that needs a display, so that it can be read anywhere.
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {

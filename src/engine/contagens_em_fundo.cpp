@@ -1,13 +1,17 @@
 #include "engine/contagens_em_fundo.h"
 
+#include "engine/memoria_livre.h"
+
 #include <limits>
 #include <memory>
 #include <utility>
 
 CargaDeContagens ler_contagens(const QString &path, bool com_trigramas) {
     CargaDeContagens carga{{}, {}, IndiceFrequencia(com_trigramas)};
-    carga.mapa = carregar_contagens(path, carga.arquivo);
+    carga.mapa = carregar_contagens_e_diario(path, carga.arquivo);
+    carga.mapa.apertar();
     carga.indice.reconstruir(carga.mapa);
+    devolver_memoria_livre();
     return carga;
 }
 
@@ -28,19 +32,36 @@ void receber_contagens(CargaDeContagens &&carga, DicionarioFrequencia &mapa, Arq
 }
 
 TarefaDeFundo::Trabalho gravacao_de_contagens(const QString &path, DicionarioFrequencia &mapa,
-                                              ArquivoDaLoja &arquivo) {
+                                              ArquivoDaLoja &arquivo, Mudancas mudancas,
+                                              bool reescrever, bool sincronizar,
+                                              AoGravar ao_gravar) {
     // Shares the store's lists until one side changes them; the worker lets go of them as soon
     // as the file is written, so that the next count seldom has to copy them.
-    auto copia = std::make_unique<DicionarioFrequencia>(mapa);
-    return [path, copia = std::shared_ptr<DicionarioFrequencia>(std::move(copia)), estado = arquivo,
-            &mapa, &arquivo]() mutable -> std::function<void()> {
-        auto do_arquivo = std::make_shared<DicionarioFrequencia>();
-        salvar_contagens(path, *copia, estado, do_arquivo.get());
-        copia.reset();
-        return [do_arquivo, estado, &mapa, &arquivo] {
+    std::shared_ptr<DicionarioFrequencia> copia;
+    if (reescrever)
+        copia = std::make_shared<DicionarioFrequencia>(mapa);
+    return [path, copia, mudancas = std::move(mudancas), estado = arquivo, &mapa, &arquivo,
+            sincronizar, ao_gravar = std::move(ao_gravar)]() mutable -> std::function<void()> {
+        auto de_fora = std::make_shared<DicionarioFrequencia>();
+        // First in the journal, so that a rewrite that fails (a full disk) loses nothing.
+        const bool anotado =
+            anotar_no_diario(path, mudancas, estado, de_fora.get(), sincronizar || copia);
+        bool gravado = anotado;
+        if (copia) {
+            juntar_contagens(*copia, *de_fora);
+            DicionarioFrequencia do_arquivo;
+            gravado = salvar_contagens(path, *copia, estado, &do_arquivo) || anotado;
+            juntar_contagens(*de_fora, do_arquivo);
+            copia.reset();
+            devolver_memoria_livre();
+        }
+        return [de_fora, estado, gravado, mudancas = std::move(mudancas), &mapa, &arquivo,
+                ao_gravar = std::move(ao_gravar)] {
             arquivo = estado;
-            if (!do_arquivo->empty())
-                juntar_contagens(mapa, *do_arquivo);
+            if (!de_fora->empty())
+                juntar_contagens(mapa, *de_fora);
+            if (ao_gravar)
+                ao_gravar(gravado, gravado ? Mudancas() : mudancas);
         };
     };
 }

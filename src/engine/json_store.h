@@ -1,6 +1,7 @@
 #pragma once
 
 #include "config/mapa_ordenado.h"
+#include "engine/diario.h"
 #include "engine/frequencia.h"
 
 #include <QByteArray>
@@ -72,6 +73,15 @@ struct ArquivoDaLoja {
     MarcaArquivo marca;
     // Whether the last save went through, so that the window can say when one did not.
     bool salvo = true;
+    // The journal of a learned word or phrase file, as the store last read or wrote it, and how
+    // much of it the store holds.
+    MarcaArquivo marca_diario;
+    qint64 diario_lido = 0;
+    // The last rewrite failed: a record that reaches the journal does not make up for it.
+    bool reescrita_falhou = false;
+    // Records written since the last sync, and when that was (steady clock).
+    bool diario_sujo = false;
+    std::int64_t sincronizado_em_ms = 0;
 };
 // The numbered phrase file also keeps what it held when the store last read or wrote it, which
 // tells the numbers this store changed from those another changed.
@@ -82,12 +92,27 @@ DicionarioFrequencia carregar_contagens(const QString &path, ArquivoDaLoja &arqu
 MapaOrdenado<QString> carregar_textos(const QString &path, ArquivoDeTextos &arquivo);
 // The learned word and phrase files merge entry by entry: the larger of the two counts, and the
 // file's entries the map lacks added at its end in the file's order. Learning never removes, so
-// an entry the file lacks stays.
+// an entry the file lacks stays. The file's journal is merged the same way before the write,
+// and removed once the file holds it.
 // `do_arquivo`, when given, gets what was merged in from the file, so that a save made on a
 // copy of the store's map can bring the other keyboard's entries back to the store.
 bool salvar_contagens(const QString &path, DicionarioFrequencia &mapa, ArquivoDaLoja &arquivo,
                       DicionarioFrequencia *do_arquivo = nullptr);
 void juntar_contagens(DicionarioFrequencia &mapa, const DicionarioFrequencia &do_arquivo);
+
+// The journal of a learned word or phrase file (diario.h). A store's load replays it over the
+// file; a journal cut short loses only its torn last records, and a damaged one is set aside
+// ("<journal>.danificado-<time>") and written anew with its whole records, each said on
+// standard error.
+DicionarioFrequencia carregar_contagens_e_diario(const QString &path, ArquivoDaLoja &arquivo);
+// Appends the records of `mudancas`, under the file's lock; `de_outros` gets the records another
+// keyboard appended since this store last looked. They are synced when `sincronizar`, or when
+// ten seconds have passed since the last sync: a kill loses nothing written. A failed write
+// leaves the journal as it was and returns false.
+bool anotar_no_diario(const QString &path, const Mudancas &mudancas, ArquivoDaLoja &arquivo,
+                      DicionarioFrequencia *de_outros = nullptr, bool sincronizar = false);
+// The entries on one line, `{"key": value, ...}`, escaped as the files escape them.
+QByteArray objeto_de_uma_linha(const DicionarioFrequencia &mapa);
 // The numbered phrase file merges number by number: where the map still holds what the file held
 // at the store's last read or write, the file's text now is taken, or its removal; a number the
 // store changed since keeps the store's text.

@@ -44,7 +44,7 @@ void PhraseSuggestionEngine::registrar_frase(const QString &frase) {
     const quint64 antes = frases.versao();
     contar(frases, chave);
     indice_.contou(frases, antes, chave);
-    salvamento().pedir();
+    contou(chave);
 }
 
 QString PhraseSuggestionEngine::analisar_contexto(const QString &texto_atual) const {

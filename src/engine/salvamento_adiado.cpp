@@ -48,15 +48,29 @@ void TarefaDeFundo::entregar(quint64 numero) {
 }
 
 SalvamentoAdiado::SalvamentoAdiado(Preparar preparar)
-    : preparar_(std::move(preparar)), relogio_(std::make_unique<QTimer>()) {
+    : preparar_(std::move(preparar)),
+      relogio_(std::make_unique<QTimer>()),
+      silencio_(std::make_unique<QTimer>()) {
     relogio_->setSingleShot(true);
     QObject::connect(relogio_.get(), &QTimer::timeout, relogio_.get(), [this] { iniciar(); });
+    silencio_->setSingleShot(true);
+    QObject::connect(silencio_.get(), &QTimer::timeout, silencio_.get(), [this] {
+        if (ao_silenciar_)
+            ao_silenciar_();
+    });
+}
+
+void SalvamentoAdiado::ao_silenciar(std::chrono::milliseconds espera, std::function<void()> aviso) {
+    silencio_->setInterval(espera);
+    ao_silenciar_ = std::move(aviso);
 }
 
 SalvamentoAdiado::~SalvamentoAdiado() = default;
 
 void SalvamentoAdiado::pedir() {
     pendente_ = true;
+    if (ao_silenciar_ && QAbstractEventDispatcher::instance())
+        silencio_->start();
     const auto passado = std::chrono::duration_cast<std::chrono::milliseconds>(
         std::chrono::steady_clock::now() - ultimo_inicio_);
     agendar(logo_ ? std::chrono::milliseconds(0)
@@ -100,6 +114,7 @@ void SalvamentoAdiado::terminou() {
 void SalvamentoAdiado::concluir() {
     tarefa_.esperar();
     relogio_->stop();
+    silencio_->stop();
     if (suspenso_ || !pendente_ || !preparar_)
         return;
     pendente_ = false;

@@ -63,6 +63,9 @@ public:
     bool vinculado() const { return bool(preparar_); }
     // Runs after every save, once its outcome is in the store.
     void ao_salvar(std::function<void()> aviso) { aviso_ = std::move(aviso); }
+    // Runs once `espera` has passed since the last `pedir`: the store's idle moment, when a
+    // large write is felt by no key.
+    void ao_silenciar(std::chrono::milliseconds espera, std::function<void()> aviso);
 
     // Within the second after the last save began, or at once when none did.
     void pedir();
@@ -73,6 +76,7 @@ public:
     // While suspended nothing is written: the store's file is still being read.
     void suspender(bool suspenso);
     bool pendente() const { return pendente_; }
+    bool ocupado() const { return tarefa_.rodando(); }
 
 private:
     void agendar(std::chrono::milliseconds espera);
@@ -83,6 +87,8 @@ private:
     std::function<void()> aviso_;
     TarefaDeFundo tarefa_;
     std::unique_ptr<QTimer> relogio_;
+    std::unique_ptr<QTimer> silencio_;
+    std::function<void()> ao_silenciar_;
     std::chrono::steady_clock::time_point ultimo_inicio_{};
     bool pendente_ = false;
     bool logo_ = false;

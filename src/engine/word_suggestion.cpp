@@ -64,7 +64,7 @@ void WordSuggestionEngine::registrar_palavra(const QString &palavra) {
     const quint64 antes = palavras.versao();
     contar(palavras, chave);
     indice_.contou(palavras, antes, chave);
-    salvamento().pedir();
+    contou(chave);
 }
 
 QStringList WordSuggestionEngine::obter_sugestoes(const QString &prefixo, int limite) const {

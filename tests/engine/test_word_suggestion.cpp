@@ -320,24 +320,32 @@ void TestWordSuggestion::duas_lojas_no_mesmo_arquivo() {
         QCOMPARE(ler_arquivo(dir_.filePath(copias.first())), posto_de_lado);
 }
 
-// With the event loop running, counts reach the file without anyone waiting for them: the first
-// soon after it is counted, those that follow within its second in one write, which also brings
-// back to the store what another keyboard saved meanwhile; the store's end writes the last.
+// With the event loop running, counts reach the journal without anyone waiting for them: the
+// first soon after it is counted, those that follow within its second in one append. An idle
+// spell folds the journal into the file, merging first what another keyboard saved there, and
+// the store's end writes the last.
 void TestWordSuggestion::salvamento_em_segundo_plano() {
+    const QString diario = caminho_do_diario(caminho());
     {
         WordSuggestionEngine engine(caminho());
+        engine.mudar_silencio(std::chrono::milliseconds(300));
         int salvamentos = 0;
         engine.avisar_salvamentos([&] { ++salvamentos; });
         engine.registrar_palavra(QStringLiteral("casa"));
         // Not before the event loop runs: the key that ended the word goes out first.
-        QVERIFY(!QFileInfo::exists(caminho()));
+        QVERIFY(!QFileInfo::exists(diario));
         QTRY_COMPARE_WITH_TIMEOUT(salvamentos, 1, 10000);
-        QCOMPARE(ler_arquivo(caminho()), QByteArray("{\n  \"Casa\": 1\n}"));
+        QCOMPARE(descrever(ler_registros(ler_arquivo(diario)).entradas), QStringList{"Casa=1"});
+        QVERIFY(!QFileInfo::exists(caminho()));
         QVERIFY(engine.salvo());
+        QTRY_COMPARE_WITH_TIMEOUT(salvamentos, 2, 10000);
+        QCOMPARE(ler_arquivo(caminho()), QByteArray("{\n  \"Casa\": 1\n}"));
+        QVERIFY(!QFileInfo::exists(diario));
+
         QVERIFY(escrever_arquivo(caminho(), R"({"Casa": 1, "Outra": 5})"));
         for (const char *p : {"bola", "dado", "casa"})
             engine.registrar_palavra(QString::fromLatin1(p));
-        QTRY_COMPARE_WITH_TIMEOUT(salvamentos, 2, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(diario) && salvamentos >= 3, 10000);
         const QStringList juntas{"Casa=2", "Bola=1", "Dado=1", "Outra=5"};
         bool danificado = true;
         QCOMPARE(descrever(carregar_contagens(caminho(), danificado)), juntas);
@@ -348,6 +356,7 @@ void TestWordSuggestion::salvamento_em_segundo_plano() {
     bool danificado = true;
     QCOMPARE(descrever(carregar_contagens(caminho(), danificado)),
              (QStringList{"Casa=2", "Bola=1", "Dado=1", "Outra=5", "Fim=1"}));
+    QVERIFY(!QFileInfo::exists(diario));
 }
 
 // A store that reads its file on the worker: what is counted before the file is in adds to the

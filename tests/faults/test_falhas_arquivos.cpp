@@ -40,6 +40,9 @@ private slots:
     void o_teclado_segue_e_nada_se_perde();
     void morte_durante_rajada_data();
     void morte_durante_rajada();
+    void diario_com_disco_cheio_data();
+    void diario_com_disco_cheio();
+    void dois_teclados_com_diario();
     void servidor_x_some_data();
     void servidor_x_some();
     void arquivo_hostil_no_inicio_data();
@@ -369,12 +372,16 @@ int rodadas_no_arquivo(const Mapa &lido, const Mapa &do_usuario,
 
 void TestFalhasArquivos::morte_durante_rajada_data() {
     QTest::addColumn<int>("rodadas");
-    QTest::newRow("killed in the first rounds of saves") << 1;
-    QTest::newRow("killed deep in the burst") << 25;
+    // The learned files' rounds in their journals, not rewritten: a start replays them.
+    QTest::addColumn<bool>("diario");
+    QTest::newRow("killed in the first rounds of saves") << 1 << false;
+    QTest::newRow("killed deep in the burst") << 25 << false;
+    QTest::newRow("killed deep in the burst, what was learned in the journals") << 25 << true;
 }
 
 void TestFalhasArquivos::morte_durante_rajada() {
     QFETCH(int, rodadas);
+    QFETCH(bool, diario);
     TemporaryHome home;
     // A word file this large takes long enough to write that the kill most likely lands in it.
     QByteArray palavras = R"({"Casa": 3)";
@@ -394,7 +401,8 @@ void TestFalhasArquivos::morte_durante_rajada() {
 
     QProcess filho;
     filho.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    filho.start(QStringLiteral(RAJADA_DE_SALVAMENTOS), {});
+    filho.start(QStringLiteral(RAJADA_DE_SALVAMENTOS),
+                diario ? QStringList{QStringLiteral("--diario")} : QStringList{});
     QVERIFY(filho.waitForStarted());
     const auto matar = qScopeGuard([&] {
         filho.kill();
@@ -418,15 +426,23 @@ void TestFalhasArquivos::morte_durante_rajada() {
     // The round under way when the kill came may have written some of its files.
     const int maximo = feitas + 1;
 
-    const DicionarioFrequencia lidas = carregar_contagens(home.file_path(PALAVRAS), danificado);
+    // As the next start reads them: the file, and its journal over it.
+    const auto contagens = [&](const char *nome) {
+        if (!diario)
+            return carregar_contagens(home.file_path(nome), danificado);
+        ArquivoDaLoja arquivo;
+        DicionarioFrequencia lidas = carregar_contagens_e_diario(home.file_path(nome), arquivo);
+        danificado = arquivo.guardar_original;
+        return lidas;
+    };
+    const DicionarioFrequencia lidas = contagens(PALAVRAS);
     QVERIFY(!danificado);
     const int k_palavras = rodadas_no_arquivo<DicionarioFrequencia>(
         lidas, palavras_do_usuario,
         [](DicionarioFrequencia &d, int k) { d.insert(aprendida_na_rodada(k), 1); }, maximo);
     QVERIFY2(k_palavras >= feitas, qPrintable(QString::number(k_palavras)));
 
-    const DicionarioFrequencia sugeridas =
-        carregar_contagens(home.file_path(SUGERIDAS), danificado);
+    const DicionarioFrequencia sugeridas = contagens(SUGERIDAS);
     QVERIFY(!danificado);
     QVERIFY(rodadas_no_arquivo<DicionarioFrequencia>(
                 sugeridas, sugeridas_do_usuario,
@@ -449,8 +465,116 @@ void TestFalhasArquivos::morte_durante_rajada() {
     QVERIFY2(modo == u"clicar" || modo == u"focalizar", qPrintable(modo));
     QCOMPARE(config.find(QStringLiteral("duracao_slider"))->toInt(), 40);
 
-    for (const char *nome : ARQUIVOS)
+    for (const char *nome : ARQUIVOS) {
         QVERIFY2(postos_de_lado(home.file_path(nome)).isEmpty(), nome);
+        QVERIFY2(postos_de_lado(caminho_do_diario(home.file_path(nome))).isEmpty(), nome);
+    }
+}
+
+// ---- The journals on a full disk, and two keyboards on one home ----
+
+namespace {
+// Until everything the window counted is in a journal or its file.
+bool anotado(TecladoAjustado &w) {
+    return QTest::qWaitFor(
+        [&] { return w.suggestion_engine()->tudo_anotado() && w.phrase_engine()->tudo_anotado(); },
+        20000);
+}
+// The learned words as a start after a kill would read them.
+QStringList palavras_ao_reabrir(const QString &path) {
+    ArquivoDaLoja arquivo;
+    return descrever(carregar_contagens_e_diario(path, arquivo));
+}
+}  // namespace
+
+// The disk fills while the keyboard types: when the journal's records still fit, a kill loses
+// nothing though the file could not be rewritten; when nothing fits, what was learned waits in
+// memory; either way the old file stays whole, and all is written once there is room.
+void TestFalhasArquivos::diario_com_disco_cheio_data() {
+    QTest::addColumn<bool>("cabe_o_diario");
+    QTest::newRow("the journal's records fit, the file's rewrite does not") << true;
+    QTest::newRow("nothing fits") << false;
+}
+
+void TestFalhasArquivos::diario_com_disco_cheio() {
+    QFETCH(bool, cabe_o_diario);
+    Janela j;
+    for (const char *nome : ARQUIVOS)
+        QVERIFY(j.home.write(nome, original(nome)));
+    j.reiniciar();
+    const QString path = j.home.file_path(PALAVRAS);
+    const QStringList antes = descrever(j.atual().suggestion_engine()->palavras);
+    {
+        std::optional<LimiteDeArquivo> limite;
+        limite.emplace(cabe_o_diario ? original(PALAVRAS).size() + 1 : 8);
+        j.digitar(QStringLiteral("novidade "));
+        // Nothing is checked while the limit holds: the test's own log could not grow either.
+        const bool no_diario = !cabe_o_diario || anotado(j.atual());
+        // A rewrite tried and failed, as at an idle spell or the end.
+        j.atual().salvar_aprendido();
+        limite.reset();
+        QVERIFY(no_diario);
+    }
+    QVERIFY(!j.atual().suggestion_engine()->salvo());
+    QCOMPARE(ler_arquivo(path), original(PALAVRAS));
+    QVERIFY(postos_de_lado(path).isEmpty());
+    QCOMPARE(palavras_ao_reabrir(path), cabe_o_diario ? antes + QStringList{"Novidade=1"} : antes);
+
+    j.digitar(QStringLiteral("casa "));
+    j.atual().salvar_aprendido();
+    QVERIFY(j.atual().suggestion_engine()->salvo());
+    bool danificado = true;
+    QCOMPARE(descrever(carregar_contagens(path, danificado)),
+             descrever(j.atual().suggestion_engine()->palavras));
+    QVERIFY(!danificado);
+    QVERIFY(descrever(j.atual().suggestion_engine()->palavras).contains("Novidade=1"));
+    QVERIFY(!QFileInfo::exists(caminho_do_diario(path)));
+}
+
+// Two keyboards on one home, both typing: each one's words reach the shared journal within its
+// second, a start after a kill of both reads them all, and the end of either writes them all.
+void TestFalhasArquivos::dois_teclados_com_diario() {
+    Janela j;
+    for (const char *nome : ARQUIVOS)
+        QVERIFY(j.home.write(nome, original(nome)));
+    j.reiniciar();
+    auto *rec_b = new RecordingInputSynthesizer;
+    TecladoAjustado b{std::unique_ptr<InputSynthesizer>(rec_b)};
+    const QString path = j.home.file_path(PALAVRAS);
+    const QStringList antes = descrever(j.atual().suggestion_engine()->palavras);
+    const auto digitar_em_b = [&](const QString &palavra) {
+        for (const QChar c : palavra)
+            b.botoes_letras.value(QString(c))->click();
+        b.escrever(QStringLiteral(" "));
+    };
+    j.digitar(QStringLiteral("alfa "));
+    QVERIFY(anotado(j.atual()));
+    digitar_em_b(QStringLiteral("beta"));
+    QVERIFY(anotado(b));
+    j.digitar(QStringLiteral("gama "));
+    QVERIFY(anotado(j.atual()));
+    digitar_em_b(QStringLiteral("delta"));
+    QVERIFY(anotado(b));
+
+    const QStringList todas = antes + QStringList{"Alfa=1", "Beta=1", "Gama=1", "Delta=1"};
+    QCOMPARE(palavras_ao_reabrir(path), todas);
+    // B took in A's words at its appends, and offers them.
+    QVERIFY(b.suggestion_engine()->obter_sugestoes(QStringLiteral("al")).contains("Alfa"));
+
+    b.salvar_aprendido();
+    j.atual().salvar_aprendido();
+    bool danificado = true;
+    // In the order of whichever wrote last: the user's words first, then the four.
+    QStringList no_arquivo = descrever(carregar_contagens(path, danificado));
+    QCOMPARE(no_arquivo.mid(0, antes.size()), antes);
+    QStringList esperadas = todas;
+    std::sort(no_arquivo.begin(), no_arquivo.end());
+    std::sort(esperadas.begin(), esperadas.end());
+    QCOMPARE(no_arquivo, esperadas);
+    QVERIFY(!danificado);
+    QVERIFY(!QFileInfo::exists(caminho_do_diario(path)));
+    for (const char *nome : ARQUIVOS)
+        QVERIFY2(postos_de_lado(j.home.file_path(nome)).isEmpty(), nome);
 }
 
 // ---- The real program on an X server of its own ----

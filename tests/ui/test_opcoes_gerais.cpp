@@ -226,8 +226,10 @@ void TestOpcoesGerais::previsao_desligada() {
     sem_vocabulario_base(j);
     j.digitar(QStringLiteral("casa bola"));
     j.clicar(QStringLiteral("Enter"));
-    QTRY_VERIFY(j.home.read(".teclado_palavras.json").contains("Bola"));
-    QTRY_VERIFY(j.home.read(".teclado_frases_sugeridas.json").contains("Casa bola"));
+    // The files take in their journals once the keyboard has been idle for a few seconds.
+    QTRY_VERIFY_WITH_TIMEOUT(j.home.read(".teclado_palavras.json").contains("Bola"), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(j.home.read(".teclado_frases_sugeridas.json").contains("Casa bola"),
+                             20000);
     const QByteArray palavras = j.home.read(".teclado_palavras.json");
     const QByteArray frases = j.home.read(".teclado_frases_sugeridas.json");
 
