@@ -122,8 +122,9 @@ check "it exits cleanly on SIGTERM" stop
 check "starting and stopping writes none of its files" \
     bash -c '! compgen -G "$1/.teclado_*"' _ "$HOME"
 
-# The same logical size at higher densities: the window grows in device pixels only. Each start
-# is a first start: a place kept from the last would be fitted into the smaller logical screen.
+# The same logical size at higher densities: the window grows in device pixels only (the screen
+# is 2720 x 1600, so that at scale 2 the default still fits). Each start is a first start: a
+# place kept from the last would be fitted into the smaller logical screen.
 for case in "1.5 1020x384" "2 1360x512"; do
     read -r scale size <<<"$case"
     rm -rf "${XDG_CONFIG_HOME:-$HOME/.config}/teclado-virtual"
