@@ -77,7 +77,8 @@ steady_docked() {
     settled "$keyboard" && docked && near "$frame_x" $(((screen_w - frame_w) / 2)) &&
         reserves_frame
 }
-check "  it stays at the bottom centre, below its own reservation" "$col" steady_docked
+check "  it stays at the bottom centre, below its own reservation" "$col" \
+    poll "$TIMEOUT" steady_docked
 echo "  then: $(where)"
 first_x=$frame_x first_y=$frame_y
 
