@@ -45,10 +45,13 @@ bool ler_linha(QByteArrayView linha, QString &chave, qint64 &contagem) {
     const auto json = nlohmann::json::parse(objeto.begin(), objeto.end(), nullptr, false);
     if (!json.is_object() || json.size() != 1)
         return false;
-    const auto &[k, v] = *json.items().begin();
+    // Through the object's own iterator: items() is a temporary, and what its iterator gives
+    // would outlive it.
+    const auto entrada = json.begin();
+    const auto &v = entrada.value();
     if (!v.is_number_integer() || v.get<std::int64_t>() < 1)
         return false;
-    chave = QString::fromStdString(k);
+    chave = QString::fromStdString(entrada.key());
     contagem = v.get<std::int64_t>();
     // The file's load takes no key with a control character, since suggestions type it.
     return !chave.isEmpty() && !tem_controle(chave);
