@@ -135,18 +135,25 @@ type_by_scanning() {
 }
 
 # steps_keep_pace CASE MS: the steps since the keyboard started, a press and the step it causes
-# left out, last a median within 10 % below and 50 % above MS, none less than 85 % of it.
+# left out, last a median within 10 % below and 50 % above MS, none less than 85 % of it. A step
+# that follows a late one may be short by what the late one overran: the timer keeps its pace,
+# and only the event loop was slow to tell it.
 steps_keep_pace() {
     local name=$1 ms=$2 verdict
     verdict=$(grep '^rastreio ' "$log" | awk '
         $3 == "acionado" { pressed = 1; next }
         { if (have && !pressed) print $2 - prev; prev = $2; have = 1; pressed = 0 }' |
-        sort -n | awk -v ms="$ms" '
-        { d[++n] = $1 }
+        awk -v ms="$ms" '
+        {
+            d[++n] = $1
+            if ($1 < ms * 0.85 && !(n > 1 && d[n - 1] + $1 >= ms * 1.85)) short = $1
+        }
         END {
             if (n < 4) { print "only " n " steps"; exit }
+            for (i = 2; i <= n; i++)
+                for (j = i; j > 1 && d[j - 1] > d[j]; j--) { t = d[j]; d[j] = d[j - 1]; d[j - 1] = t }
             median = d[int((n + 1) / 2)]
-            if (median < ms * 0.9 || median > ms * 1.5 || d[1] < ms * 0.85)
+            if (median < ms * 0.9 || median > ms * 1.5 || short != "")
                 print "median " median " ms, shortest " d[1] " ms over " n " steps"
             else
                 print "ok"
